@@ -1,0 +1,19 @@
+// The subcommands of `cobbleton`. Each lives in its own file and adds itself to the command
+// line here; main() only parses and dispatches.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+// Each adds its subcommand to `cli`; the callback runs the command and stores its exit status
+// in `status`.
+void AddPlayCommand(CLI::App& cli, int& status);
+void AddSimCommand(CLI::App& cli, int& status);
+void AddEditCommand(CLI::App& cli, int& status);
+void AddValidateCommand(CLI::App& cli, int& status);
+
+// For commands whose issue has not landed yet.
+void AddPendingCommand(CLI::App& cli, const char* name, const char* description, int& status);
+
+}  // namespace app

@@ -1,0 +1,1 @@
+// Lets a game folder be empty while it is being grown.

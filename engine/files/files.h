@@ -1,0 +1,35 @@
+// Files: the persistent data folder (saves, recorded reminders), the resources folder of text
+// content (content/), whole-file reads and atomic writes.
+//
+// Data folder: `--data-dir` wins, then the COBBLETON_DATA_DIR variable, then
+// $XDG_DATA_HOME/cobbleton, then ~/.local/share/cobbleton.
+// Resources folder: COBBLETON_CONTENT_DIR, else content/ beside the executable's source tree.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+class Files {
+ public:
+  [[nodiscard]] static fs::path DataDir();
+  static void SetDataDir(fs::path dir);  // from --data-dir; empty resets to the default rule
+  [[nodiscard]] static fs::path ContentDir();
+  static void SetContentDir(fs::path dir);
+
+  // The resources folder's text file `relative` ("Buildings/house.json"), or nullopt.
+  [[nodiscard]] static std::optional<std::string> ReadResource(std::string_view relative);
+
+  [[nodiscard]] static std::optional<std::string> ReadAll(const fs::path& path);
+  // Writes to a temporary file beside `path`, flushes it to disk, then renames it over `path`,
+  // so a crash leaves either the old file or the new one, never half of one. Creates missing
+  // folders. Returns false (and logs why) when it cannot.
+  static bool WriteAtomic(const fs::path& path, std::string_view bytes);
+};
+
+}  // namespace engine

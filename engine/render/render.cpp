@@ -1,0 +1,96 @@
+#include "engine/render/render.h"
+
+#include <cmath>
+
+#include "engine/math/random.h"
+#include "engine/scene/scene_object.h"
+#include "engine/time/time.h"
+
+namespace engine {
+
+Mat4 Camera::ViewMatrix() const { return Owner().WorldMatrix().InverseAffine(); }
+
+Mat4 Camera::ProjectionMatrix(float aspect) const {
+  return orthographic ? Mat4::Orthographic(orthographicSize, aspect, nearClip, farClip)
+                      : Mat4::Perspective(fieldOfView, aspect, nearClip, farClip);
+}
+
+Vec3 Camera::WorldToViewport(Vec3 world, float aspect) const {
+  const Vec3 ndc = (ProjectionMatrix(aspect) * ViewMatrix()).TransformPoint(world);
+  return {(ndc.x + 1) * 0.5f, (ndc.y + 1) * 0.5f, ndc.z};
+}
+
+void Camera::ViewportRay(Vec2 viewport, float aspect, Vec3& origin, Vec3& direction) const {
+  const Mat4 world = Owner().WorldMatrix();
+  const float nx = viewport.x * 2 - 1, ny = viewport.y * 2 - 1;
+  if (orthographic) {
+    origin = world.TransformPoint({nx * orthographicSize * aspect, ny * orthographicSize, 0});
+    direction = world.TransformDirection({0, 0, -1}).Normalized();
+    return;
+  }
+  const float t = std::tan(fieldOfView * kDegToRad * 0.5f);
+  origin = Owner().WorldPosition();
+  direction = world.TransformDirection({nx * t * aspect, ny * t, -1}).Normalized();
+}
+
+Vec3 Light::Direction() const { return Owner().WorldMatrix().TransformDirection({0, 0, -1}).Normalized(); }
+
+void ParticleEffect::Play() {
+  playing_ = true;
+  elapsed_ = 0;
+  emitCarry_ = 0;
+  Emit(burstCount);
+}
+
+void ParticleEffect::Stop() { playing_ = false; }
+void ParticleEffect::Clear() { particles_.clear(); }
+
+void ParticleEffect::Emit(int count) {
+  Random& rng = GetRandom();
+  const Vec3 origin = Owner().WorldPosition();
+  for (int i = 0; i < count; ++i) {
+    // A cone upwards: particle effects here are bursts of coins, dust and sparkles.
+    const float angle = rng.Range(0.0f, 2 * kPi);
+    const float spread = rng.Range(0.2f, 1.0f);
+    Particle p;
+    p.position = origin;
+    p.velocity = Vec3{std::cos(angle) * spread, 1.0f + rng.Value(), std::sin(angle) * spread} * speed;
+    p.life = lifetime * rng.Range(0.7f, 1.0f);
+    p.size = size;
+    particles_.push_back(p);
+  }
+}
+
+void ParticleEffect::Update() {
+  const float dt = GetTime().deltaTime;
+  if (playing_) {
+    elapsed_ += dt;
+    if (ratePerSecond > 0) {
+      emitCarry_ += ratePerSecond * dt;
+      const int n = static_cast<int>(emitCarry_);
+      emitCarry_ -= static_cast<float>(n);
+      Emit(n);
+    }
+    if (elapsed_ >= duration) {
+      if (loop) {
+        elapsed_ = 0;
+        Emit(burstCount);
+      } else {
+        playing_ = false;
+      }
+    }
+  }
+  for (auto& p : particles_) {
+    p.age += dt;
+    p.velocity.y += gravity * dt;
+    p.position += p.velocity * dt;
+  }
+  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
+}
+
+bool Animator::GetBool(const std::string& name) const {
+  auto it = bools_.find(name);
+  return it != bools_.end() && it->second;
+}
+
+}  // namespace engine

@@ -1,0 +1,128 @@
+// Render state: what the renderer reads and the game only sets. Meshes are named procedural
+// shapes ("cube", "builder", "coin", ...); the desktop renderer knows how to draw each name and
+// falls back to a cube.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/math/colour.h"
+#include "engine/math/vec.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+class MeshRenderer : public Component {
+ public:
+  MeshRenderer() = default;
+  MeshRenderer(std::string mesh_, Colour colour_) : mesh(std::move(mesh_)), colour(colour_) {}
+  std::string mesh = "cube";
+  Colour colour = Colour::White;  // the material colour; alpha below 1 draws translucent
+  int renderLayer = 0;            // drawn in increasing layer order; within a layer, scene order
+  bool visible = true;
+};
+
+class Camera : public Component {
+ public:
+  float fieldOfView = 60;  // vertical, degrees
+  bool orthographic = false;
+  float orthographicSize = 5;  // half the view height, world units
+  float nearClip = 0.1f, farClip = 500;
+  Colour background{0.5f, 0.7f, 0.9f, 1};
+  int depth = 0;  // cameras draw in increasing depth
+
+  // World-to-view and projection for a viewport of the given aspect (width / height).
+  [[nodiscard]] Mat4 ViewMatrix() const;
+  [[nodiscard]] Mat4 ProjectionMatrix(float aspect) const;
+  // The viewport point (0..1, origin bottom left) of a world point.
+  [[nodiscard]] Vec3 WorldToViewport(Vec3 world, float aspect) const;
+  // The world ray through a viewport point.
+  void ViewportRay(Vec2 viewport, float aspect, Vec3& origin, Vec3& direction) const;
+};
+
+class Light : public Component {
+ public:
+  Colour colour = Colour::White;
+  float intensity = 1;
+  // The light shines along the object's forward (-z turned by its Euler angles).
+  [[nodiscard]] Vec3 Direction() const;
+};
+
+// The environment the renderer draws behind and around the site: a vertical sky gradient, the
+// ambient light, and parallax layers (rows of distant shapes) that drift as the camera turns.
+struct ParallaxLayer {
+  Colour colour;
+  float height = 0.2f;    // fraction of the screen height the layer's shapes reach
+  float drift = 0.0f;     // how far the layer moves per unit of camera turn
+  float offset = 0.0f;    // set by the game each frame
+  int seed = 0;           // shape of the skyline
+};
+
+class Sky : public Component {
+ public:
+  Colour top{0.45f, 0.7f, 1, 1};
+  Colour bottom{0.85f, 0.93f, 1, 1};
+  Colour ambient{0.55f, 0.55f, 0.6f, 1};
+  std::vector<ParallaxLayer> layers;
+};
+
+// A burst or stream of simple camera-facing quads. The engine simulates the particles (so
+// headless runs see the same "playing"), the renderer draws them.
+class ParticleEffect : public Component {
+ public:
+  ParticleEffect() { WantsUpdate(); }
+  struct Particle {
+    Vec3 position, velocity;
+    float age = 0, life = 1, size = 0.2f;
+  };
+  // Settings.
+  int burstCount = 12;        // particles emitted at Play
+  float ratePerSecond = 0;    // particles per second while playing (0: burst only)
+  float duration = 1;         // emission time; the effect stops when its particles are gone
+  bool loop = false;
+  float lifetime = 0.8f, speed = 3, size = 0.2f, gravity = -9;
+  Colour colour{1, 0.85f, 0.2f, 1};
+  std::string shape = "quad";  // what each particle is drawn as: "quad", "coin", "spark"
+  bool playOnEnable = false;
+
+  void Play();
+  void Stop();   // stops emitting; live particles finish
+  void Clear();  // removes live particles
+  [[nodiscard]] bool IsPlaying() const { return playing_ || !particles_.empty(); }
+  [[nodiscard]] const std::vector<Particle>& Particles() const { return particles_; }
+
+ protected:
+  void OnEnable() override {
+    if (playOnEnable) Play();
+  }
+  void Update() override;
+
+ private:
+  void Emit(int count);
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  float elapsed_ = 0, emitCarry_ = 0;
+};
+
+// Animation state flags the renderer poses figures from ("Walk", "Dig", "Build", "Cheer").
+class Animator : public Component {
+ public:
+  float speed = 1;
+  void SetBool(const std::string& name, bool value) { bools_[name] = value; }
+  [[nodiscard]] bool GetBool(const std::string& name) const;
+  void SetTrigger(const std::string& name) { triggers_[name] = true; }
+  void ResetTrigger(const std::string& name) { triggers_.erase(name); }
+  [[nodiscard]] bool GetTrigger(const std::string& name) const { return triggers_.count(name) > 0; }
+  // The renderer consumes a trigger when it starts the matching pose.
+  bool ConsumeTrigger(const std::string& name) { return triggers_.erase(name) > 0; }
+  [[nodiscard]] const std::map<std::string, bool>& Bools() const { return bools_; }
+  // Seconds of animation played, in game time scaled by `speed` (advanced by the renderer).
+  float phase = 0;
+
+ private:
+  std::map<std::string, bool> bools_;
+  std::map<std::string, bool> triggers_;
+};
+
+}  // namespace engine

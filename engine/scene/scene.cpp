@@ -1,0 +1,445 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/core/log.h"
+#include "engine/runtime.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------------------------------------
+// Component
+// ---------------------------------------------------------------------------------------------
+
+Component::~Component() {
+  for (auto& u : unsubscribers_) u();
+}
+
+Transform& Component::GetTransform() const { return owner_->transform; }
+const std::string& Component::Name() const { return owner_->Name(); }
+Scene& Component::GetScene() const { return owner_->GetScene(); }
+Runtime& Component::GetRuntime() const { return GetScene().GetRuntime(); }
+const Time& Component::GetTime() const { return GetRuntime().time; }
+Input& Component::GetInput() const { return GetRuntime().input; }
+Random& Component::GetRandom() const { return GetRuntime().random; }
+
+bool Component::IsActiveAndEnabled() const {
+  return enabled_ && owner_->ActiveInHierarchy() && !destroyPending_;
+}
+
+void Component::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  if (!owner_->ActiveInHierarchy() || !awoken_) return;
+  if (enabled) {
+    GetScene().AwakeAndEnable(*this);
+  } else {
+    GetScene().Disable(*this);
+  }
+}
+
+std::uint64_t Component::StartRoutine(Routine routine) {
+  if (!owner_->ActiveInHierarchy()) {
+    Log::Warning("Routine not started: " + owner_->Path() + " is inactive");
+    return 0;
+  }
+  return GetScene().routines_.Start(this, std::move(routine));
+}
+
+void Component::StopRoutine(std::uint64_t id) { GetScene().routines_.Stop(id); }
+void Component::StopAllRoutines() { GetScene().routines_.StopAll(this); }
+
+// ---------------------------------------------------------------------------------------------
+// SceneObject
+// ---------------------------------------------------------------------------------------------
+
+SceneObject::~SceneObject() {
+  // Children first, then components, mirroring construction.
+  children_.clear();
+  for (auto it = components_.rbegin(); it != components_.rend(); ++it) it->reset();
+}
+
+void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
+  Component& comp = *c;
+  comp.owner_ = this;
+  components_.push_back(std::move(c));
+  if (comp.wantsUpdate_) scene_->RegisterUpdater(comp);
+  if (activeInHierarchy_) scene_->AwakeAndEnable(comp);
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  std::vector<SceneObject*> changed;
+  RefreshHierarchyActive(changed);
+  if (active) {
+    scene_->Activate(changed);
+  } else {
+    scene_->Deactivate(changed);
+  }
+}
+
+void SceneObject::RefreshHierarchyActive(std::vector<SceneObject*>& changed) {
+  const bool parentActive = parent_ ? parent_->activeInHierarchy_ : true;
+  const bool now = parentActive && activeSelf_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  changed.push_back(this);
+  for (auto& child : children_) child->RefreshHierarchyActive(changed);
+}
+
+std::size_t SceneObject::SiblingIndex() const {
+  const auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (list[i].get() == this) return i;
+  }
+  return 0;
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (const auto& child : children_) {
+    if (child->name_ == head && !child->destroyPending_) {
+      if (slash == std::string_view::npos) return child.get();
+      if (SceneObject* found = child->Find(path.substr(slash + 1))) return found;
+    }
+  }
+  return nullptr;
+}
+
+std::string SceneObject::Path() const {
+  return parent_ ? parent_->Path() + "/" + name_ : name_;
+}
+
+bool SceneObject::IsChildOf(const SceneObject* ancestor) const {
+  for (const SceneObject* o = parent_; o; o = o->parent_) {
+    if (o == ancestor) return true;
+  }
+  return false;
+}
+
+SceneObject& SceneObject::CreateChild(std::string name) {
+  std::unique_ptr<SceneObject> obj(new SceneObject(*scene_, std::move(name)));
+  SceneObject& ref = *obj;
+  scene_->Adopt(std::move(obj), this);
+  return ref;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
+  if (parent == parent_) return;
+  assert((!parent || (parent != this && !parent->IsChildOf(this))) &&
+         "an object cannot become a child of its own subtree");
+  Vec3 worldPos, worldScale;
+  float worldYaw = 0;
+  if (keepWorldPosition) {
+    worldPos = WorldPosition();
+    worldYaw = WorldYaw();
+    worldScale = LossyScale();
+  }
+  std::unique_ptr<SceneObject> self = scene_->Detach(*this);
+  scene_->Adopt(std::move(self), parent);
+  if (keepWorldPosition) {
+    SetWorldPosition(worldPos);
+    const float parentYaw = parent ? parent->WorldYaw() : 0;
+    transform.localEulerAngles.y = WrapDegrees(worldYaw - parentYaw);
+    const Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
+    transform.localScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                            ps.z != 0 ? worldScale.z / ps.z : 0};
+  }
+}
+
+Mat4 SceneObject::LocalMatrix() const {
+  return Mat4::Translation(transform.localPosition) * Mat4::RotationEuler(transform.localEulerAngles) *
+         Mat4::Scale(transform.localScale);
+}
+
+Mat4 SceneObject::WorldMatrix() const {
+  return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+}
+
+Vec3 SceneObject::WorldPosition() const {
+  return parent_ ? parent_->WorldMatrix().TransformPoint(transform.localPosition) : transform.localPosition;
+}
+
+void SceneObject::SetWorldPosition(Vec3 position) {
+  transform.localPosition = parent_ ? parent_->WorldMatrix().InverseAffine().TransformPoint(position) : position;
+}
+
+float SceneObject::WorldYaw() const {
+  return WrapDegrees(transform.localEulerAngles.y + (parent_ ? parent_->WorldYaw() : 0));
+}
+
+Vec3 SceneObject::LossyScale() const {
+  return parent_ ? parent_->LossyScale().Scaled(transform.localScale) : transform.localScale;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Scene
+// ---------------------------------------------------------------------------------------------
+
+Scene::Scene(Runtime& runtime) : runtime_(runtime), routines_(runtime.time) {}
+
+Scene::~Scene() { Clear(); }
+
+SceneObject& Scene::CreateObject(std::string name) {
+  std::unique_ptr<SceneObject> obj(new SceneObject(*this, std::move(name)));
+  SceneObject& ref = *obj;
+  Adopt(std::move(obj), nullptr);
+  return ref;
+}
+
+SceneObject& Scene::Instantiate(const Template& t, SceneObject* parent) {
+  // Built inactive so that every component exists before the first Awake.
+  std::unique_ptr<SceneObject> obj(new SceneObject(*this, t.name));
+  obj->activeSelf_ = false;
+  SceneObject& ref = *obj;
+  Adopt(std::move(obj), parent);
+  if (t.build) t.build(ref);
+  if (t.active) ref.SetActive(true);
+  return ref;
+}
+
+void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
+  SceneObject& obj = *object;
+  obj.parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(std::move(object));
+  } else {
+    roots_.push_back(std::move(object));
+  }
+  std::vector<SceneObject*> changed;
+  obj.RefreshHierarchyActive(changed);
+  if (!changed.empty()) {
+    if (obj.activeInHierarchy_) {
+      Activate(changed);
+    } else {
+      Deactivate(changed);
+    }
+  }
+}
+
+std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
+  auto& list = object.parent_ ? object.parent_->children_ : roots_;
+  auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &object; });
+  assert(it != list.end());
+  std::unique_ptr<SceneObject> owned = std::move(*it);
+  list.erase(it);
+  object.parent_ = nullptr;
+  return owned;
+}
+
+void Scene::Activate(const std::vector<SceneObject*>& changed) {
+  // Refs, because a callback may destroy or deactivate what comes later in the list.
+  std::vector<Ref<Component>> comps;
+  for (SceneObject* o : changed) {
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+  }
+  for (auto& r : comps) {
+    Component* c = r.Get();
+    if (c && c->owner_->activeInHierarchy_) AwakeAndEnable(*c);
+  }
+}
+
+void Scene::Deactivate(const std::vector<SceneObject*>& changed) {
+  std::vector<Ref<Component>> comps;
+  for (SceneObject* o : changed) {
+    for (auto& c : o->components_) comps.emplace_back(c.get());
+  }
+  for (auto& r : comps) {
+    Component* c = r.Get();
+    if (c && !c->owner_->activeInHierarchy_) {
+      routines_.StopAll(c);
+      Disable(*c);
+    }
+  }
+}
+
+void Scene::AwakeAndEnable(Component& c) {
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && !c.enabledCalled_ && c.owner_->activeInHierarchy_ && !c.destroyPending_) {
+    c.enabledCalled_ = true;
+    c.OnEnable();
+    QueueStart(c);
+  }
+}
+
+void Scene::Disable(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  c.OnDisable();
+}
+
+void Scene::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.emplace_back(&c);
+}
+
+void Scene::RunStarts() {
+  // Index loop: components created by a Start start in this same phase.
+  for (std::size_t i = 0; i < startQueue_.size(); ++i) {
+    Component* c = startQueue_[i].Get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_ || !c->IsActiveAndEnabled()) continue;  // queued again on its next OnEnable
+    c->started_ = true;
+    c->Start();
+  }
+  startQueue_.clear();
+}
+
+void Scene::RunUpdates() {
+  const std::size_t count = updaters_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = updaters_[i];
+    if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyPending_) c->Update();
+  }
+  if (updatersDirty_) {
+    std::erase(updaters_, nullptr);
+    updatersDirty_ = false;
+  }
+}
+
+std::size_t Scene::UpdaterCount() const {
+  return static_cast<std::size_t>(std::count_if(updaters_.begin(), updaters_.end(), [](auto* c) { return c; }));
+}
+
+std::size_t Scene::ObjectCount() const {
+  std::size_t n = 0;
+  ForEachObject([&](SceneObject&) { ++n; });
+  return n;
+}
+
+void Scene::Destroy(SceneObject& object) {
+  if (object.destroyPending_) return;
+  object.destroyPending_ = true;
+  pendingObjects_.emplace_back(&object);
+}
+
+void Scene::Destroy(Component& component) {
+  if (component.destroyPending_) return;
+  component.destroyPending_ = true;
+  pendingComponents_.emplace_back(&component);
+}
+
+void Scene::CollectComponents(std::vector<Component*>& out) const {
+  ForEachObject([&](SceneObject& o) {
+    for (auto& c : o.components_) out.push_back(c.get());
+  });
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+  // OnDisable for everything active, then OnDestroy, each parent first through the subtree.
+  std::vector<SceneObject*> subtree;
+  std::function<void(SceneObject&)> gather = [&](SceneObject& o) {
+    o.destroyPending_ = true;
+    subtree.push_back(&o);
+    for (auto& ch : o.children_) gather(*ch);
+  };
+  gather(object);
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      routines_.StopAll(c.get());
+      Disable(*c);
+    }
+  }
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      c->destroyPending_ = true;
+      if (c->awoken_) c->OnDestroy();
+    }
+  }
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      std::replace(updaters_.begin(), updaters_.end(), c.get(), static_cast<Component*>(nullptr));
+    }
+  }
+  updatersDirty_ = true;
+  std::unique_ptr<SceneObject> owned = Detach(object);
+  owned.reset();
+}
+
+void Scene::FlushDestroys() {
+  // Destroy callbacks may destroy more; loop until nothing is pending.
+  while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
+    auto components = std::move(pendingComponents_);
+    pendingComponents_.clear();
+    for (auto& r : components) {
+      Component* c = r.Get();
+      if (!c) continue;
+      routines_.StopAll(c);
+      Disable(*c);
+      c->destroyPending_ = true;
+      if (c->awoken_) c->OnDestroy();
+      std::replace(updaters_.begin(), updaters_.end(), c, static_cast<Component*>(nullptr));
+      updatersDirty_ = true;
+      auto& list = c->owner_->components_;
+      std::erase_if(list, [&](const auto& p) { return p.get() == c; });
+    }
+    auto objects = std::move(pendingObjects_);
+    pendingObjects_.clear();
+    for (auto& r : objects) {
+      if (SceneObject* o = r.Get()) DestroyNow(*o);
+    }
+  }
+  if (updatersDirty_) {
+    std::erase(updaters_, nullptr);
+    updatersDirty_ = false;
+  }
+}
+
+void Scene::Clear() {
+  if (clearing_) return;
+  clearing_ = true;
+  while (!roots_.empty()) DestroyNow(*roots_.back());
+  pendingObjects_.clear();
+  pendingComponents_.clear();
+  startQueue_.clear();
+  updaters_.clear();
+  clearing_ = false;
+}
+
+SceneObject* Scene::Find(std::string_view path) const {
+  const auto slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (const auto& root : roots_) {
+    if (root->name_ == head && !root->destroyPending_) {
+      if (slash == std::string_view::npos) return root.get();
+      if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
+    }
+  }
+  return nullptr;
+}
+
+void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
+  std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
+    visit(o);
+    for (std::size_t i = 0; i < o.children_.size(); ++i) walk(*o.children_[i]);
+  };
+  for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
+}
+
+void Scene::BroadcastPause(bool paused) {
+  std::vector<Component*> all;
+  CollectComponents(all);
+  std::vector<Ref<Component>> refs(all.begin(), all.end());
+  for (auto& r : refs) {
+    if (Component* c = r.Get(); c && c->awoken_ && !c->destroyPending_) c->OnApplicationPause(paused);
+  }
+}
+
+void Scene::BroadcastQuit() {
+  std::vector<Component*> all;
+  CollectComponents(all);
+  std::vector<Ref<Component>> refs(all.begin(), all.end());
+  for (auto& r : refs) {
+    if (Component* c = r.Get(); c && c->awoken_ && !c->destroyPending_) c->OnApplicationQuit();
+  }
+}
+
+}  // namespace engine

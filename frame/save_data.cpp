@@ -1,0 +1,32 @@
+#include "frame/save_data.h"
+
+namespace cobbleton {
+
+void SaveTable::Set(const std::string& tag, SaveValue value) {
+  if (auto it = index_.find(tag); it != index_.end()) {
+    entries_[it->second].second = std::move(value);
+    return;
+  }
+  index_.emplace(tag, entries_.size());
+  entries_.emplace_back(tag, std::move(value));
+}
+
+const SaveValue* SaveTable::Get(const std::string& tag) const {
+  auto it = index_.find(tag);
+  return it == index_.end() ? nullptr : &entries_[it->second].second;
+}
+
+void SaveTable::Remove(const std::string& tag) {
+  auto it = index_.find(tag);
+  if (it == index_.end()) return;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  index_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(entries_[i].first, i);
+}
+
+void SaveTable::Clear() {
+  entries_.clear();
+  index_.clear();
+}
+
+}  // namespace cobbleton

@@ -1,0 +1,106 @@
+// The save store's shared table of tagged values and the two wrappers participants see.
+//
+// A participant (ISaveLoad) writes its tags through SaveDataWrapper on save and reads them back
+// through LoadDataWrapper on load. The table keeps its tags in first-written order, which is the
+// order of the entries in the save file; a tag nobody writes again keeps its loaded value.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace cobbleton {
+
+using SaveValue = std::variant<bool, std::int32_t, float, double, std::string>;
+
+class SaveTable {
+ public:
+  void Set(const std::string& tag, SaveValue value);
+  [[nodiscard]] const SaveValue* Get(const std::string& tag) const;
+  [[nodiscard]] bool Has(const std::string& tag) const { return index_.count(tag) > 0; }
+  void Remove(const std::string& tag);
+  void Clear();
+  [[nodiscard]] std::size_t Size() const { return entries_.size(); }
+  [[nodiscard]] const std::vector<std::pair<std::string, SaveValue>>& Entries() const { return entries_; }
+  friend bool operator==(const SaveTable& a, const SaveTable& b) { return a.entries_ == b.entries_; }
+
+ private:
+  std::vector<std::pair<std::string, SaveValue>> entries_;
+  std::unordered_map<std::string, std::size_t> index_;
+};
+
+// Thrown by LoadData when a tag holds a value of another kind than the one asked for; the save
+// store catches it per participant while loading.
+class SaveTypeError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SaveDataWrapper {
+ public:
+  explicit SaveDataWrapper(SaveTable& table) : table_(&table) {}
+  // Sets the tag, replacing an earlier value of the same tag. T is bool, int, float, double or
+  // a string.
+  template <class T>
+  void Add(const std::string& tag, T value) {
+    if constexpr (std::is_same_v<T, const char*> || std::is_same_v<std::decay_t<T>, char*>) {
+      table_->Set(tag, std::string(value));
+    } else if constexpr (std::is_same_v<T, bool>) {
+      table_->Set(tag, value);
+    } else if constexpr (std::is_integral_v<T>) {
+      table_->Set(tag, static_cast<std::int32_t>(value));
+    } else {
+      table_->Set(tag, SaveValue(std::move(value)));
+    }
+  }
+  [[nodiscard]] SaveTable& GetData() { return *table_; }
+
+ private:
+  SaveTable* table_;
+};
+
+class LoadDataWrapper {
+ public:
+  explicit LoadDataWrapper(const SaveTable& table) : table_(&table) {}
+  [[nodiscard]] bool HasTag(const std::string& tag) const { return table_->Has(tag); }
+  // The stored value, or `defaultValue` when the tag is absent. A value of another kind throws
+  // SaveTypeError.
+  template <class T>
+  [[nodiscard]] T LoadData(const std::string& tag, T defaultValue) const {
+    using Stored = std::conditional_t<std::is_same_v<T, bool>, bool,
+                   std::conditional_t<std::is_integral_v<T>, std::int32_t, T>>;
+    const SaveValue* v = table_->Get(tag);
+    if (!v) return defaultValue;
+    if (const Stored* s = std::get_if<Stored>(v)) return static_cast<T>(*s);
+    throw SaveTypeError("Tag \"" + tag + "\" holds another kind of value");
+  }
+  [[nodiscard]] std::string LoadData(const std::string& tag, const char* defaultValue) const {
+    return LoadData<std::string>(tag, std::string(defaultValue));
+  }
+  [[nodiscard]] const SaveTable& GetData() const { return *table_; }
+
+ private:
+  const SaveTable* table_;
+};
+
+// A participant of the save store.
+class ISaveLoad {
+ public:
+  virtual ~ISaveLoad() = default;
+  virtual void Save(SaveDataWrapper saveData) = 0;
+  virtual void Load(LoadDataWrapper loadedData) = 0;
+  virtual void LoadDefault() = 0;
+};
+
+// Takes part in the game reset that runs when the site moves on to another building.
+class IResettable {
+ public:
+  virtual ~IResettable() = default;
+  virtual void Reset() = 0;
+};
+
+}  // namespace cobbleton

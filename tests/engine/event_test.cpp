@@ -1,0 +1,47 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/core/event.h"
+
+using namespace engine;
+
+TEST(Event, RaiseCallsASnapshotSoHandlersMayChangeTheListMeanwhile) {
+  Event<int> ev;
+  std::vector<int> calls;
+  EventToken self = 0;
+  self = ev.Add([&](int v) {
+    calls.push_back(1);
+    ev.Remove(self);
+    ev.Add([&](int) { calls.push_back(3); });
+  });
+  ev.Add([&](int v) { calls.push_back(v); });
+  ev.Raise(2);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+  calls.clear();
+  ev.Raise(2);
+  EXPECT_EQ(calls, (std::vector<int>{2, 3}));
+}
+
+TEST(Event, AHandlerRemovedDuringARaiseIsNotCalledLater) {
+  Event<> ev;
+  int second = 0;
+  EventToken t2 = 0;
+  ev.Add([&] { ev.Remove(t2); });
+  t2 = ev.Add([&] { ++second; });
+  ev.Raise();
+  EXPECT_EQ(second, 0);
+  ev.Clear();
+  EXPECT_TRUE(ev.Empty());
+}
+
+TEST(ActionList, RemovingCodeListenersKeepsTheSceneBoundOnes) {
+  ActionList list;
+  std::vector<char> calls;
+  list.AddSceneListener([&] { calls.push_back('s'); });
+  list.AddListener([&] { calls.push_back('c'); });
+  list.Invoke();
+  list.RemoveCodeListeners();
+  list.Invoke();
+  EXPECT_EQ(calls, (std::vector<char>{'s', 'c', 's'}));
+}

@@ -1,0 +1,138 @@
+#include <string>
+#include <vector>
+
+#include "common/scene_fixture.h"
+#include "engine/core/single_instance.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string> journal;
+
+class Probe : public Component {
+ public:
+  explicit Probe(std::string tag) : tag_(std::move(tag)) { WantsUpdate(); }
+
+ protected:
+  void Awake() override { journal.push_back(tag_ + ".Awake"); }
+  void OnEnable() override { journal.push_back(tag_ + ".OnEnable"); }
+  void Start() override { journal.push_back(tag_ + ".Start"); }
+  void Update() override {
+    if (!updated_) journal.push_back(tag_ + ".Update");
+    updated_ = true;
+  }
+  void OnDisable() override { journal.push_back(tag_ + ".OnDisable"); }
+  void OnDestroy() override { journal.push_back(tag_ + ".OnDestroy"); }
+  void OnApplicationPause(bool p) override { journal.push_back(tag_ + (p ? ".Pause" : ".Resume")); }
+  void OnApplicationQuit() override { journal.push_back(tag_ + ".Quit"); }
+
+ private:
+  std::string tag_;
+  bool updated_ = false;
+};
+
+class LifecycleTest : public testing_support::SceneTest {
+ protected:
+  void SetUp() override { journal.clear(); }
+};
+
+TEST_F(LifecycleTest, CallbacksRunInTheDocumentedOrder) {
+  SceneObject& obj = scene().CreateObject("a");
+  obj.AddComponent<Probe>("a");
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update"}));
+  journal.clear();
+  runtime.Pause();
+  runtime.Resume();
+  runtime.Quit();
+  scene().Destroy(obj);
+  EXPECT_EQ(journal.size(), 3u) << "destroy waits for the end of the frame";
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Pause", "a.Resume", "a.Quit", "a.OnDisable", "a.OnDestroy"}));
+}
+
+TEST_F(LifecycleTest, StartComesBeforeAnyUpdateOfTheFirstFrame) {
+  scene().CreateObject("a").AddComponent<Probe>("a");
+  scene().CreateObject("b").AddComponent<Probe>("b");
+  journal.clear();
+  Frames(1);
+  EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "b.Start", "a.Update", "b.Update"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWaitForActivationAndSubtreesActivateParentFirst) {
+  SceneObject& parent = scene().CreateObject("p");
+  parent.SetActive(false);
+  parent.AddComponent<Probe>("p");
+  SceneObject& child = parent.CreateChild("c");
+  child.AddComponent<Probe>("c");
+  Frames(2);
+  EXPECT_TRUE(journal.empty());
+  parent.SetActive(true);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.Awake", "p.OnEnable", "c.Awake", "c.OnEnable"}));
+  journal.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(journal, (std::vector<std::string>{"p.OnDisable", "c.OnDisable"}));
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+}
+
+TEST_F(LifecycleTest, DestroyedRefsReadEmpty) {
+  SceneObject& obj = scene().CreateObject("a");
+  Probe& probe = obj.AddComponent<Probe>("a");
+  Ref<SceneObject> objRef(obj);
+  Ref<Probe> probeRef(probe);
+  Ref<Component> baseRef = probeRef;
+  scene().Destroy(obj);
+  EXPECT_TRUE(objRef) << "still there until the end of the frame";
+  Frames(1);
+  EXPECT_FALSE(objRef);
+  EXPECT_FALSE(probeRef);
+  EXPECT_FALSE(baseRef);
+  EXPECT_EQ(probeRef.Get(), nullptr);
+}
+
+class Manager : public Component, public SingleInstance<Manager> {
+ protected:
+  void Awake() override { registered = RegisterInstance(this); }
+
+ public:
+  bool registered = false;
+};
+
+TEST_F(LifecycleTest, ASecondInstanceRemovesItselfAndTheSlotEmptiesWithTheFirst) {
+  Manager& first = scene().CreateObject("m1").AddComponent<Manager>();
+  Manager& second = scene().CreateObject("m2").AddComponent<Manager>();
+  EXPECT_TRUE(first.registered);
+  EXPECT_FALSE(second.registered);
+  Ref<Manager> secondRef(second);
+  Frames(1);
+  EXPECT_FALSE(secondRef);
+  EXPECT_EQ(Manager::Instance(), &first);
+  scene().Destroy(first.Owner());
+  Frames(1);
+  EXPECT_EQ(Manager::Instance(), nullptr);
+}
+
+struct Marker : Component {};
+struct OtherMarker : Component {};
+
+TEST_F(LifecycleTest, FinderWalksRootsInOrderEachSubtreeDepthFirstIncludingInactive) {
+  SceneObject& r1 = scene().CreateObject("r1");
+  SceneObject& r1a = r1.CreateChild("r1a");
+  SceneObject& r1a1 = r1a.CreateChild("r1a1");
+  SceneObject& r1b = r1.CreateChild("r1b");
+  SceneObject& r2 = scene().CreateObject("r2");
+  r1a.SetActive(false);
+  for (SceneObject* o : {&r2, &r1b, &r1a1, &r1}) o->AddComponent<Marker>();
+  r1a1.AddComponent<OtherMarker>();
+  std::vector<std::string> names;
+  for (Marker* m : scene().FindAllObjectsOfType<Marker>()) names.push_back(m->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{"r1", "r1a1", "r1b", "r2"}));
+  EXPECT_EQ(scene().FindObjectOfType<OtherMarker>()->Name(), "r1a1");
+  EXPECT_EQ(r1a1.Path(), "r1/r1a/r1a1");
+  EXPECT_EQ(scene().Find("r1/r1a/r1a1"), &r1a1);
+}
+
+}  // namespace
