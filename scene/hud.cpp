@@ -1,0 +1,90 @@
+#include "scene/hud.h"
+
+#include "scene/game_scene.h"
+
+namespace cobbleton {
+namespace {
+
+using engine::Colour;
+using engine::SceneObject;
+using engine::Vec2;
+
+const Colour kPanel{0.13f, 0.16f, 0.24f, 0.82f};
+const Colour kBarBack{0.1f, 0.1f, 0.14f, 0.9f};
+const Colour kBarFill{0.98f, 0.76f, 0.2f, 1};
+const Colour kGo{0.3f, 0.74f, 0.36f, 1};
+
+SceneObject& Panel(SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, Colour colour,
+                   const char* sprite = "panel") {
+  SceneObject& o = parent.CreateChild(name);
+  o.AddComponent<engine::UiRect>().Place(anchor, pos, size);
+  auto& img = o.AddComponent<engine::Image>();
+  img.sprite = sprite;
+  img.colour = colour;
+  return o;
+}
+
+engine::Label& Text(SceneObject& parent, const char* name, const std::string& text, float size,
+                    engine::TextAlign align = engine::TextAlign::Center) {
+  SceneObject& o = parent.CreateChild(name);
+  o.AddComponent<engine::UiRect>().Stretch(12, 0, 12, 0);
+  auto& label = o.AddComponent<engine::Label>();
+  label.text = text;
+  label.fontSize = size;
+  label.align = align;
+  label.rich = true;
+  return label;
+}
+
+}  // namespace
+
+Hud CreateHud(engine::Scene& scene) {
+  Hud hud;
+  SceneObject& canvas = scene.CreateObject("Canvas");
+  canvas.AddComponent<engine::Canvas>();
+  canvas.AddComponent<engine::UiEventSystem>();
+  hud.canvas = &canvas;
+
+  // Balances along the top edge.
+  SceneObject& gold = Panel(canvas, "GoldPanel", {0, 1}, {150, -44}, {270, 60}, kPanel);
+  hud.goldLabel = &Text(gold, hud::kGoldLabel, "<sprite index=0> 0", 30, engine::TextAlign::Left);
+  SceneObject& gems = Panel(canvas, "GemPanel", {1, 1}, {-110, -44}, {190, 60}, kPanel);
+  hud.gemLabel = &Text(gems, hud::kGemLabel, "<sprite index=1> 0", 30, engine::TextAlign::Left);
+
+  // Building name and progress under them.
+  SceneObject& bar = Panel(canvas, "ProgressPanel", {0.5f, 1}, {0, -112}, {500, 44}, kBarBack);
+  SceneObject& fill = bar.CreateChild(hud::kProgressBar);
+  fill.AddComponent<engine::UiRect>().Stretch(5, 5, 5, 5);
+  auto& fillImage = fill.AddComponent<engine::Image>();
+  fillImage.sprite = "panel";
+  fillImage.colour = kBarFill;
+  fillImage.fillMethod = engine::FillMethod::Horizontal;
+  fillImage.fillAmount = 0;
+  fillImage.raycastTarget = false;
+  hud.progressBar = &fillImage;
+  hud.buildingLabel = &Text(bar, "BuildingLabel", "", 22);
+  hud.buildingLabel->colour = Colour{1, 1, 1, 0.95f};
+
+  // The next-building control, shown when the building is complete.
+  SceneObject& next = Panel(canvas, hud::kNextBuildingButton, {0.5f, 0}, {0, 150}, {340, 96}, kGo);
+  next.AddComponent<engine::Button>();
+  Text(next, "Label", "Next building", 36).bold = true;
+  next.SetActive(false);
+  hud.nextBuildingButton = &next;
+
+  SceneObject& done = Panel(canvas, "DemoComplete", {0.5f, 0}, {0, 150}, {460, 110}, kPanel);
+  Text(done, "Label", "Every building is finished!", 30);
+  done.SetActive(false);
+  hud.demoComplete = &done;
+
+  // The fade image lies over everything and lets taps through while it is clear.
+  SceneObject& fade = canvas.CreateChild(hud::kFadeImage);
+  fade.AddComponent<engine::UiRect>().Stretch();
+  auto& fadeImage = fade.AddComponent<engine::Image>();
+  fadeImage.colour = Colour{0.05f, 0.05f, 0.08f, 0};
+  fadeImage.raycastTarget = false;
+  hud.fadeImage = &fadeImage;
+  return hud;
+}
+
+}  // namespace cobbleton

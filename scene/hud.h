@@ -1,0 +1,23 @@
+// The heads-up display of the game scene, built from UI widgets: the gold and gem balances, the
+// building's progress bar, the next-building control, the end-of-game notice and the fade image.
+#pragma once
+
+#include "engine/scene/scene.h"
+#include "engine/ui/widgets.h"
+
+namespace cobbleton {
+
+struct Hud {
+  engine::SceneObject* canvas = nullptr;
+  engine::Label* goldLabel = nullptr;
+  engine::Label* gemLabel = nullptr;
+  engine::Image* progressBar = nullptr;
+  engine::Label* buildingLabel = nullptr;
+  engine::SceneObject* nextBuildingButton = nullptr;  // hidden until a building is complete
+  engine::SceneObject* demoComplete = nullptr;        // shown after the last building
+  engine::Image* fadeImage = nullptr;                 // covers the screen between buildings
+};
+
+Hud CreateHud(engine::Scene& scene);
+
+}  // namespace cobbleton
