@@ -97,17 +97,21 @@ std::size_t SceneObject::SiblingIndex() const {
   return 0;
 }
 
-SceneObject* SceneObject::Find(std::string_view path) const {
+namespace {
+// Resolves "a/b/c" against a list of siblings, skipping objects that are being destroyed.
+SceneObject* FindInList(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view path) {
   const auto slash = path.find('/');
   const std::string_view head = path.substr(0, slash);
-  for (const auto& child : children_) {
-    if (child->name_ == head && !child->destroyPending_) {
-      if (slash == std::string_view::npos) return child.get();
-      if (SceneObject* found = child->Find(path.substr(slash + 1))) return found;
-    }
+  for (const auto& o : list) {
+    if (o->Name() != head || o->DestroyPending()) continue;
+    if (slash == std::string_view::npos) return o.get();
+    if (SceneObject* found = o->Find(path.substr(slash + 1))) return found;
   }
   return nullptr;
 }
+}  // namespace
+
+SceneObject* SceneObject::Find(std::string_view path) const { return FindInList(children_, path); }
 
 std::string SceneObject::Path() const {
   return parent_ ? parent_->Path() + "/" + name_ : name_;
@@ -404,17 +408,7 @@ void Scene::Clear() {
   clearing_ = false;
 }
 
-SceneObject* Scene::Find(std::string_view path) const {
-  const auto slash = path.find('/');
-  const std::string_view head = path.substr(0, slash);
-  for (const auto& root : roots_) {
-    if (root->name_ == head && !root->destroyPending_) {
-      if (slash == std::string_view::npos) return root.get();
-      if (SceneObject* found = root->Find(path.substr(slash + 1))) return found;
-    }
-  }
-  return nullptr;
-}
+SceneObject* Scene::Find(std::string_view path) const { return FindInList(roots_, path); }
 
 void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
   std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
@@ -424,22 +418,22 @@ void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit) const 
   for (std::size_t i = 0; i < roots_.size(); ++i) walk(*roots_[i]);
 }
 
-void Scene::BroadcastPause(bool paused) {
+void Scene::Broadcast(const std::function<void(Component&)>& call) {
   std::vector<Component*> all;
   CollectComponents(all);
+  // Refs: a handler may destroy or create objects while the broadcast runs.
   std::vector<Ref<Component>> refs(all.begin(), all.end());
   for (auto& r : refs) {
-    if (Component* c = r.Get(); c && c->awoken_ && !c->destroyPending_) c->OnApplicationPause(paused);
+    if (Component* c = r.Get(); c && c->awoken_ && !c->destroyPending_) call(*c);
   }
 }
 
+void Scene::BroadcastPause(bool paused) {
+  Broadcast([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
 void Scene::BroadcastQuit() {
-  std::vector<Component*> all;
-  CollectComponents(all);
-  std::vector<Ref<Component>> refs(all.begin(), all.end());
-  for (auto& r : refs) {
-    if (Component* c = r.Get(); c && c->awoken_ && !c->destroyPending_) c->OnApplicationQuit();
-  }
+  Broadcast([](Component& c) { c.OnApplicationQuit(); });
 }
 
 }  // namespace engine

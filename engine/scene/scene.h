@@ -90,6 +90,7 @@ class Scene {
   void RegisterUpdater(Component& c) { updaters_.push_back(&c); }
   void DestroyNow(SceneObject& object);
   void CollectComponents(std::vector<Component*>& out) const;
+  void Broadcast(const std::function<void(Component&)>& call);
 
   Runtime& runtime_;
   RoutineScheduler routines_;
