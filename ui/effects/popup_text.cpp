@@ -14,6 +14,9 @@ void PopupText::Awake() {
 void PopupText::UpdateRootPosition() { rootPosition = Owner().transform.localPosition; }
 
 void PopupText::UpdateText(std::string_view newMessage) {
+  // Callers set the message before the first activation, so the texts may not be found yet.
+  if (!tMesh) tMesh = Owner().GetComponent<engine::WorldText>();
+  if (!text) text = Owner().GetComponent<engine::Label>();
   if (engine::Label* label = text.Get()) label->text.assign(newMessage.data(), newMessage.size());
   if (engine::WorldText* mesh = tMesh.Get()) mesh->text.assign(newMessage.data(), newMessage.size());
 }

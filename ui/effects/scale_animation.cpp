@@ -34,6 +34,10 @@ void ScaleAnimation::Deactivate() {
     StartRoutine(Exit());
   } else {
     Owner().SetActive(false);
+    // Already off, so no deactivation follows to settle the exit: settle it here, or the next
+    // activation would find the animation still despawning and never move.
+    SetUniformScale(spawnAnim.Evaluate(0));
+    despawning = false;
   }
 }
 
