@@ -13,6 +13,10 @@ void AudioManager::Awake() {
   if (!RegisterInstance(this)) return;
   sfxLookup.clear();
   for (const SoundEffect& effect : Effects) {
+    // Also by clip name in the audio model, for tools and direct plays that look clips up.
+    for (const auto& clip : effect.Clips) {
+      if (clip && !clip->name.empty()) GetRuntime().audio.AddClip(clip);
+    }
     if (!sfxLookup.emplace(effect.Name, effect.Clips).second) {
       engine::Log::Warning("Sound effect named twice: " + effect.Name);
     }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "common/scene_fixture.h"
+#include <filesystem>
+
+#include "engine/files/files.h"
 #include "engine/render/render.h"
 #include "engine/render/world_text.h"
 #include "engine/scene/scene_object.h"
@@ -226,6 +229,34 @@ TEST_F(EffectsTest, ABurstPlaysWhereItsTakerPutItAndReturnsWhenItHasFinished) {
     EXPECT_FALSE(burst->ActiveSelf()) << name;
     EXPECT_EQ(burst->Parent(), poolObject) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PoolContentTest, ABadPoolFileSaysWhatIsWrong) {
+  const auto dir = std::filesystem::temp_directory_path() / "cobbleton_pool_content_test";
+  std::filesystem::create_directories(dir);
+  const auto old = engine::Files::ContentDir();
+  engine::Files::SetContentDir(dir);
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"[1, 2]", "pool.json: not a JSON object"},
+      {R"({"GoldText": 1, "Fireworks": 2})", "unknown pool name \"Fireworks\""},
+      {R"({"GoldText": -1})", "\"GoldText\" must be a count from 0 to 1000"},
+      {R"({"GoldText": 1})", "\"Coin Blast\" is missing"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(engine::Files::WriteAtomic(dir / "pool.json", c.file));
+    std::string error;
+    EXPECT_FALSE(cobbleton::LoadPoolObjects(&error).has_value()) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  engine::Files::SetContentDir(old);
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace
