@@ -71,12 +71,12 @@ void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   activeSelf_ = active;
-  std::vector<SceneObject*> changed;
-  RefreshHierarchyActive(changed);
+  ScratchStack<SceneObject*>::Lease changed(scene_->changedScratch_);
+  RefreshHierarchyActive(*changed);
   if (active) {
-    scene_->Activate(changed);
+    scene_->Activate(*changed);
   } else {
-    scene_->Deactivate(changed);
+    scene_->Deactivate(*changed);
   }
 }
 
@@ -213,13 +213,13 @@ void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   } else {
     roots_.push_back(std::move(object));
   }
-  std::vector<SceneObject*> changed;
-  obj.RefreshHierarchyActive(changed);
-  if (!changed.empty()) {
+  ScratchStack<SceneObject*>::Lease changed(changedScratch_);
+  obj.RefreshHierarchyActive(*changed);
+  if (!changed->empty()) {
     if (obj.activeInHierarchy_) {
-      Activate(changed);
+      Activate(*changed);
     } else {
-      Deactivate(changed);
+      Deactivate(*changed);
     }
   }
 }
@@ -236,22 +236,22 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
 
 void Scene::Activate(const std::vector<SceneObject*>& changed) {
   // Refs, because a callback may destroy or deactivate what comes later in the list.
-  std::vector<Ref<Component>> comps;
+  ScratchStack<Ref<Component>>::Lease comps(componentScratch_);
   for (SceneObject* o : changed) {
-    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& c : o->components_) comps->emplace_back(c.get());
   }
-  for (auto& r : comps) {
+  for (auto& r : *comps) {
     Component* c = r.Get();
     if (c && c->owner_->activeInHierarchy_) AwakeAndEnable(*c);
   }
 }
 
 void Scene::Deactivate(const std::vector<SceneObject*>& changed) {
-  std::vector<Ref<Component>> comps;
+  ScratchStack<Ref<Component>>::Lease comps(componentScratch_);
   for (SceneObject* o : changed) {
-    for (auto& c : o->components_) comps.emplace_back(c.get());
+    for (auto& c : o->components_) comps->emplace_back(c.get());
   }
-  for (auto& r : comps) {
+  for (auto& r : *comps) {
     Component* c = r.Get();
     if (c && !c->owner_->activeInHierarchy_) {
       routines_.StopAll(c);

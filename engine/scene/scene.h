@@ -16,6 +16,7 @@
 
 #include "engine/scene/routine.h"
 #include "engine/scene/scene_object.h"
+#include "engine/scene/scratch.h"
 
 namespace engine {
 
@@ -101,6 +102,8 @@ class Scene {
   std::vector<Ref<Component>> pendingComponents_;
   bool updatersDirty_ = false;
   bool clearing_ = false;
+  ScratchStack<SceneObject*> changedScratch_;
+  ScratchStack<Ref<Component>> componentScratch_;
 };
 
 template <class T>

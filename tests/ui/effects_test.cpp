@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "common/scene_fixture.h"
+#include <filesystem>
+
+#include "engine/files/files.h"
+#include "engine/render/render.h"
+#include "engine/render/world_text.h"
+#include "engine/scene/scene_object.h"
+#include "frame/object_pool.h"
+#include "ui/effects/bounce_effect.h"
+#include "ui/effects/confetti.h"
+#include "ui/effects/floating_text.h"
+#include "ui/effects/pool_templates.h"
+#include "ui/effects/popup_text.h"
+#include "ui/effects/scale_animation.h"
+
+using namespace cobbleton;
+using engine::SceneObject;
+using engine::Vec3;
+
+namespace {
+
+class EffectsTest : public testing_support::SceneTest {
+ protected:
+  void SetUp() override {
+    auto objects = LoadPoolObjects(nullptr);
+    ASSERT_TRUE(objects.has_value());
+    poolObject = &CreateObjectPool(scene(), std::move(*objects));
+    pool = ObjectPool::Instance();
+    SceneObject& cam = scene().CreateObject("Camera");
+    cam.AddComponent<engine::Camera>();
+    cam.transform.localPosition = {0, 10, 10};
+    Frames(1);
+  }
+  FloatingText* TakeGoldText() {
+    SceneObject* obj = pool->GetFromPool("GoldText");
+    return obj ? obj->GetComponent<FloatingText>() : nullptr;
+  }
+  SceneObject* poolObject = nullptr;
+  ObjectPool* pool = nullptr;
+};
+
+TEST_F(EffectsTest, AFloatingTextReturnsWhenItsCurveEndsInRealTimeEvenWhileTheGameIsPaused) {
+  runtime.time.timeScale = 0;
+  FloatingText* text = TakeGoldText();
+  ASSERT_NE(text, nullptr);
+  const std::size_t spares = pool->AvailableCount("GoldText");
+  text->UpdateText("1.23k");
+  EXPECT_EQ(text->Owner().GetComponent<engine::WorldText>()->text, "1.23k");
+  ASSERT_FLOAT_EQ(text->displayAnim.Duration(), 1.5f);
+  while (text->Elapsed() < 1.5f) {
+    EXPECT_TRUE(text->Owner().ActiveSelf());
+    Frames(1);
+  }
+  EXPECT_TRUE(text->Owner().ActiveSelf());  // 1.5 s reached during this frame's step
+  Frames(1);
+  EXPECT_FALSE(text->Owner().ActiveSelf());
+  EXPECT_EQ(text->Owner().Parent(), poolObject);
+  EXPECT_EQ(pool->AvailableCount("GoldText"), spares + 1);
+}
+
+TEST_F(EffectsTest, AFloatingTextScalesByItsCurveDriftsAndFacesAwayFromTheCamera) {
+  FloatingText* text = TakeGoldText();
+  text->UpdateText("5", 2, Vec3{0, 1, 0});
+  EXPECT_EQ(text->Owner().transform.localScale, Vec3::Zero());  // the curve starts at zero
+  Seconds(0.5);
+  EXPECT_NEAR(text->Owner().transform.localScale.x, 2 * text->displayAnim.Evaluate(text->Elapsed() - 1 / 60.0f), 0.05f);
+  EXPECT_NEAR(text->Owner().transform.localPosition.y, 0.5f, 0.05f);
+  // The camera sits up and behind (+y, +z): the text's forward (-z turned) points down and away.
+  const Vec3 forward = engine::Mat4::RotationEuler(text->Owner().transform.localEulerAngles).TransformDirection({0, 0, -1});
+  const Vec3 away = (text->Owner().WorldPosition() - Vec3{0, 10, 10}).Normalized();
+  EXPECT_NEAR(forward.Dot(away), 1, 1e-3);
+}
+
+TEST_F(EffectsTest, AFloatingTextSwitchedOffWithItsParentIsBackInThePoolUnderThatParent) {
+  SceneObject& site = scene().CreateObject("Site");
+  FloatingText* text = TakeGoldText();
+  text->Owner().SetParent(&site);
+  text->UpdateText("10");
+  Frames(5);
+  const std::size_t spares = pool->AvailableCount("GoldText");
+  site.SetActive(false);
+  EXPECT_FALSE(text->IsPlaying());
+  EXPECT_EQ(pool->AvailableCount("GoldText"), spares + 1);
+  EXPECT_EQ(text->Owner().Parent(), &site);
+}
+
+TEST_F(EffectsTest, UpdateTextOnAShowingTextRestartsItFromZero) {
+  FloatingText* text = TakeGoldText();
+  text->UpdateText("1");
+  Seconds(1);
+  text->UpdateText("2");
+  EXPECT_EQ(text->Owner().transform.localScale, Vec3::Zero());
+  EXPECT_EQ(text->Owner().GetComponent<engine::WorldText>()->text, "2");
+  Seconds(1);
+  EXPECT_TRUE(text->IsPlaying());  // the first show's end no longer applies
+}
+
+TEST_F(EffectsTest, APopupTextWithAShowTimeHidesOnTheFirstFrameAfterIt) {
+  for (bool timed : {true, false}) {
+    SceneObject& obj = scene().CreateObject("Xp");
+    obj.SetActive(false);
+    obj.transform.localPosition = {1, 2, 3};
+    auto& label = obj.AddComponent<engine::Label>();
+    auto& popup = obj.AddComponent<PopupText>();
+    popup.scaleAnimation = engine::Curve::Linear(0, 0, 0.5f, 1);
+    popup.bounceAnimation = engine::Curve::Constant(0.25f);
+    popup.showForTime = timed;
+    popup.showTime = 2;
+    popup.UpdateText("+5 XP");
+    EXPECT_EQ(label.text, "+5 XP");
+    obj.SetActive(true);
+    EXPECT_EQ(obj.transform.localScale, Vec3::Zero());
+    while (popup.Elapsed() <= 2) Frames(1);
+    EXPECT_EQ(obj.ActiveSelf(), !timed);
+    EXPECT_NEAR(obj.transform.localPosition.y, 2.25f, 1e-4);
+    Frames(10);
+    EXPECT_EQ(obj.ActiveSelf(), !timed);
+  }
+}
+
+class ScaleAnimationTest : public testing_support::SceneTest {
+ protected:
+  ScaleAnimation& Make(bool skip) {
+    SceneObject& obj = scene().CreateObject("Panel");
+    obj.SetActive(false);
+    auto& anim = obj.AddComponent<ScaleAnimation>();
+    anim.spawnAnim = engine::Curve::Linear(0, 0, 0.5f, 1);
+    anim.idleAnim = engine::Curve::Linear(0, 3, 10, 4);
+    anim.skipSpawnAnimation = skip;
+    return anim;
+  }
+};
+
+TEST_F(ScaleAnimationTest, SpawnsAlongItsCurveThenIdles) {
+  ScaleAnimation& anim = Make(false);
+  anim.Owner().SetActive(true);
+  EXPECT_EQ(anim.Owner().transform.localScale.x, 0);
+  Seconds(0.25);
+  EXPECT_NEAR(anim.Owner().transform.localScale.x, 0.5f, 0.05f);
+  Seconds(0.5);
+  EXPECT_NEAR(anim.Owner().transform.localScale.x, 3.025f, 0.01f);  // idle curve at ~0.25 s
+}
+
+TEST_F(ScaleAnimationTest, SkippingTheSpawnStartsOnTheIdleCurveAtZero) {
+  ScaleAnimation& anim = Make(true);
+  anim.Owner().SetActive(true);
+  Frames(1);
+  EXPECT_NEAR(anim.Owner().transform.localScale.x, 3.0f, 0.01f);
+}
+
+TEST_F(ScaleAnimationTest, DeactivatePlaysTheSpawnBackwardsOrSwitchesAnInactiveObjectOffAtOnce) {
+  ScaleAnimation& inactive = Make(false);
+  inactive.Deactivate();
+  EXPECT_FALSE(inactive.Owner().ActiveSelf());
+  EXPECT_FALSE(inactive.Despawning());
+
+  ScaleAnimation& anim = Make(false);
+  anim.Owner().SetActive(true);
+  Seconds(1);
+  anim.Deactivate();
+  EXPECT_NEAR(anim.Owner().transform.localScale.x, 1.0f, 0.01f);
+  Seconds(0.25);
+  EXPECT_TRUE(anim.Owner().ActiveSelf());
+  EXPECT_NEAR(anim.Owner().transform.localScale.x, 0.5f, 0.05f);
+  Seconds(0.3);
+  EXPECT_FALSE(anim.Owner().ActiveSelf());
+  EXPECT_FALSE(anim.Despawning());
+}
+
+TEST_F(EffectsTest, TwoBouncesOnOneCurveMoveOutOfStep) {
+  const auto curve = engine::Curve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}, engine::WrapMode::Loop,
+                                   engine::WrapMode::Loop);
+  BounceEffect* bounces[2];
+  for (auto*& b : bounces) {
+    SceneObject& obj = scene().CreateObject("Marker");
+    obj.SetActive(false);
+    obj.transform.localPosition = {0, 5, 0};
+    b = &obj.AddComponent<BounceEffect>();
+    b->animation = curve;
+    b->displacement = 2;
+    obj.SetActive(true);
+  }
+  EXPECT_NE(bounces[0]->Offset(), bounces[1]->Offset());
+  Frames(10);
+  const float y0 = bounces[0]->Owner().transform.localPosition.y;
+  const float y1 = bounces[1]->Owner().transform.localPosition.y;
+  EXPECT_NE(y0, y1);
+  EXPECT_GE(y0, 5);
+  EXPECT_LE(y0, 7);
+}
+
+TEST_F(EffectsTest, ConfettiShowersOneAndAHalfGameSecondsAfterTheBlast) {
+  SceneObject& obj = scene().CreateObject("Confetti");
+  obj.SetActive(false);
+  auto& blast = obj.CreateChild("Blast").AddComponent<engine::ParticleEffect>();
+  auto& shower = obj.CreateChild("Shower").AddComponent<engine::ParticleEffect>();
+  shower.loop = true;
+  auto& confetti = obj.AddComponent<Confetti>();
+  confetti.blast = blast;
+  confetti.shower = shower;
+  obj.SetActive(true);
+  EXPECT_TRUE(blast.IsPlaying());
+  runtime.time.timeScale = 0;
+  Seconds(3);
+  EXPECT_FALSE(shower.IsPlaying());
+  runtime.time.timeScale = 1;
+  Seconds(1.4);
+  EXPECT_FALSE(shower.IsPlaying());
+  Seconds(0.2);
+  EXPECT_TRUE(shower.IsPlaying());
+  obj.SetActive(false);
+  shower.Clear();
+  EXPECT_FALSE(shower.IsPlaying());
+}
+
+TEST_F(EffectsTest, ABurstPlaysWhereItsTakerPutItAndReturnsWhenItHasFinished) {
+  for (const char* name : {"Coin Blast", "SpawnParticles", "Pinata Explosion"}) {
+    SceneObject* burst = pool->GetFromPool(name);
+    ASSERT_NE(burst, nullptr) << name;
+    burst->transform.localPosition = {4, 0, 0};
+    Frames(1);
+    auto* fx = burst->GetComponent<engine::ParticleEffect>();
+    ASSERT_TRUE(fx->IsPlaying()) << name;
+    ASSERT_FALSE(fx->Particles().empty());
+    EXPECT_NEAR(fx->Particles()[0].position.x, 4, 0.5f);
+    Seconds(3);
+    EXPECT_FALSE(burst->ActiveSelf()) << name;
+    EXPECT_EQ(burst->Parent(), poolObject) << name;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PoolContentTest, ABadPoolFileSaysWhatIsWrong) {
+  const auto dir = std::filesystem::temp_directory_path() / "cobbleton_pool_content_test";
+  std::filesystem::create_directories(dir);
+  const auto old = engine::Files::ContentDir();
+  engine::Files::SetContentDir(dir);
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {
+      {"[1, 2]", "pool.json: not a JSON object"},
+      {R"({"GoldText": 1, "Fireworks": 2})", "unknown pool name \"Fireworks\""},
+      {R"({"GoldText": -1})", "\"GoldText\" must be a count from 0 to 1000"},
+      {R"({"GoldText": 1})", "\"Coin Blast\" is missing"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(engine::Files::WriteAtomic(dir / "pool.json", c.file));
+    std::string error;
+    EXPECT_FALSE(cobbleton::LoadPoolObjects(&error).has_value()) << c.file;
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+  }
+  engine::Files::SetContentDir(old);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
