@@ -114,7 +114,8 @@ void SortIntoWriteOrder(BuildingData& data);
 // one record per cell of every layer (DimensionsX x DimensionsY x LayerCount records, none
 // duplicated, none missing), each record's cell and layer index inside the grid, finite
 // numbers, and, when `lookup` is given, a template for every BlockID and every reward id.
-// Returns every problem found, in record order (file-level faults first). Empty = well formed.
+// Returns every problem found: dimension and count faults, then the records' faults in record
+// order, then the cells that have no record. Empty = well formed.
 [[nodiscard]] std::vector<BuildingProblem> ValidateBuilding(const BuildingData& data,
                                                             const BlockLookup* lookup);
 

@@ -32,6 +32,17 @@ class BuildingProgression {
  public:
   BuildingProgression() = default;
   explicit BuildingProgression(std::vector<BuildingInfo> buildings) { SetBuildings(std::move(buildings)); }
+  // The look-up points into the list, so copies rebuild their own.
+  BuildingProgression(const BuildingProgression& o) : name(o.name) { SetBuildings(o.buildings); }
+  BuildingProgression& operator=(const BuildingProgression& o) {
+    if (this != &o) {
+      name = o.name;
+      SetBuildings(o.buildings);
+    }
+    return *this;
+  }
+  BuildingProgression(BuildingProgression&& o) noexcept : BuildingProgression(static_cast<const BuildingProgression&>(o)) {}
+  BuildingProgression& operator=(BuildingProgression&& o) noexcept { return *this = static_cast<const BuildingProgression&>(o); }
 
   // Replaces the list and rebuilds the level look-up (what enabling the asset does).
   void SetBuildings(std::vector<BuildingInfo> buildings);
