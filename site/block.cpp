@@ -72,7 +72,7 @@ BlockData Block::GetData() const {
 }
 
 void Block::Start() {
-  if (RandomRotation) {
+  if (RandomRotation && !KeepTurn) {
     // Five values for four turns: 0 and 4 are the same orientation, as the game has always drawn.
     Owner().transform.localEulerAngles.y += static_cast<float>(GetRandom().Range(0, 5) * 90);
   }

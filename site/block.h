@@ -27,6 +27,9 @@ class Block : public engine::Component {
   // --- template settings ---
   BlockType Type = BlockType::Base;
   bool RandomRotation = false;
+  // Set when the block's turn comes from saved progress: the random turn was drawn when the
+  // building was first laid out and is not drawn again.
+  bool KeepTurn = false;
   bool BuildMode = false;  // editor blocks are shown whole whatever their progress
   int BlockID = 0;
 

@@ -102,6 +102,7 @@ bool DigManager::LayOut(const BuildingData& data, bool fresh) {
     obj.transform.localPosition = PlacementOf(rec, dx, dy);
     obj.transform.localEulerAngles = {0, rec.Rotation, 0};
     block->Offset = offset;
+    block->KeepTurn = restoringSave;
     block->SetGridPosition({rec.GridX, rec.GridY, rec.GridZ});
     const auto tint = engine::Colour::ParseHtml("#" + rec.hexColour);
     if (tint) block->SetBlockTint(*tint);
@@ -499,7 +500,9 @@ void DigManager::Load(LoadDataWrapper loadedData) {
     Load(info.Data);
     return;
   }
+  restoringSave = true;
   Load(saved);
+  restoringSave = false;
 }
 
 void DigManager::LoadDefault() {

@@ -152,6 +152,7 @@ class DigManager : public engine::Component,
   int buildID = 0;
   bool buildingReady = false;
   bool movingOn = false;
+  bool restoringSave = false;  // laying out saved progress: turns come from the save
   std::vector<Block*> searchScratch;  // reused by GetNextBlock
 };
 
