@@ -102,12 +102,13 @@ BuildingParse ParseBuilding(std::string_view text) {
   Json root;
   try {
     root = Json::parse(text.begin(), text.end());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {
     // nlohmann's text reads "[json.exception.parse_error.101] parse error at line 1, column 5:
-    // ..."; keep the position and the reason.
+    // ..."; keep the position and the reason. A number too large for a double ("1e999") is
+    // refused the same way.
     std::string what = e.what();
-    const auto at = what.find("parse error");
-    if (at != std::string::npos) what = what.substr(at);
+    const auto at = what.find("] ");
+    if (at != std::string::npos) what = what.substr(at + 2);
     result.problems.push_back({-1, "JSON does not parse: " + what});
     return result;
   }
