@@ -136,7 +136,6 @@ TEST(SaveFileFormat, SealedFileCutAtAnyLengthOrChangedIsRefused) {
   const std::string sealed = SealSaveFile(OneOfEach());
   for (std::size_t n = 0; n < sealed.size(); ++n) {
     EXPECT_FALSE(OpenSaveFile(sealed.substr(0, n)).read.Ok()) << "cut at " << n;
-    EXPECT_FALSE(ReadSaveFile(sealed.substr(0, n)).Ok() && n > 0 && OpenSaveFile(sealed.substr(0, n)).read.Ok());
   }
   std::string changed = sealed;
   changed[changed.size() - 3] ^= 0x01;
