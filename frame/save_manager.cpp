@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <functional>
 #include <typeinfo>
 
 #include "engine/core/log.h"
@@ -149,8 +148,7 @@ std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
 // --- load ---
 
 bool SaveManager::AlreadyKept(const std::string& bytes) const {
-  const std::size_t h = std::hash<std::string>{}(bytes);
-  return std::find(keptAside.begin(), keptAside.end(), h) != keptAside.end();
+  return std::find(keptAside.begin(), keptAside.end(), bytes) != keptAside.end();
 }
 
 fs::path SaveManager::KeepAside(const fs::path& from, const std::string& bytes) {
@@ -159,7 +157,7 @@ fs::path SaveManager::KeepAside(const fs::path& from, const std::string& bytes) 
   std::error_code ec;
   for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
   if (!engine::Files::WriteAtomic(target, bytes)) return {};
-  keptAside.push_back(std::hash<std::string>{}(bytes));
+  keptAside.push_back(bytes);
   return target;
 }
 

@@ -108,7 +108,7 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;
-  std::vector<std::size_t> keptAside;  // hashes of the unreadable files already copied aside
+  std::vector<std::string> keptAside;  // unreadable files already copied aside this session
 };
 
 }  // namespace cobbleton
