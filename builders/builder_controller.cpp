@@ -1,0 +1,529 @@
+#include "builders/builder_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "builders/builder_services.h"
+#include "engine/core/log.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_object.h"
+#include "engine/time/time.h"
+#include "site/dig_manager.h"
+
+namespace cobbleton {
+
+using engine::Vec3;
+
+const char* StatTypeName(StatType t) {
+  switch (t) {
+    case StatType::DigSpeed: return "DigSpeed";
+    case StatType::BuildSpeed: return "BuildSpeed";
+    case StatType::EarningBonus: return "EarningBonus";
+    case StatType::MoveSpeed: return "MoveSpeed";
+  }
+  return "?";
+}
+
+// === stats ====================================================================================
+
+void BuilderController::InitialiseGlobalStats() { globalStatMultipliers = StatValues{}; }
+
+void BuilderController::ResetStatics() {
+  globalStatMultipliers.reset();
+  digPower = 0.5f;
+}
+
+void BuilderController::BuildStatValues() {
+  statValues = StatValues{};
+  for (const StatBonus& b : statBonuses) statValues[b.type] = b.baseAmount;
+  statValuesMade = true;
+}
+
+void BuilderController::SetLevel(int value) {
+  if (!statValuesMade) BuildStatValues();
+  level = value;
+  for (const StatBonus& b : statBonuses) statValues[b.type] = b.ValueAt(level);
+}
+
+float BuilderController::GetStatValue(StatType toGet) const {
+  const float v = statValues[toGet];
+  if (toGet == StatType::DigSpeed || toGet == StatType::BuildSpeed) return v * powerMultiplier;
+  return v;
+}
+
+float BuilderController::EffectiveStat(StatType t) const {
+  const float global = globalStatMultipliers ? (*globalStatMultipliers)[t] : 1.0f;
+  return statValues[t] * global * statMultiplier;
+}
+
+// === life =====================================================================================
+
+void BuilderController::Awake() {
+  if (!globalStatMultipliers) InitialiseGlobalStats();
+  engine::SceneObject& self = Owner();
+  if (!anim) anim = engine::Ref<engine::Animator>(self.GetComponent<engine::Animator>());
+  auto child = [&self](const char* name) { return self.Find(name); };
+  if (!hammer)
+    if (auto* o = child("hammer")) hammer = engine::Ref<engine::MeshRenderer>(o->GetComponent<engine::MeshRenderer>());
+  if (!shovel)
+    if (auto* o = child("shovel")) shovel = engine::Ref<engine::MeshRenderer>(o->GetComponent<engine::MeshRenderer>());
+  if (!dustParticles)
+    if (auto* o = child("Dust")) dustParticles = engine::Ref<engine::ParticleEffect>(o->GetComponent<engine::ParticleEffect>());
+  if (!boostParticles)
+    if (auto* o = child("Boost")) boostParticles = engine::Ref<engine::ParticleEffect>(o->GetComponent<engine::ParticleEffect>());
+  if (!voice && !voiceName.empty()) voice = GetRuntime().audio.FindClip(voiceName);
+  // Every flag exists from the start, so setting one later never grows the animator's table.
+  if (engine::Animator* a = anim.Get())
+    for (const char* flag : {"Walk", "Dig", "Build", "Cheer"}) a->SetBool(flag, false);
+  SwapTool(Tool::None);
+  BuildStatValues();
+}
+
+void BuilderController::OnDestroy() {
+  if (DigManager* site = site_.Get()) site->RemoveBuilder(*this);
+  ReleaseClaim();
+}
+
+DigManager* BuilderController::Site() {
+  if (DigManager* s = site_.Get()) return s;
+  DigManager* s = nullptr;
+  if (engine::SceneObject* parent = Owner().Parent()) s = parent->GetComponentInParent<DigManager>();
+  if (!s) s = DigManager::Instance();
+  site_ = engine::Ref<DigManager>(s);
+  return s;
+}
+
+void BuilderController::Claim(Block* b) {
+  if (temporaryBuilder || !b) return;
+  b->HasMiner = true;
+  claimed_ = engine::Ref<Block>(b);
+  holdsClaim = true;
+}
+
+void BuilderController::ReleaseClaim() {
+  if (!holdsClaim) return;
+  holdsClaim = false;
+  if (Block* b = claimed_.Get()) b->HasMiner = false;
+  claimed_.Reset();
+}
+
+Vec3 BuilderController::TopOf(const Block& b) {
+  const engine::Transform& t = b.Owner().transform;
+  return t.localPosition + Vec3{0, t.localScale.y, 0};
+}
+
+void BuilderController::PlaceOn(Block* b) {
+  if (b) GetTransform().localPosition = TopOf(*b);
+}
+
+void BuilderController::FaceTowards(Vec3 sitePoint) {
+  const Vec3 d = sitePoint - GetTransform().localPosition;
+  if (d.x == 0 && d.z == 0) return;
+  // The figure looks along its forward, -z turned by its yaw.
+  GetTransform().localEulerAngles.y = std::atan2(-d.x, -d.z) * engine::kRadToDeg;
+}
+
+void BuilderController::SetFlag(const char* name, bool value) {
+  if (engine::Animator* a = anim.Get()) a->SetBool(name, value);
+}
+
+void BuilderController::SetAnimSpeed(float speed) {
+  if (engine::Animator* a = anim.Get()) a->speed = speed;
+}
+
+void BuilderController::SetUp() {
+  DigManager* site = Site();
+  if (!site || isSetup || site->CheckDigComplete()) return;
+  isSetup = true;
+  Block* start = site->GetRandomTarget();
+  jobTarget = engine::Ref<Block>(start);
+  currentPos = engine::Ref<Block>(start);
+  if (!start) {
+    // Every unfinished block is claimed: there is nowhere to stand. The builder stays where it
+    // was made, full size, and takes no part, like one whose work loop found no target.
+    finished = true;
+    return;
+  }
+  PlaceOn(start);
+  initialScale = GetTransform().localScale;
+  GetTransform().localScale = Vec3::Zero();
+  Subscribe(TimeScaleEvents::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
+  if (hammer) hammerMat = hammer->colour;
+  if (shovel) shovelMat = shovel->colour;
+  StartRoutine(SpawnRoutine());
+}
+
+void BuilderController::SetUp(Block& spawnBlock) {
+  DigManager* site = Site();
+  if (!site || isSetup || site->CheckDigComplete()) return;
+  isSetup = true;
+  Block* start = site->GetNextBlock(spawnBlock.GridPosition());
+  jobTarget = engine::Ref<Block>(start);
+  currentPos = engine::Ref<Block>(start);
+  if (!start) {
+    finished = true;
+    return;
+  }
+  PlaceOn(start);
+  initialScale = GetTransform().localScale;
+  GetTransform().localScale = Vec3::Zero();
+  Subscribe(TimeScaleEvents::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
+  if (hammer) hammerMat = hammer->colour;
+  if (shovel) shovelMat = shovel->colour;
+  StartRoutine(SpawnRoutine());
+}
+
+engine::Routine BuilderController::SpawnRoutine() {
+  BuilderServices& services = Services();
+  if (engine::SceneObject* fx = services.getFromPool("SpawnParticles")) fx->SetWorldPosition(Owner().WorldPosition());
+  // Builders placed while the game starts up stay silent.
+  if (voice && services.loadingComplete() && GetTime().unscaledTime > 5.0)
+    services.playClip(voice, Owner().WorldPosition(), 1);
+  const float duration = spawnCurve.Duration();
+  float t = 0;
+  while (t < duration) {
+    GetTransform().localScale = initialScale * spawnCurve.Evaluate(t);
+    co_await engine::NextFrame();
+    t += GetTime().unscaledDeltaTime;
+  }
+  GetTransform().localScale = initialScale;
+  UpdateTarget();
+}
+
+void BuilderController::Despawn() {
+  StopAllRoutines();
+  ReleaseClaim();
+  if (!Owner().ActiveInHierarchy()) {
+    GetScene().Destroy(Owner());
+    return;
+  }
+  StartRoutine(DespawnRoutine());
+}
+
+engine::Routine BuilderController::DespawnRoutine() {
+  SetFlag("Dig", false);
+  SetFlag("Build", false);
+  SetFlag("Walk", false);
+  SetFlag("Cheer", true);
+  const float duration = spawnCurve.Duration();
+  float t = 0;
+  while (t < duration) {
+    GetTransform().localScale = initialScale * spawnCurve.Evaluate(duration - t);
+    co_await engine::NextFrame();
+    t += GetTime().unscaledDeltaTime;
+  }
+  GetScene().Destroy(Owner());
+}
+
+void BuilderController::SwapTool(Tool toSwapTo) {
+  if (engine::ParticleEffect* p = boostParticles.Get()) p->Clear();
+  if (engine::MeshRenderer* h = hammer.Get()) h->visible = toSwapTo == Tool::Hammer;
+  if (engine::MeshRenderer* s = shovel.Get()) s->visible = toSwapTo == Tool::Shovel;
+  currentTool = toSwapTo;
+}
+
+void BuilderController::UpdateBoostObjects(float tS) {
+  engine::ParticleEffect* sparks = boostParticles.Get();
+  if (tS > 1) {
+    if (sparks) sparks->Play();
+    if (engine::MeshRenderer* h = hammer.Get()) h->colour = boostMaterial;
+    if (engine::MeshRenderer* s = shovel.Get()) s->colour = boostMaterial;
+    // The sparks come off the tool in hand.
+    engine::MeshRenderer* tool = currentTool == Tool::Shovel   ? shovel.Get()
+                                 : currentTool == Tool::Hammer ? hammer.Get()
+                                                               : nullptr;
+    if (sparks && tool && sparks->Owner().Parent() != &tool->Owner()) {
+      sparks->Owner().SetParent(&tool->Owner(), false);
+      sparks->Owner().transform.localPosition = Vec3::Zero();
+    }
+  } else {
+    if (sparks) sparks->Stop();
+    if (engine::MeshRenderer* h = hammer.Get()) h->colour = hammerMat;
+    if (engine::MeshRenderer* s = shovel.Get()) s->colour = shovelMat;
+  }
+}
+
+void BuilderController::SetIdle() {
+  engine::Camera* camera = GetScene().FindObjectOfType<engine::Camera>();
+  if (camera) {
+    // The camera's position in the site's space (the builder's parent).
+    Vec3 point = camera->Owner().WorldPosition();
+    if (engine::SceneObject* parent = Owner().Parent()) point = parent->WorldMatrix().InverseAffine().TransformPoint(point);
+    point.y = GetTransform().localPosition.y;
+    FaceTowards(point);
+  }
+  SwapTool(Tool::None);
+  SetFlag("Dig", false);
+  SetFlag("Walk", false);
+  SetFlag("Build", false);
+  SetFlag("Cheer", true);
+}
+
+// === work loop ================================================================================
+
+void BuilderController::UpdateTarget() {
+  DigManager* site = Site();
+  if (!site) return;
+  if (!jobTarget && !finished) {
+    Block* target = site->GetRandomTarget();
+    jobTarget = engine::Ref<Block>(target);
+    if (target) {
+      Claim(target);
+      Block* here = currentPos.Get();
+      Block* below = here ? site->GetBlock(target->GridPosition().z, here->GridPosition().x, here->GridPosition().y)
+                          : nullptr;
+      currentPos = engine::Ref<Block>(below ? below : target);
+    } else {
+      finished = true;
+    }
+  }
+  if (!jobTarget) return;
+
+  bool claimedNow = false;
+  if (jobTarget->Complete()) {
+    Block* next = site->GetNextBlock(jobTarget->GridPosition());
+    jobTarget = engine::Ref<Block>(next);
+    if (!next) {
+      SetIdle();
+      return;
+    }
+    if (!temporaryBuilder) {
+      Claim(next);
+      claimedNow = true;
+    }
+  }
+
+  if (randomBlockOrder) {
+    // The random target is not claimed; nor is the neighbour just claimed kept, or it would
+    // hold other builders off a block nobody is working on.
+    if (claimedNow) ReleaseClaim();
+    jobTarget = engine::Ref<Block>(site->GetRandomTarget());
+    if (!jobTarget) return;
+  }
+  StartRoutine(MoveToBlock());
+}
+
+int BuilderController::Neighbours(GridPos p, Block* out[4]) const {
+  DigManager* site = site_.Get();
+  int n = 0;
+  if (!site) return 0;
+  const GridPos cells[4] = {{p.x - 1, p.y, p.z}, {p.x, p.y - 1, p.z}, {p.x + 1, p.y, p.z}, {p.x, p.y + 1, p.z}};
+  for (const GridPos& c : cells)
+    if (Block* b = site->GetBlock(c)) out[n++] = b;
+  return n;
+}
+
+bool BuilderController::FindPath(Block* target, std::vector<Block*>& path) {
+  path.clear();
+  DigManager* site = Site();
+  if (!site || !target) return false;
+  const GridPos goal = target->GridPosition();
+  if (Block* here = currentPos.Get()) {
+    if (Block* moved = site->GetBlock(goal.z, here->GridPosition().x, here->GridPosition().y))
+      currentPos = engine::Ref<Block>(moved);
+  }
+  Block* start = currentPos.Get();
+  if (!start) return false;
+  if (start == target) return true;
+
+  const GridPos dims = site->GetDimensions();
+  const int cells = dims.x * dims.y;
+  if (static_cast<int>(bfsParent_.size()) < cells) {
+    bfsParent_.resize(cells);
+    bfsSeen_.resize(cells);
+    bfsQueue_.resize(cells);
+    path_.reserve(cells);
+  }
+  std::fill(bfsSeen_.begin(), bfsSeen_.begin() + cells, 0);
+  auto index = [&dims](GridPos p) { return p.x * dims.y + p.y; };
+
+  const GridPos s = start->GridPosition();
+  int head = 0, tail = 0;
+  bfsQueue_[tail++] = index(s);
+  bfsSeen_[index(s)] = 1;
+  bfsParent_[index(s)] = -1;
+  int found = -1;
+  while (head < tail && found < 0) {
+    const int cell = bfsQueue_[head++];
+    const GridPos p{cell / dims.y, cell % dims.y, goal.z};
+    Block* around[4];
+    const int n = Neighbours(p, around);
+    for (int i = 0; i < n; ++i) {
+      const int c = index(around[i]->GridPosition());
+      if (around[i] == target) {
+        bfsParent_[c] = cell;
+        found = c;
+        break;
+      }
+      if (!bfsSeen_[c]) {
+        bfsSeen_[c] = 1;
+        bfsParent_[c] = cell;
+        bfsQueue_[tail++] = c;
+      }
+    }
+  }
+  if (found < 0) return false;
+  const int startCell = index(s);
+  for (int c = found; c != startCell; c = bfsParent_[c]) path.push_back(site->GetBlock(goal.z, c / dims.y, c % dims.y));
+  std::reverse(path.begin(), path.end());
+  return true;
+}
+
+engine::Routine BuilderController::MoveToBlock() {
+  DigManager* site = Site();
+  Block* target = jobTarget.Get();
+  if (!site || !target) co_return;
+
+  Block* candidate = site->IsWalkable(*target) ? target : nullptr;
+  if (currentPos.Get() != candidate) {
+    Block* around[4];
+    const int n = Neighbours(target->GridPosition(), around);
+    for (int i = 0; i < n; ++i) {
+      Block* b = around[i];
+      const bool walkable = site->IsWalkable(*b);
+      if (walkable && candidate && ((b->IsEmpty() && !candidate->Complete()) || candidate->Type != BlockType::Diggable)) {
+        candidate = b;
+      } else if (!candidate) {
+        candidate = b;
+      } else if (Block* here = currentPos.Get()) {
+        const Vec3 from = here->Owner().transform.localPosition;
+        if (engine::Distance(from, b->Owner().transform.localPosition) <
+            engine::Distance(from, candidate->Owner().transform.localPosition))
+          candidate = b;
+      }
+    }
+  }
+
+  if (!FindPath(candidate, path_)) {
+    engine::Log::Warning(
+        "Path could not be found to target. Autocompleting block so none are missing from final structure.");
+    target->Interact(target->Strength);
+    ++BuilderTally::blocksAutocompleted;
+    jobTarget.Reset();
+    UpdateTarget();
+    co_return;
+  }
+
+  const float moveSpeed = EffectiveStat(StatType::MoveSpeed);
+  SetFlag("Walk", true);
+  SetAnimSpeed(moveSpeed);
+  for (std::size_t i = 0; i < path_.size(); ++i) {
+    Block* step = path_[i];
+    Block* here = currentPos.Get();
+    const Vec3 from = here ? TopOf(*here) : GetTransform().localPosition;
+    currentPos = engine::Ref<Block>(step);
+    const Vec3 to = TopOf(*step);
+    FaceTowards({to.x, GetTransform().localPosition.y, to.z});
+    const float duration = 0.5f / moveSpeed;
+    float t = 0;
+    while (t < duration) {
+      GetTransform().localPosition = engine::Lerp(from, to, t / duration);
+      co_await engine::NextFrame();
+      t += GetTime().deltaTime;
+    }
+  }
+  co_await engine::NextFrame();
+  SetFlag("Walk", false);
+  SetAnimSpeed(1);
+  StartRoutine(Interact());
+}
+
+engine::Routine BuilderController::Interact() {
+  DigManager* site = Site();
+  Block* target = jobTarget.Get();
+  bool digComplete = false;
+
+  if (site && target) {
+    if (currentPos.Get() == target)
+      PlaceOn(target);
+    else
+      FaceTowards(TopOf(*target));
+
+    const char* flag = nullptr;
+    Tool tool = Tool::None;
+    float baseWait = 0;
+    StatType speedStat = StatType::DigSpeed;
+    if (target->Type == BlockType::Diggable) {
+      flag = "Dig", tool = Tool::Shovel, baseWait = 1.0f, speedStat = StatType::DigSpeed;
+    } else if (target->Type == BlockType::Buildable) {
+      flag = "Build", tool = Tool::Hammer, baseWait = 0.5f, speedStat = StatType::BuildSpeed;
+    }
+
+    if (flag) {
+      const float speed = EffectiveStat(speedStat);
+      SetFlag(flag, true);
+      SetAnimSpeed(speed);
+      const float waitBefore = baseWait / speed;
+      const float waitAfter = waitBefore;
+      SwapTool(tool);
+
+      engine::Ref<Block> workOn = jobTarget;
+      while (workOn && !workOn->Complete()) {
+        co_await engine::WaitSeconds(waitBefore);
+        if (!workOn) break;  // the site was cleared meanwhile
+        workOn->Interact(digPower * powerMultiplier);
+        if (engine::ParticleEffect* dust = dustParticles.Get()) {
+          Vec3 top = TopOf(*workOn);
+          if (engine::SceneObject* parent = Owner().Parent()) top = parent->WorldMatrix().TransformPoint(top);
+          dust->Owner().SetWorldPosition(top);
+          dust->Play();
+        }
+        if (Block* here = currentPos.Get()) {
+          PlaceOn(here);
+          if (here != workOn.Get()) FaceTowards(TopOf(*workOn));
+        }
+        co_await engine::WaitSeconds(waitAfter);
+      }
+
+      if (workOn) {
+        if (!workOn->GoldClaimed) {
+          workOn->GoldClaimed = true;
+          if (workOn->Type == BlockType::Buildable)
+            ++BuilderTally::blocksBuilt;
+          else
+            ++BuilderTally::blocksDug;
+          FinishBlock();
+        }
+        if (Block* here = currentPos.Get()) {
+          const GridPos p = here->GridPosition();
+          if (site->IsLayerComplete(p.z)) {
+            // The building may end with this layer: then there is no layer above to move to.
+            if (Block* up = site->GetBlock(p.z + 1, p.x, p.y)) currentPos = engine::Ref<Block>(up);
+            digComplete = site->CheckDigComplete();
+            if (digComplete) SetIdle();
+          }
+        }
+      }
+    }
+  }
+
+  SetFlag("Dig", false);
+  SetFlag("Build", false);
+  if (!digComplete) UpdateTarget();
+}
+
+void BuilderController::FinishBlock() {
+  BuilderServices& services = Services();
+  Block* target = jobTarget.Get();
+  const bool built = target && target->Type == BlockType::Buildable;
+  services.addXp(built ? 2.0f : 1.0f, true);
+  services.playSound("GoldEarned", Owner().WorldPosition(), 1);
+
+  const float global = globalStatMultipliers ? (*globalStatMultipliers)[StatType::EarningBonus] : 1.0f;
+  const double amount = services.incomeMultiplier() * 10.0 * statValues[StatType::EarningBonus] * global * statMultiplier;
+  services.addGold(amount);
+
+  if (engine::SceneObject* text = services.getFromPool("GoldText")) {
+    text->SetParent(&Owner(), false);
+    services.updateFloatingText(*text, services.currencyToString(amount));
+    text->transform.localPosition = {0, 4.5f, 0};
+  }
+  if (engine::SceneObject* coins = services.getFromPool("Coin Blast")) {
+    DigManager* site = Site();
+    if (site) coins->SetParent(&site->Owner(), false);
+    if (target) coins->transform.localPosition = target->Owner().transform.localPosition;
+  }
+}
+
+}  // namespace cobbleton

@@ -1,0 +1,234 @@
+#include "builders/builder_templates.h"
+
+#include <cmath>
+
+#include "engine/files/files.h"
+#include "engine/json.h"
+#include "engine/render/render.h"
+#include "engine/scene/scene_object.h"
+
+namespace cobbleton {
+
+std::optional<StatType> StatTypeFromName(std::string_view name) {
+  for (int i = 0; i < kStatTypeCount; ++i)
+    if (name == StatTypeName(static_cast<StatType>(i))) return static_cast<StatType>(i);
+  return std::nullopt;
+}
+
+engine::Template MakeBuilderTemplate(const BuilderTemplateData& data) {
+  engine::Template t;
+  t.name = data.name;
+  t.build = [data](engine::SceneObject& o) {
+    o.transform.localScale = {data.scale, data.scale, data.scale};
+    o.AddComponent<engine::MeshRenderer>("builder", data.colour);
+    auto& anim = o.AddComponent<engine::Animator>();
+    auto& b = o.AddComponent<BuilderController>();
+    b.ID = data.id;
+    b.icon = data.icon;
+    b.voiceName = data.voice;
+    b.powerMultiplier = data.powerMultiplier;
+    b.temporaryBuilder = data.temporaryBuilder;
+    b.randomBlockOrder = data.randomBlockOrder;
+    b.statBonuses = data.statBonuses;
+    b.spawnCurve = data.spawnCurve;
+    b.boostMaterial = data.boostColour;
+    b.anim = engine::Ref<engine::Animator>(&anim);
+
+    engine::SceneObject& hammer = o.CreateChild("hammer");
+    hammer.transform.localPosition = {0.45f, 1.1f, -0.2f};
+    b.hammer = engine::Ref<engine::MeshRenderer>(&hammer.AddComponent<engine::MeshRenderer>("hammer", data.hammerColour));
+    engine::SceneObject& shovel = o.CreateChild("shovel");
+    shovel.transform.localPosition = {0.45f, 1.0f, -0.2f};
+    b.shovel = engine::Ref<engine::MeshRenderer>(&shovel.AddComponent<engine::MeshRenderer>("shovel", data.shovelColour));
+
+    engine::SceneObject& dust = o.CreateChild("Dust");
+    auto& d = dust.AddComponent<engine::ParticleEffect>();
+    d.burstCount = 6, d.lifetime = 0.5f, d.speed = 1.5f, d.gravity = -3, d.size = 0.12f;
+    d.colour = {0.72f, 0.6f, 0.45f, 0.9f};
+    b.dustParticles = engine::Ref<engine::ParticleEffect>(&d);
+
+    engine::SceneObject& boost = o.CreateChild("Boost");
+    auto& s = boost.AddComponent<engine::ParticleEffect>();
+    s.burstCount = 0, s.ratePerSecond = 12, s.loop = true, s.lifetime = 0.4f, s.speed = 1, s.gravity = 0;
+    s.size = 0.08f, s.shape = "spark";
+    s.colour = data.boostColour;
+    b.boostParticles = engine::Ref<engine::ParticleEffect>(&s);
+  };
+  return t;
+}
+
+namespace {
+
+class Reader {
+ public:
+  Reader(std::string_view file, std::string name, std::vector<std::string>& problems)
+      : file_(file), name_(std::move(name)), problems_(problems) {}
+
+  void Problem(const std::string& key, const std::string& why) {
+    problems_.push_back(std::string(file_) + ": template \"" + name_ + "\": " + key + ": " + why);
+    ok = false;
+  }
+
+  std::optional<float> Number(const engine::Json& j, const char* key, const std::string& path, float fallback) {
+    if (!j.contains(key)) return fallback;
+    const auto& v = j[key];
+    if (!v.is_number()) {
+      Problem(path, "not a number");
+      return std::nullopt;
+    }
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > 1e30) {
+      Problem(path, "not a finite number");
+      return std::nullopt;
+    }
+    return static_cast<float>(d);
+  }
+
+  bool Bool(const engine::Json& j, const char* key, bool fallback) {
+    if (!j.contains(key)) return fallback;
+    if (!j[key].is_boolean()) {
+      Problem(key, "not true or false");
+      return fallback;
+    }
+    return j[key].get<bool>();
+  }
+
+  std::string Text(const engine::Json& j, const char* key, const std::string& fallback) {
+    if (!j.contains(key)) return fallback;
+    if (!j[key].is_string()) {
+      Problem(key, "not a text");
+      return fallback;
+    }
+    return j[key].get<std::string>();
+  }
+
+  engine::Colour Colour(const engine::Json& j, const char* key, engine::Colour fallback) {
+    const std::string text = Text(j, key, "");
+    if (text.empty()) return fallback;
+    if (auto c = engine::Colour::ParseHtml(text)) return *c;
+    Problem(key, "not an HTML colour");
+    return fallback;
+  }
+
+  bool ok = true;
+
+ private:
+  std::string_view file_;
+  std::string name_;
+  std::vector<std::string>& problems_;
+};
+
+bool IsSpeed(StatType t) { return t != StatType::EarningBonus; }
+
+}  // namespace
+
+std::optional<std::vector<BuilderTemplate>> ParseBuilderTemplates(std::string_view text, std::string_view file,
+                                                                 std::vector<std::string>& problems) {
+  engine::Json root = engine::Json::parse(text, nullptr, false);
+  if (root.is_discarded() || !root.is_object() || !root.contains("builders") || !root["builders"].is_array()) {
+    problems.push_back(std::string(file) + ": not a builder list ({\"builders\": [...]})");
+    return std::nullopt;
+  }
+  std::vector<BuilderTemplate> out;
+  int index = 0;
+  for (const auto& j : root["builders"]) {
+    const std::string fallbackName = "#" + std::to_string(index++);
+    if (!j.is_object()) {
+      problems.push_back(std::string(file) + ": template \"" + fallbackName + "\": not an object");
+      continue;
+    }
+    const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : fallbackName;
+    Reader r(file, name, problems);
+    BuilderTemplateData d;
+    d.name = name;
+    if (j.contains("id")) {
+      if (j["id"].is_number_integer())
+        d.id = j["id"].get<int>();
+      else
+        r.Problem("id", "not a whole number");
+    }
+    d.icon = r.Text(j, "icon", "");
+    d.voice = r.Text(j, "voice", "");
+    d.temporaryBuilder = r.Bool(j, "temporaryBuilder", false);
+    d.randomBlockOrder = r.Bool(j, "randomBlockOrder", false);
+    if (auto p = r.Number(j, "powerMultiplier", "powerMultiplier", 1)) {
+      d.powerMultiplier = *p;
+      if (*p <= 0) r.Problem("powerMultiplier", "must be above 0, or a stroke does no work");
+    }
+    if (auto s = r.Number(j, "scale", "scale", d.scale)) d.scale = *s;
+    d.colour = r.Colour(j, "colour", d.colour);
+    d.hammerColour = r.Colour(j, "hammerColour", d.hammerColour);
+    d.shovelColour = r.Colour(j, "shovelColour", d.shovelColour);
+    d.boostColour = r.Colour(j, "boostColour", d.boostColour);
+
+    if (j.contains("statBonuses")) {
+      if (!j["statBonuses"].is_array()) {
+        r.Problem("statBonuses", "not a list");
+      } else {
+        int i = 0;
+        for (const auto& sb : j["statBonuses"]) {
+          const std::string key = "statBonuses[" + std::to_string(i++) + "]";
+          if (!sb.is_object() || !sb.contains("type") || !sb["type"].is_string()) {
+            r.Problem(key, "needs a \"type\"");
+            continue;
+          }
+          auto type = StatTypeFromName(sb["type"].get<std::string>());
+          if (!type) {
+            r.Problem(key + ".type", "not one of DigSpeed, BuildSpeed, EarningBonus, MoveSpeed");
+            continue;
+          }
+          StatBonus bonus;
+          bonus.type = *type;
+          auto base = r.Number(sb, "baseAmount", key + ".baseAmount", 1);
+          auto per = r.Number(sb, "amountPerLevel", key + ".amountPerLevel", 0);
+          if (!base || !per) continue;
+          bonus.baseAmount = *base;
+          bonus.amountPerLevel = *per;
+          if (IsSpeed(*type)) {
+            // Work and step times are divided by these speeds: at or below 0 a builder would
+            // wait for ever or step backwards.
+            if (*base <= 0) r.Problem(key + ".baseAmount", std::string("a speed (") + StatTypeName(*type) + ") must be above 0");
+            if (*per < 0)
+              r.Problem(key + ".amountPerLevel",
+                        std::string("a speed (") + StatTypeName(*type) + ") must not fall with the level");
+          }
+          d.statBonuses.push_back(bonus);
+        }
+      }
+    }
+    if (j.contains("spawnCurve")) {
+      std::string error;
+      if (auto c = engine::Curve::FromJson(j["spawnCurve"], &error)) {
+        if (!std::isfinite(c->Duration()) || c->Duration() < 0)
+          r.Problem("spawnCurve", "its last key must be at a finite time of 0 or more");
+        else
+          d.spawnCurve = *c;
+      } else {
+        r.Problem("spawnCurve", error);
+      }
+    }
+    for (const auto& other : out)
+      if (other.data.name == d.name) r.Problem("name", "another template has this name");
+    if (!r.ok) continue;
+    BuilderTemplate t{d, MakeBuilderTemplate(d)};
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
+std::optional<std::vector<BuilderTemplate>> LoadBuilderTemplates(std::vector<std::string>& problems) {
+  const auto text = engine::Files::ReadResource("builders.json");
+  if (!text) {
+    problems.push_back("builders.json: cannot be read");
+    return std::nullopt;
+  }
+  return ParseBuilderTemplates(*text, "builders.json", problems);
+}
+
+const BuilderTemplate* BasicTemplate(const std::vector<BuilderTemplate>& list) {
+  for (const auto& t : list)
+    if (t.data.id == 0) return &t;
+  return nullptr;
+}
+
+}  // namespace cobbleton

@@ -1,0 +1,359 @@
+#include <deque>
+#include <numeric>
+
+#include "builders/builder_controller.h"
+#include "site/dig_manager.h"
+#include "tests/builders/builder_fixture.h"
+
+using cobbleton::Block;
+using cobbleton::BlockType;
+using cobbleton::BuilderController;
+using cobbleton::BuilderTally;
+using cobbleton::StatBonus;
+using cobbleton::StatType;
+using cobbleton::Tool;
+
+namespace builders_test {
+namespace {
+
+constexpr const char* kNoPath =
+    "Path could not be found to target. Autocompleting block so none are missing from final structure.";
+
+// --- stats ----------------------------------------------------------------------------------
+
+struct StatCase {
+  std::vector<StatBonus> bonuses;
+  int level;
+  std::array<float, 4> expected;  // DigSpeed, BuildSpeed, EarningBonus, MoveSpeed
+};
+
+TEST_F(BuilderTest, StatsFollowTheLevel) {
+  const std::vector<StatCase> cases = {
+      {{}, 0, {1, 1, 1, 1}},
+      {{}, 7, {1, 1, 1, 1}},
+      {{{StatType::DigSpeed, 1.5f, 0.25f}, {StatType::MoveSpeed, 2, 1}}, 0, {1.5f, 1, 1, 2}},
+      {{{StatType::DigSpeed, 1.5f, 0.25f}, {StatType::MoveSpeed, 2, 1}}, 3, {2.25f, 1, 1, 5}},
+      // The later entry for a stat wins.
+      {{{StatType::EarningBonus, 3, 0}, {StatType::EarningBonus, 2, 0.5f}}, 2, {1, 1, 3, 1}},
+  };
+  for (const auto& c : cases) {
+    auto d = Basic();
+    d.statBonuses = c.bonuses;
+    engine::SceneObject& o = scene().Instantiate(cobbleton::MakeBuilderTemplate(d));
+    auto* b = o.GetComponent<BuilderController>();
+    b->SetLevel(c.level);
+    for (int i = 0; i < 4; ++i)
+      EXPECT_FLOAT_EQ(b->statValues[static_cast<StatType>(i)], c.expected[i]) << "level " << c.level << " stat " << i;
+  }
+}
+
+TEST_F(BuilderTest, StatValueForCardsUsesPowerOnlyForWorkSpeeds) {
+  auto d = Basic();
+  d.powerMultiplier = 2;
+  d.statBonuses = {{StatType::DigSpeed, 1.5f, 0}, {StatType::MoveSpeed, 1.5f, 0}};
+  auto* b = scene().Instantiate(cobbleton::MakeBuilderTemplate(d)).GetComponent<BuilderController>();
+  EXPECT_FLOAT_EQ(b->GetStatValue(StatType::DigSpeed), 3);
+  EXPECT_FLOAT_EQ(b->GetStatValue(StatType::BuildSpeed), 2);
+  EXPECT_FLOAT_EQ(b->GetStatValue(StatType::MoveSpeed), 1.5f);
+}
+
+TEST_F(BuilderTest, FirstBuilderMakesTheSharedMultipliersLaterOnesKeepThem) {
+  EXPECT_FALSE(BuilderController::globalStatMultipliers.has_value());
+  scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()));
+  ASSERT_TRUE(BuilderController::globalStatMultipliers.has_value());
+  (*BuilderController::globalStatMultipliers)[StatType::EarningBonus] = 1.5f;
+  scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()));
+  EXPECT_FLOAT_EQ((*BuilderController::globalStatMultipliers)[StatType::EarningBonus], 1.5f);
+  EXPECT_FLOAT_EQ(BuilderController::digPower, 0.5f);
+}
+
+// --- paying for blocks ------------------------------------------------------------------------
+
+TEST_F(BuilderTest, EachFinishedBlockPaysTenGoldAndOneOrTwoExperience) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  auto& b = Place(dig);
+  ASSERT_TRUE(RunUntil([&] { return dig.Completed(); }, 600));
+  const int dug = CountWork(dig, BlockType::Diggable), built = CountWork(dig, BlockType::Buildable);
+  ASSERT_EQ(paid.gold.size(), static_cast<std::size_t>(dug + built));
+  for (double g : paid.gold) EXPECT_DOUBLE_EQ(g, 10);
+  EXPECT_EQ(std::count(paid.xp.begin(), paid.xp.end(), 1.0f), dug);
+  EXPECT_EQ(std::count(paid.xp.begin(), paid.xp.end(), 2.0f), built);
+  EXPECT_TRUE(std::all_of(paid.xpModifier.begin(), paid.xpModifier.end(), [](bool m) { return m; }));
+  EXPECT_EQ(std::count(paid.sounds.begin(), paid.sounds.end(), "GoldEarned"), dug + built);
+  EXPECT_EQ(BuilderTally::blocksDug, dug);
+  EXPECT_EQ(BuilderTally::blocksBuilt, built);
+  // Done: it cheers with no tool, on a block of the top layer.
+  EXPECT_TRUE(b.anim->GetBool("Cheer"));
+  EXPECT_EQ(b.currentTool, Tool::None);
+  ASSERT_TRUE(b.currentPos);
+  EXPECT_EQ(b.currentPos->GridPosition().z, dig.LayerCount() - 1);
+}
+
+TEST_F(BuilderTest, EarningsFollowTheIncomeMultiplierAndEarningBonus) {
+  auto& dig = Site(site_test::MakeBuilding(1, 2, 0, 1));
+  cobbleton::Services().incomeMultiplier = [] { return 3.0; };
+  auto d = Basic();
+  d.statBonuses = {{StatType::EarningBonus, 2, 0}};
+  Place(dig, d);
+  ASSERT_TRUE(RunUntil([&] { return dig.Completed(); }, 600));
+  ASSERT_EQ(paid.gold.size(), 2u);
+  EXPECT_DOUBLE_EQ(paid.gold[0], 60);
+}
+
+TEST_F(BuilderTest, BlockWithoutPathIsCompletedWithoutPayment) {
+  // One cell per layer: a diggable block on layer 0 cannot be stood on (both its neighbours are
+  // itself) and has no neighbour to stand beside, so it is completed without work.
+  auto& dig = Site(site_test::MakeBuilding(1, 1, 1, 1));
+  engine::LogCapture log;
+  Place(dig);
+  ASSERT_TRUE(RunUntil([&] { return dig.Completed(); }, 600));
+  EXPECT_EQ(log.Count(kNoPath), 1);
+  EXPECT_EQ(BuilderTally::blocksAutocompleted, 1);
+  // Only the built block was paid for.
+  ASSERT_EQ(paid.gold.size(), 1u);
+  EXPECT_EQ(paid.xp, std::vector<float>{2});
+}
+
+TEST_F(BuilderTest, TwoBuildersDigAndBuildASmallSite) {
+  auto& dig = Site(site_test::MakeBuilding(4, 3, 2, 2));
+  auto& a = Place(dig);
+  auto& b = Place(dig);
+  EXPECT_EQ(dig.BuilderCount(), 2u);
+  engine::LogCapture log;
+  ASSERT_TRUE(RunUntil([&] { return dig.Completed(); }, 3600));
+  EXPECT_EQ(log.Count(kNoPath), 0);
+  const int work = CountWork(dig, BlockType::Diggable) + CountWork(dig, BlockType::Buildable);
+  EXPECT_EQ(BuilderTally::blocksDug + BuilderTally::blocksBuilt, work);
+  EXPECT_EQ(paid.gold.size(), static_cast<std::size_t>(work));
+  EXPECT_FLOAT_EQ(dig.ProgressFill(), 1);
+  Frames(10);
+  for (auto* w : {&a, &b}) {
+    EXPECT_TRUE(w->anim->GetBool("Cheer"));
+    EXPECT_FALSE(w->anim->GetBool("Dig") || w->anim->GetBool("Build") || w->anim->GetBool("Walk"));
+    EXPECT_EQ(scene().Routines().ActiveCount(), 0u);
+  }
+}
+
+// --- targets and claims -----------------------------------------------------------------------
+
+TEST_F(BuilderTest, TargetFromUpdateTargetIsClaimedAndDestructionReleasesIt) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 0));
+  auto& b = Place(dig);
+  // The spawn target is not claimed.
+  EXPECT_FALSE(b.jobTarget->HasMiner);
+  ASSERT_TRUE(RunUntil([&] { return b.HoldsClaim(); }, 60));
+  Block* claimed = b.jobTarget.Get();
+  EXPECT_TRUE(claimed->HasMiner);
+  scene().Destroy(b.Owner());
+  Frames(1);
+  EXPECT_FALSE(claimed->HasMiner);
+  EXPECT_EQ(dig.BuilderCount(), 0u);
+}
+
+TEST_F(BuilderTest, DespawnOfTemporaryBuilderLeavesClaimsAlone) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 0));
+  auto d = Basic();
+  d.temporaryBuilder = true;
+  auto& ghost = Place(dig, d);
+  ASSERT_TRUE(RunUntil([&] { return BuilderTally::blocksDug > 0; }, 60));
+  Frames(1);
+  Block* target = ghost.jobTarget.Get();
+  ASSERT_NE(target, nullptr);
+  EXPECT_FALSE(target->HasMiner);
+  target->HasMiner = true;  // as if a slot builder held it
+  const engine::Ref<BuilderController> life(&ghost);
+  ghost.Despawn();
+  Seconds(1);
+  EXPECT_TRUE(target->HasMiner);
+  EXPECT_FALSE(life);
+}
+
+TEST_F(BuilderTest, RandomOrderBuilderHoldsNoClaim) {
+  // Step 3 of choosing claims the neighbour, step 4 replaces it with a random block; the
+  // neighbour must not stay claimed with nobody on it.
+  auto& dig = Site(site_test::MakeBuilding(4, 4, 2, 0));
+  auto d = Basic();
+  d.randomBlockOrder = true;
+  Place(dig, d);
+  int finishedBlocks = 0;
+  while (finishedBlocks < 6 && runtime.time.time < 600) {
+    Frames(1);
+    finishedBlocks = static_cast<int>(BuilderTally::blocksDug);
+    for (int l = 0; l < dig.LayerCount(); ++l)
+      for (auto& column : dig.GetBlocksForLayer(l))
+        for (auto* blk : column) ASSERT_FALSE(blk->HasMiner) << "claim left at layer " << l;
+  }
+  EXPECT_GE(finishedBlocks, 6);
+}
+
+TEST_F(BuilderTest, SetUpWithNoFreeBlockStopsTheBuilderWhereItIs) {
+  auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 1));
+  for (int l = 0; l < dig.LayerCount(); ++l)
+    for (auto& column : dig.GetBlocksForLayer(l))
+      for (auto* blk : column) blk->HasMiner = true;
+  engine::SceneObject& o = scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()), &dig.Owner());
+  o.transform.localPosition = {5, 6, 7};
+  auto& b = *o.GetComponent<BuilderController>();
+  const engine::Vec3 scale = o.transform.localScale;
+  b.SetUp();
+  EXPECT_TRUE(b.isSetup);
+  EXPECT_TRUE(b.finished);
+  EXPECT_FALSE(b.currentPos);
+  EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
+  EXPECT_EQ(o.transform.localScale, scale);
+  EXPECT_EQ(scene().Routines().ActiveCount(), 0u);
+  Seconds(2);
+  EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
+}
+
+TEST_F(BuilderTest, SetUpBeforeTheBuildingIsReadyWaitsForTheSite) {
+  auto& dig = MakeSite({site_test::Info("test", site_test::MakeBuilding(2, 2, 1, 1))});
+  auto& b = Place(dig);
+  EXPECT_FALSE(b.isSetup);
+  EXPECT_EQ(dig.BuilderCount(), 1u);
+  dig.LoadDefault();  // lays out, then sets up its builders
+  EXPECT_TRUE(b.isSetup);
+  EXPECT_TRUE(b.currentPos);
+}
+
+// --- path search ------------------------------------------------------------------------------
+
+// The search as first written: a queue of steps each carrying its whole path.
+std::vector<Block*> ReferencePath(cobbleton::DigManager& dig, Block* start, Block* target) {
+  struct Step {
+    Block* block;
+    std::vector<Block*> path;
+  };
+  std::deque<Step> queue{{start, {}}};
+  std::vector<Block*> visited;
+  while (!queue.empty()) {
+    Step s = queue.front();
+    queue.pop_front();
+    if (s.block == target) return s.path;
+    for (Block* n : dig.GetAdjacentBlocks(s.block->GridPosition())) {
+      auto p = s.path;
+      p.push_back(n);
+      if (n == target) return p;
+      if (std::find(visited.begin(), visited.end(), n) == visited.end()) {
+        queue.push_back({n, p});
+        visited.push_back(n);
+      }
+    }
+  }
+  return {};
+}
+
+TEST_F(BuilderTest, PathIsTheFirstShortestInNeighbourOrder) {
+  auto& dig = Site(site_test::MakeBuilding(5, 4, 1, 0));
+  engine::SceneObject& o = scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()), &dig.Owner());
+  auto& b = *o.GetComponent<BuilderController>();
+  std::vector<Block*> path;
+  for (int sx = 0; sx < 5; ++sx)
+    for (int sy = 0; sy < 4; ++sy)
+      for (int tx = 0; tx < 5; ++tx)
+        for (int ty = 0; ty < 4; ++ty) {
+          Block* start = dig.GetBlock(1, sx, sy);
+          Block* target = dig.GetBlock(1, tx, ty);
+          // Standing on the layer below: the search first moves the builder up to the target's.
+          b.currentPos = engine::Ref<Block>(dig.GetBlock(0, sx, sy));
+          ASSERT_TRUE(b.FindPath(target, path));
+          EXPECT_EQ(b.currentPos.Get(), start);
+          EXPECT_EQ(path, ReferencePath(dig, start, target)) << sx << "," << sy << " -> " << tx << "," << ty;
+          EXPECT_EQ(path.size(), static_cast<std::size_t>(std::abs(tx - sx) + std::abs(ty - sy)));
+        }
+  EXPECT_FALSE(b.FindPath(nullptr, path));
+  // From (0,0) to (2,2) of a 3x3 corner, x is walked first.
+  b.currentPos = engine::Ref<Block>(dig.GetBlock(1, 0, 0));
+  ASSERT_TRUE(b.FindPath(dig.GetBlock(1, 2, 2), path));
+  ASSERT_EQ(path.size(), 4u);
+  EXPECT_EQ(path[0], dig.GetBlock(1, 1, 0));
+  EXPECT_EQ(path[1], dig.GetBlock(1, 2, 0));
+}
+
+TEST_F(BuilderTest, StepTakesHalfASecondOverMoveSpeedInGameTime) {
+  // A 1 x 3 strip of built ground: the builder must walk to stand beside its target.
+  auto& dig = Site(site_test::MakeBuilding(3, 1, 0, 1));
+  auto d = Basic();
+  d.statBonuses = {{StatType::MoveSpeed, 2, 0}};
+  auto& b = Place(dig, d);
+  b.currentPos = engine::Ref<Block>(dig.GetBlock(0, 0, 0));
+  Block* here = b.currentPos.Get();
+  runtime.time.timeScale = 3;
+  // Watch the builder's cell change: each step is 0.25 s of game time, 1/12 s of real time.
+  std::vector<double> changes;
+  while (changes.size() < 2 && runtime.time.time < 60) {
+    Frames(1);
+    if (b.currentPos.Get() != here) {
+      here = b.currentPos.Get();
+      changes.push_back(runtime.time.time);
+    }
+  }
+  ASSERT_EQ(changes.size(), 2u);
+  EXPECT_NEAR(changes[1] - changes[0], 0.25, 3 * kStep + 1e-6);
+}
+
+// --- looks --------------------------------------------------------------------------------------
+
+TEST_F(BuilderTest, FasterGameSpeedGivesTheToolsTheBoostLook) {
+  auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 1));
+  auto& b = Place(dig);
+  const engine::Colour hammer = b.hammer->colour, shovel = b.shovel->colour;
+  cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Raise(3);
+  EXPECT_EQ(b.hammer->colour, b.boostMaterial);
+  EXPECT_EQ(b.shovel->colour, b.boostMaterial);
+  EXPECT_TRUE(b.boostParticles->IsPlaying());
+  cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Raise(1);
+  EXPECT_EQ(b.hammer->colour, hammer);
+  EXPECT_EQ(b.shovel->colour, shovel);
+}
+
+TEST_F(BuilderTest, ToolsMatchTheWork) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  auto& b = Place(dig);
+  EXPECT_FALSE(b.hammer->visible || b.shovel->visible);
+  ASSERT_TRUE(RunUntil([&] { return b.anim->GetBool("Dig"); }, 60));
+  EXPECT_EQ(b.currentTool, Tool::Shovel);
+  EXPECT_TRUE(b.shovel->visible);
+  EXPECT_FALSE(b.hammer->visible);
+  ASSERT_TRUE(RunUntil([&] { return b.anim->GetBool("Build"); }, 600));
+  EXPECT_EQ(b.currentTool, Tool::Hammer);
+  EXPECT_TRUE(b.hammer->visible);
+}
+
+struct VoiceCase {
+  bool loaded;
+  double waitFirst;  // real seconds before the builder is placed
+  int voices;
+};
+
+TEST_F(BuilderTest, VoiceOnlyAfterLoadingAndFiveSeconds) {
+  const std::vector<VoiceCase> cases = {{true, 0, 0}, {false, 6, 0}, {true, 6, 1}};
+  for (const auto& c : cases) {
+    paid.voices = 0;
+    paid.loaded = c.loaded;
+    Seconds(c.waitFirst);
+    auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 0));
+    engine::SceneObject& o = scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()), &dig.Owner());
+    auto& b = *o.GetComponent<BuilderController>();
+    b.voice = std::make_shared<engine::AudioClip>();
+    b.SetUp();
+    EXPECT_EQ(paid.voices, c.voices) << "loaded " << c.loaded << " after " << runtime.time.unscaledTime;
+    scene().Destroy(dig.Owner());
+    Frames(1);
+  }
+}
+
+TEST_F(BuilderTest, SpawnGrowsInOverRealTimeThenWorks) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 0));
+  runtime.time.timeScale = 0;  // game time stands still; the spawn does not
+  auto& b = Place(dig);
+  EXPECT_EQ(b.Owner().transform.localScale, engine::Vec3::Zero());
+  Seconds(1);
+  EXPECT_EQ(b.Owner().transform.localScale, b.initialScale);
+  EXPECT_EQ(BuilderTally::blocksDug, 0);
+  runtime.time.timeScale = 1;
+  ASSERT_TRUE(RunUntil([&] { return BuilderTally::blocksDug > 0; }, 60));
+}
+
+}  // namespace
+}  // namespace builders_test
