@@ -271,25 +271,29 @@ TEST_F(BuilderTest, PathIsTheFirstShortestInNeighbourOrder) {
 }
 
 TEST_F(BuilderTest, StepTakesHalfASecondOverMoveSpeedInGameTime) {
-  // A 1 x 3 strip of built ground: the builder must walk to stand beside its target.
-  auto& dig = Site(site_test::MakeBuilding(3, 1, 0, 1));
+  // A strip of ground to build on: builders walk along it to stand beside their targets.
+  auto& dig = Site(site_test::MakeBuilding(6, 1, 0, 1));
   auto d = Basic();
   d.statBonuses = {{StatType::MoveSpeed, 2, 0}};
   auto& b = Place(dig, d);
-  b.currentPos = engine::Ref<Block>(dig.GetBlock(0, 0, 0));
-  Block* here = b.currentPos.Get();
   runtime.time.timeScale = 3;
-  // Watch the builder's cell change: each step is 0.25 s of game time, 1/12 s of real time.
-  std::vector<double> changes;
-  while (changes.size() < 2 && runtime.time.time < 60) {
+  // Game time between the starts of consecutive steps of one walk.
+  std::vector<double> intervals;
+  bool walking = false;
+  Block* here = nullptr;
+  double lastStep = 0;
+  while (!dig.Completed() && runtime.time.time < 600) {
     Frames(1);
-    if (b.currentPos.Get() != here) {
-      here = b.currentPos.Get();
-      changes.push_back(runtime.time.time);
+    const bool nowWalking = b.anim->GetBool("Walk");
+    if (nowWalking && b.currentPos.Get() != here) {
+      if (walking) intervals.push_back(runtime.time.time - lastStep);
+      lastStep = runtime.time.time;
     }
+    walking = nowWalking;
+    here = b.currentPos.Get();
   }
-  ASSERT_EQ(changes.size(), 2u);
-  EXPECT_NEAR(changes[1] - changes[0], 0.25, 3 * kStep + 1e-6);
+  ASSERT_FALSE(intervals.empty());
+  for (double i : intervals) EXPECT_NEAR(i, 0.25, 1e-4);
 }
 
 // --- looks --------------------------------------------------------------------------------------
