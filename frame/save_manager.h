@@ -1,0 +1,114 @@
+// SaveManager: the whole game's persistent state in one save file of tagged values.
+//
+// Every ISaveLoad of the scene takes part, in scene order: on load each reads its tags (or sets
+// its defaults in a new game); on save each writes its tags into one shared table, so tags that
+// nobody writes any more keep their loaded values. The store loads in its first frame (Start)
+// and saves when the application pauses or quits and when the scene unloads.
+//
+// Files, beside each other in the data folder:
+//   <filename>                    the save (sealed, see save_file.h)
+//   <filename>.bak                the previous readable save, kept at every write
+//   <filename>.unreadable-<UTC>   a file that could not be read, copied aside byte for byte
+// A file that cannot be read is never half-loaded: it is kept aside, the backup is tried, and
+// only then does the game start new. Only DeleteSave removes a save.
+//
+// Store-owned tags: "timeLeft" (date text of the last save), "trustedTime" (the clock's trusted
+// mark, date text; see engine/time/clock.h) and the seal "saveCheck".
+//
+// "Now" always comes from engine::Clock. Frame thread only.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/event.h"
+#include "engine/core/ref.h"
+#include "engine/core/single_instance.h"
+#include "engine/scene/component.h"
+#include "engine/time/clock.h"
+#include "frame/save_data.h"
+
+namespace cobbleton {
+
+class SaveManager : public engine::Component, public engine::SingleInstance<SaveManager> {
+ public:
+  using TimePoint = engine::Clock::TimePoint;
+
+  // The save file's path relative to the data folder.
+  std::string filename = "Cobbleton/saveData.txt";
+
+  // Seconds since the last save: after every participant loaded from a file (before OnLoad),
+  // and on a resume that follows a pause. Static: subscribe through Component::Subscribe so an
+  // old scene's object is never called.
+  static inline engine::Event<double> OnReturnToGame;
+  // Every participant has loaded or taken its defaults. Cleared when the scene unloads.
+  static inline engine::Event<> OnLoad;
+  // The first load of the process has finished.
+  [[nodiscard]] static bool LoadingComplete() { return loadingComplete; }
+
+  // Loads or defaults every participant; Start runs it. Raises OnReturnToGame (file only) and
+  // OnLoad once.
+  void Load();
+  // Writes every participant's tags and the stamp. Returns false and writes nothing when saving
+  // is prevented, before the first load, when a participant's Save throws, or when the file
+  // cannot be written.
+  bool Save();
+  // Deletes the save and its backup, if any, and prevents every later save of this store.
+  void DeleteSave();
+
+  [[nodiscard]] std::vector<ISaveLoad*> GetAllSaveable() const;
+  [[nodiscard]] std::filesystem::path SavePath() const;
+  [[nodiscard]] std::filesystem::path BackupPath() const;
+  [[nodiscard]] const SaveTable& LoadedData() const { return loadedData; }
+  [[nodiscard]] bool GameStarted() const { return gameStarted; }
+  [[nodiscard]] bool PreventSave() const { return preventSave; }
+  [[nodiscard]] TimePoint TimeLeft() const { return timeLeft; }
+
+  // Date text "year:month:day:hour:minute:second" (UTC, no leading zeros).
+  [[nodiscard]] static std::string SaveDateTime(TimePoint t);
+  // The date-time of `text`; `defaultTime` when it is empty, or (logging "Failed to load time!")
+  // when it is not six numbers naming a valid date and time.
+  [[nodiscard]] static TimePoint GetDateTime(const std::string& text, TimePoint defaultTime);
+
+  // The readable class name of a participant ("DigManager"), as the load log lines show it.
+  [[nodiscard]] static std::string TypeName(const ISaveLoad& participant);
+
+  // Tests and a new process: the static events emptied and LoadingComplete false again.
+  static void ResetStatics();
+
+ protected:
+  void Awake() override;
+  void Start() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+ private:
+  struct FailedLoad {
+    const ISaveLoad* participant;
+    std::shared_ptr<engine::LifeToken> life;
+  };
+
+  // The table of the save, else of the backup, else nullopt (a new game).
+  std::optional<SaveTable> ReadBestSave();
+  // Copies `bytes` aside beside `from`; the path written, or empty when it could not.
+  std::filesystem::path KeepAside(const std::filesystem::path& from, const std::string& bytes);
+  [[nodiscard]] bool AlreadyKept(const std::string& bytes) const;
+  void NoteFailedLoad(const ISaveLoad& participant, const std::string& exception);
+  [[nodiscard]] bool LoadFailed(const ISaveLoad* participant) const;
+
+  static inline bool loadingComplete = false;
+
+  TimePoint timeLeft{};
+  SaveTable loadedData;
+  bool preventSave = false;
+  bool gameStarted = false;
+  // A pause has been seen since time away was last counted.
+  bool pausePending = false;
+  std::vector<FailedLoad> failedLoads;
+  std::vector<std::string> keptAside;  // unreadable files already copied aside this session
+};
+
+}  // namespace cobbleton

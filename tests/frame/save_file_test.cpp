@@ -1,0 +1,145 @@
+#include "frame/save_file.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace cobbleton;
+
+namespace {
+
+std::string Bytes(std::initializer_list<int> list) {
+  std::string s;
+  for (int b : list) s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::string Le(std::uint32_t v) { return Bytes({int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF), int(v >> 24)}); }
+
+SaveTable OneOfEach() {
+  SaveTable t;
+  t.Set("flag", true);
+  t.Set("count", std::int32_t{-42});
+  t.Set("ratio", 0.25f);
+  t.Set("gold", 1234567.891);
+  t.Set("name", std::string("Cobbleton"));
+  return t;
+}
+
+TEST(SaveFileFormat, TypeKeysAreTheBytesOfTheNameHashes) {
+  struct Case {
+    std::uint32_t key;
+    std::string bytes;
+  };
+  const std::vector<Case> cases = {
+      {TypeKeyInt(), Bytes({0x56, 0x08, 0xA8, 0xE2})},    {TypeKeyFloat(), Bytes({0x6B, 0xD7, 0x3E, 0x6E})},
+      {TypeKeyDouble(), Bytes({0x22, 0xCA, 0x80, 0x00})}, {TypeKeyBool(), Bytes({0x9C, 0x7C, 0x4D, 0xAD})},
+      {TypeKeyString(), Bytes({0xEE, 0xF1, 0xE9, 0xFD})},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Le(c.key), c.bytes);
+  EXPECT_EQ(SuperFastHash(u""), 0u);
+}
+
+TEST(SaveFileFormat, OneIntEntryIsByteExact) {
+  SaveTable t;
+  t.Set("a", std::int32_t{1});
+  EXPECT_EQ(WriteSaveFile(t),
+            Bytes({0x7E, 0x01, 0x61, 0x0A, 0x00, 0x00, 0x00, 0xFF, 0x56, 0x08, 0xA8, 0xE2, 0x01, 0x00, 0x00, 0x00, 0x7B}));
+}
+
+TEST(SaveFileFormat, EveryKindRoundTripsInTableOrder) {
+  const SaveTable t = OneOfEach();
+  const SaveReadResult r = ReadSaveFile(WriteSaveFile(t));
+  ASSERT_TRUE(r.Ok()) << r.error.Describe();
+  EXPECT_EQ(*r.table, t);
+}
+
+TEST(SaveFileFormat, NonAsciiTagAndValueAreUtf8ByteCounts) {
+  SaveTable t;
+  t.Set("höhe", std::string("Grüße 🏗"));
+  const std::string bytes = WriteSaveFile(t);
+  // Lengths count UTF-8 bytes, not characters: "höhe" is 5, "Grüße 🏗" is 12.
+  EXPECT_EQ(bytes.substr(0, 7), Bytes({0x7E, 0x05}) + "höhe");
+  EXPECT_EQ(static_cast<unsigned char>(bytes[7 + 4 + 1 + 4]), 12);
+  const SaveReadResult r = ReadSaveFile(bytes);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(*r.table, t);
+}
+
+TEST(SaveFileFormat, LongStringTakesATwoByteLength) {
+  SaveTable t;
+  t.Set("buildProgress", std::string(300, 'x'));
+  const std::string bytes = WriteSaveFile(t);
+  const std::size_t valueAt = 1 + 1 + 13 + 4 + 1 + 4;
+  // 300 = 0b10'0101100: low group 0x2C with the high bit, then 0x02.
+  EXPECT_EQ(bytes.substr(valueAt, 2), Bytes({0xAC, 0x02}));
+  EXPECT_EQ(bytes.size(), valueAt + 2 + 300 + 1);
+  const SaveReadResult r = ReadSaveFile(bytes);
+  ASSERT_TRUE(r.Ok());
+  EXPECT_EQ(*r.table, t);
+}
+
+TEST(SaveFileFormat, DamagedInputIsRefusedWithWhatAndWhere) {
+  SaveTable one;
+  one.Set("a", std::int32_t{1});
+  const std::string good = WriteSaveFile(one);
+  auto with = [&](std::size_t at, int b) {
+    std::string s = good;
+    s[at] = static_cast<char>(b);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string what;
+    std::size_t offset;
+  };
+  const std::vector<Case> cases = {
+      {"tag marker", with(0, 0x7D), "tag marker missing", 0},
+      {"unknown key", with(8, 0x57), "unknown value type key", 8},
+      {"encrypted form", with(7, 0x01), "unsupported entry form", 7},
+      {"terminator", with(16, 0x7C), "entry terminator missing", 16},
+      {"length too short", with(3, 0x09), "does not match", 3},
+      {"length beyond end", with(3, 0x40), "beyond the end", 3},
+      {"tag length beyond end", with(1, 0x7F), "beyond the end", 1},
+      {"varint too long", Bytes({0x7E, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}), "longer than 5 bytes", 1},
+      {"bool not 0/1", Bytes({0x7E, 0x01, 0x62, 0x07, 0, 0, 0, 0xFF}) + Le(TypeKeyBool()) + Bytes({0x02, 0x7B}),
+       "neither 0 nor 1", 12},
+      {"second entry cut", good + good.substr(0, 5), "ends inside an entry", good.size() + 3},
+  };
+  for (const auto& c : cases) {
+    const SaveReadResult r = ReadSaveFile(c.bytes);
+    EXPECT_FALSE(r.Ok()) << c.name;
+    EXPECT_NE(r.error.what.find(c.what), std::string::npos) << c.name << ": " << r.error.what;
+    EXPECT_EQ(r.error.offset, c.offset) << c.name;
+  }
+}
+
+TEST(SaveFileFormat, SealedFileOpensWithoutItsCheckEntry) {
+  const SaveTable t = OneOfEach();
+  const std::string sealed = SealSaveFile(t);
+  EXPECT_EQ(sealed.substr(sealed.size() - WriteSaveFile(t).size()), WriteSaveFile(t));
+  const SaveOpenResult r = OpenSaveFile(sealed);
+  ASSERT_TRUE(r.read.Ok()) << r.read.error.Describe();
+  EXPECT_TRUE(r.sealed);
+  EXPECT_EQ(*r.read.table, t);
+}
+
+TEST(SaveFileFormat, UnsealedFileFromBeforeTheCheckStillOpens) {
+  const SaveOpenResult r = OpenSaveFile(WriteSaveFile(OneOfEach()));
+  ASSERT_TRUE(r.read.Ok());
+  EXPECT_FALSE(r.sealed);
+}
+
+TEST(SaveFileFormat, SealedFileCutAtAnyLengthOrChangedIsRefused) {
+  const std::string sealed = SealSaveFile(OneOfEach());
+  for (std::size_t n = 0; n < sealed.size(); ++n) {
+    EXPECT_FALSE(OpenSaveFile(sealed.substr(0, n)).read.Ok()) << "cut at " << n;
+  }
+  std::string changed = sealed;
+  changed[changed.size() - 3] ^= 0x01;
+  EXPECT_FALSE(OpenSaveFile(changed).read.Ok());
+}
+
+}  // namespace

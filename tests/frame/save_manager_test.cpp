@@ -1,0 +1,307 @@
+#include "frame/save_manager.h"
+
+#include <gmock/gmock.h>
+
+#include "engine/core/log.h"
+#include "frame/frame_fixture.h"
+#include "frame/save_file.h"
+
+using namespace cobbleton;
+using frame_testing::FrameTest;
+using ::testing::ElementsAre;
+using namespace std::chrono;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SaveManagerTest : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    HookEvents();
+  }
+  // The static events are emptied between sessions by the scene unload and ResetStatics; hook
+  // them again for each start.
+  void HookEvents() {
+    SaveManager::OnReturnToGame.Add([this](double s) {
+      returns.push_back(s);
+      journal.push_back("OnReturnToGame");
+    });
+    SaveManager::OnLoad.Add([this] { journal.push_back("OnLoad"); });
+  }
+  SaveTable FileTable() const {
+    const SaveOpenResult r = OpenSaveFile(engine::Files::ReadAll(SaveFile()).value_or(""));
+    EXPECT_TRUE(r.read.Ok()) << r.read.error.Describe();
+    return r.read.table.value_or(SaveTable{});
+  }
+  std::vector<double> returns;
+};
+
+TEST_F(SaveManagerTest, NewGameGivesEveryoneDefaultsAndOneOnLoad) {
+  engine::LogCapture log;
+  StartSession({{"a", 5}, {"b", 6}});
+  EXPECT_THAT(journal, ElementsAre("a.LoadDefault", "b.LoadDefault", "OnLoad"));
+  EXPECT_TRUE(returns.empty());
+  EXPECT_TRUE(log.Contains("Loading Participant as default"));
+  EXPECT_EQ(log.Count("Loading Participant as default"), 2);
+  EXPECT_TRUE(SaveManager::LoadingComplete());
+  EXPECT_TRUE(save->GameStarted());
+}
+
+TEST_F(SaveManagerTest, FileStampedAnHourAgoReportsTheTimeAwayBetweenLoadsAndOnLoad) {
+  StartSession({{"a", 5}, {"b", 6}});
+  EndSession();
+  journal.clear();
+  now += seconds(3600);
+  StartSession({{"a", 0}, {"b", 0}});
+  EXPECT_THAT(journal, ElementsAre("a.Load", "b.Load", "OnReturnToGame", "OnLoad"));
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_NEAR(returns[0], 3600, 1);
+  EXPECT_EQ(parts[0]->value, 5);
+  EXPECT_EQ(parts[1]->value, 6);
+}
+
+TEST_F(SaveManagerTest, FileLayoutIsTheSealThenTagsInTableOrder) {
+  StartSession({{"a", 1}});
+  EndSession();
+  SaveTable expected;
+  expected.Set("a", std::int32_t{1});
+  expected.Set("timeLeft", std::string("2021:3:7:14:5:9"));
+  expected.Set("trustedTime", std::string("2021:3:7:14:5:9"));
+  EXPECT_EQ(engine::Files::ReadAll(SaveFile()).value(), SealSaveFile(expected));
+}
+
+TEST_F(SaveManagerTest, TagNoParticipantWritesAnyMoreSurvivesEverySave) {
+  StartSession({{"old", 41}, {"a", 1}});
+  EndSession();
+  StartSession({{"a", 0}});
+  parts[0]->value = 2;
+  EXPECT_TRUE(save->Save());
+  now += seconds(10);
+  EXPECT_TRUE(save->Save());
+  EndSession();
+  const SaveTable t = FileTable();
+  ASSERT_NE(t.Get("old"), nullptr);
+  EXPECT_EQ(std::get<std::int32_t>(*t.Get("old")), 41);
+  EXPECT_EQ(std::get<std::int32_t>(*t.Get("a")), 2);
+  EXPECT_EQ(t.Entries().front().first, "old");
+}
+
+TEST_F(SaveManagerTest, PauseSavesAndResumeReportsTheTimeAway) {
+  StartSession({{"a", 1}});
+  engine::LogCapture log;
+  runtime->Pause();
+  now += seconds(100);
+  runtime->Resume();
+  EXPECT_EQ(log.Count("Saving!"), 1);
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_NEAR(returns[0], 100, 1e-6);
+}
+
+TEST_F(SaveManagerTest, ResumeWithoutAPauseCountsNothingTwice) {
+  StartSession({{"a", 1}});
+  EndSession();
+  now += seconds(3600);
+  StartSession({{"a", 1}});
+  ASSERT_EQ(returns.size(), 1u);
+  runtime->GetScene().BroadcastPause(false);  // a resume the platform sent without a pause
+  EXPECT_EQ(returns.size(), 1u);
+  runtime->Pause();
+  now += seconds(5);
+  runtime->Resume();
+  runtime->GetScene().BroadcastPause(false);
+  ASSERT_EQ(returns.size(), 2u);
+  EXPECT_NEAR(returns[1], 5, 1e-6);
+}
+
+TEST_F(SaveManagerTest, AfterDeleteSaveNothingIsWritten) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(save->Save());  // a backup exists too now
+  save->DeleteSave();
+  EXPECT_TRUE(save->PreventSave());
+  runtime->Pause();
+  runtime->Resume();
+  EndSession();
+  EXPECT_TRUE(Files().empty());
+}
+
+TEST_F(SaveManagerTest, DeleteSaveWithoutAFileDoesNothing) {
+  StartSession({{"a", 1}}, false);
+  save->DeleteSave();
+  EXPECT_FALSE(save->PreventSave());
+}
+
+TEST_F(SaveManagerTest, NoSaveBeforeTheFirstLoad) {
+  StartSession({{"a", 7}});
+  EndSession();
+  const std::string saved = engine::Files::ReadAll(SaveFile()).value();
+  StartSession({{"a", 0}}, false);  // the platform pauses before the first frame
+  runtime->Pause();
+  runtime->Quit();
+  EXPECT_EQ(engine::Files::ReadAll(SaveFile()).value(), saved);
+}
+
+TEST_F(SaveManagerTest, EveryWriteKeepsThePreviousFileAsBackup) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  const std::string first = engine::Files::ReadAll(SaveFile()).value();
+  parts[0]->value = 2;
+  now += seconds(1);
+  EXPECT_TRUE(save->Save());
+  EXPECT_EQ(engine::Files::ReadAll(BackupFile()).value(), first);
+  EXPECT_NE(engine::Files::ReadAll(SaveFile()).value(), first);
+}
+
+class Thrower : public engine::Component, public ISaveLoad {
+ public:
+  void Save(SaveDataWrapper data) override { data.Add("thrower", std::string("fresh")); }
+  void Load(LoadDataWrapper data) override { (void)data.LoadData("thrower", 0); }  // holds a string
+  void LoadDefault() override {}
+};
+
+TEST_F(SaveManagerTest, ParticipantWhoseLoadThrewKeepsItsTagsAsLoaded) {
+  {
+    SaveTable t;
+    t.Set("thrower", std::string("player's"));
+    t.Set("a", std::int32_t{3});
+    ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), SealSaveFile(t)));
+  }
+  engine::LogCapture log;
+  runtime = std::make_unique<engine::Runtime>(7);
+  runtime->GetScene().CreateObject("thrower").AddComponent<Thrower>();
+  auto& a = runtime->GetScene().CreateObject("a").AddComponent<frame_testing::Participant>(journal, "a", 0);
+  CreateFrameObjects(runtime->GetScene());
+  runtime->Step(1.0 / 60.0);
+  EXPECT_TRUE(log.Contains("Exception caught whilst loading: Thrower"));
+  EXPECT_TRUE(log.Contains("SaveTypeError: Tag \"thrower\" holds another kind of value"));
+  EXPECT_EQ(a.value, 3);  // the next participant still loaded
+  a.value = 4;
+  EndSession();
+  const SaveTable t = FileTable();
+  EXPECT_EQ(std::get<std::string>(*t.Get("thrower")), "player's");
+  EXPECT_EQ(std::get<std::int32_t>(*t.Get("a")), 4);
+}
+
+TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  parts[0]->value = 2;
+  EndSession();  // file holds 2, backup holds 1
+  std::string damaged = engine::Files::ReadAll(SaveFile()).value();
+  damaged[0] = 'X';
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+  const std::string backup = engine::Files::ReadAll(BackupFile()).value();
+
+  engine::LogCapture log;
+  journal.clear();
+  StartSession({{"a", 0}});
+  EXPECT_THAT(journal, ElementsAre("a.Load", "OnReturnToGame", "OnLoad"));
+  EXPECT_EQ(parts[0]->value, 1);
+  EXPECT_TRUE(log.Contains("Save file " + SaveFile().string() + " could not be read (tag marker missing (found 88) at byte 0); kept it as " +
+                           SaveFile().string() + ".unreadable-20210307T140509Z"));
+  EXPECT_TRUE(log.Contains("Loaded the backup save " + BackupFile().string()));
+  EndSession();
+  EXPECT_TRUE(SomeFileHolds(damaged));
+  EXPECT_EQ(engine::Files::ReadAll(BackupFile()).value(), backup);
+}
+
+TEST_F(SaveManagerTest, NeitherFileReadableStartsNewAndKeepsBoth) {
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), "garbage"));
+  ASSERT_TRUE(engine::Files::WriteAtomic(BackupFile(), "older garbage"));
+  engine::LogCapture log;
+  StartSession({{"a", 0}});
+  EXPECT_THAT(journal, ElementsAre("a.LoadDefault", "OnLoad"));
+  EXPECT_TRUE(log.Contains("No readable save found; starting a new game"));
+  EndSession();
+  EXPECT_TRUE(SomeFileHolds("garbage"));
+  EXPECT_TRUE(SomeFileHolds("older garbage"));
+}
+
+TEST_F(SaveManagerTest, CuttingTheSaveAtEveryLengthLosesNothing) {
+  StartSession({{"a", 1}, {"b", 2}});
+  EndSession();
+  const std::string original = engine::Files::ReadAll(SaveFile()).value();
+  for (std::size_t n = 0; n < original.size(); ++n) {
+    SCOPED_TRACE("cut at " + std::to_string(n));
+    fs::remove_all(dir / "Cobbleton");
+    const std::string cut = original.substr(0, n);
+    ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), cut));
+    ASSERT_TRUE(engine::Files::WriteAtomic(BackupFile(), original));
+    engine::LogCapture log;
+    StartSession({{"a", 0}, {"b", 0}});
+    EXPECT_EQ(parts[0]->value, 1);
+    EXPECT_EQ(parts[1]->value, 2);
+    EndSession();
+    EXPECT_TRUE(SomeFileHolds(cut));
+    EXPECT_TRUE(SomeFileHolds(original));
+  }
+}
+
+TEST_F(SaveManagerTest, ClockSetBackBeforeTheNextStartCountsNoNegativeTime) {
+  StartSession({{"a", 1}});
+  EndSession();
+  const auto saved = now;
+  engine::Clock::Reset();  // a new process: nothing trusted yet
+  engine::Clock::SetSource([this] { return now; });
+  now -= hours(2);
+  StartSession({{"a", 0}});
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_GE(returns[0], 0.0);
+  EXPECT_GE(engine::Clock::Now(), saved);
+}
+
+TEST_F(SaveManagerTest, SceneUnloadSavesAndDropsOnLoadSubscribers) {
+  runtime = std::make_unique<engine::Runtime>(7);
+  runtime->RegisterScene(1, [this](engine::Scene& s) {
+    s.CreateObject("a").AddComponent<frame_testing::Participant>(journal, "a", 9);
+    CreateFrameObjects(s);
+  });
+  runtime->LoadScene(1);
+  runtime->Step(1.0 / 60.0);
+  engine::LogCapture log;
+  GameManager::Instance()->ChangeScene(1);
+  EXPECT_EQ(log.Count("Saving!"), 1);
+  EXPECT_TRUE(SaveManager::OnLoad.Empty());
+  EXPECT_EQ(std::get<std::int32_t>(*FileTable().Get("a")), 9);
+}
+
+TEST_F(SaveManagerTest, GetDateTimeRefusesWhatIsNotADate) {
+  const auto fallback = now - hours(1);
+  struct Case {
+    const char* text;
+    bool valid;
+  };
+  for (const Case c : {Case{"2021:3:7:14:5:9", true}, Case{"2021:2:30:12:0:0", false}, Case{"2021:3:7:14:5", false},
+                       Case{"2021:3:x:14:5:9", false}, Case{"2021:3:7:14:5:60", false}}) {
+    engine::LogCapture log;
+    const auto t = SaveManager::GetDateTime(c.text, fallback);
+    EXPECT_EQ(t == fallback, !c.valid) << c.text;
+    EXPECT_EQ(log.Contains("Failed to load time!"), !c.valid) << c.text;
+  }
+  engine::LogCapture log;
+  EXPECT_EQ(SaveManager::GetDateTime("", fallback), fallback);
+  EXPECT_FALSE(log.Contains("Failed to load time!"));
+  EXPECT_EQ(SaveManager::SaveDateTime(now), "2021:3:7:14:5:9");
+}
+
+TEST_F(SaveManagerTest, MalformedStampCountsNoTimeAway) {
+  SaveTable t;
+  t.Set("timeLeft", std::string("2021:2:30:0:0:0"));
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), SealSaveFile(t)));
+  engine::LogCapture log;
+  StartSession({});
+  EXPECT_TRUE(log.Contains("Failed to load time!"));
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_EQ(returns[0], 0.0);
+}
+
+TEST_F(SaveManagerTest, FileNameThatLeavesTheDataFolderIsRefused) {
+  StartSession({}, false);
+  engine::LogCapture log;
+  save->filename = "../../etc/elsewhere";
+  EXPECT_EQ(save->SavePath(), dir / "Cobbleton/saveData.txt");
+  EXPECT_TRUE(log.Contains("leaves the data folder"));
+}
+
+}  // namespace
