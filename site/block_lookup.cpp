@@ -1,0 +1,241 @@
+#include "site/block_lookup.h"
+
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+#include "engine/json.h"
+#include "engine/render/render.h"
+#include "site/block.h"
+#include "site/reward_object.h"
+
+namespace cobbleton {
+
+std::optional<BlockType> BlockTypeFromName(std::string_view name) {
+  if (name == "Base") return BlockType::Base;
+  if (name == "Diggable") return BlockType::Diggable;
+  if (name == "Buildable") return BlockType::Buildable;
+  if (name == "Empty") return BlockType::Empty;
+  return std::nullopt;
+}
+
+std::optional<RewardType> RewardTypeFromName(std::string_view name) {
+  for (int i = 0; i < kRewardTypeCount; ++i) {
+    if (name == RewardTypeName(static_cast<RewardType>(i))) return static_cast<RewardType>(i);
+  }
+  return std::nullopt;
+}
+
+const char* RewardTypeName(RewardType t) {
+  switch (t) {
+    case RewardType::GoldAmount: return "GoldAmount";
+    case RewardType::GemAmount: return "GemAmount";
+    case RewardType::BuilderBox: return "BuilderBox";
+    case RewardType::Bomb: return "Bomb";
+    case RewardType::XP: return "XP";
+  }
+  return "?";
+}
+
+engine::Template MakeBlockTemplate(const BlockTemplate& t) {
+  return engine::Template{t.name, [t](engine::SceneObject& o) {
+                            auto& look = o.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
+                            look.visible = t.visible;
+                            auto& block = o.AddComponent<Block>();
+                            block.Type = t.type;
+                            block.RandomRotation = t.randomRotation;
+                            block.BlockID = t.BlockID;
+                            // The template's tint is what a block without a readable colour keeps.
+                            block.SetBlockTint(t.colour);
+                          },
+                          true};
+}
+
+engine::Template MakeRewardTemplate(const RewardTemplate& t) {
+  return engine::Template{t.name, [t](engine::SceneObject& o) {
+                            o.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
+                            auto& reward = o.AddComponent<RewardObject>();
+                            reward.RewardID = t.RewardID;
+                            reward.Type = t.type;
+                            reward.RewardAmount = t.defaultValue;
+                            reward.SetBlockTint(t.colour);
+                          },
+                          true};
+}
+
+void BlockLookup::SetTemplates(std::vector<BlockTemplate> blockList, std::vector<RewardTemplate> rewardList) {
+  blocks = std::move(blockList);
+  rewards = std::move(rewardList);
+  blockDictionary.clear();
+  rewardDictionary.clear();
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    blocks[i].BlockID = static_cast<int>(i);
+    if (!blocks[i].tmpl) blocks[i].tmpl = MakeBlockTemplate(blocks[i]);
+    blockDictionary[static_cast<int>(i)] = &blocks[i];
+  }
+  for (std::size_t j = 0; j < rewards.size(); ++j) {
+    rewards[j].RewardID = static_cast<int>(j);
+    if (!rewards[j].tmpl) rewards[j].tmpl = MakeRewardTemplate(rewards[j]);
+    rewardDictionary[static_cast<int>(j)] = &rewards[j];
+  }
+}
+
+const BlockTemplate* BlockLookup::GetBlockForID(int id) const {
+  const auto it = blockDictionary.find(id);
+  if (it == blockDictionary.end()) {
+    engine::Log::Warning("Key does not exist in block dictionary.");
+    return nullptr;
+  }
+  return it->second;
+}
+
+const RewardTemplate* BlockLookup::GetRewardForID(int id) const {
+  const auto it = rewardDictionary.find(id);
+  if (it == rewardDictionary.end()) {
+    engine::Log::Warning("Key does not exist in reward dictionary.");
+    return nullptr;
+  }
+  return it->second;
+}
+
+std::vector<const BlockTemplate*> BlockLookup::GetAllBuildable() const {
+  std::vector<const BlockTemplate*> out;
+  for (const auto& b : blocks)
+    if (b.type == BlockType::Buildable) out.push_back(&b);
+  return out;
+}
+
+std::vector<const BlockTemplate*> BlockLookup::GetAllDiggable() const {
+  std::vector<const BlockTemplate*> out;
+  for (const auto& b : blocks)
+    if (b.type == BlockType::Diggable) out.push_back(&b);
+  return out;
+}
+
+namespace {
+
+// Pulls the typed values of one table entry, noting "file: list[i].key: why" for each fault.
+struct EntryReader {
+  const engine::Json& e;
+  std::string where;
+  std::vector<std::string>& problems;
+
+  std::string Text(const char* key, const std::string& fallback, bool required) {
+    const auto it = e.find(key);
+    if (it == e.end()) {
+      if (required) problems.push_back(where + "." + key + ": missing");
+      return fallback;
+    }
+    if (!it->is_string()) {
+      problems.push_back(where + "." + key + ": is not a text");
+      return fallback;
+    }
+    return it->get<std::string>();
+  }
+  engine::Colour Colour(const char* key) {
+    const std::string text = Text(key, "#FFFFFFFF", true);
+    if (auto c = engine::Colour::ParseHtml(text)) return *c;
+    problems.push_back(where + "." + key + ": \"" + text + "\" is not an HTML colour");
+    return engine::Colour::White;
+  }
+  bool Flag(const char* key, bool fallback) {
+    const auto it = e.find(key);
+    if (it == e.end()) return fallback;
+    if (!it->is_boolean()) {
+      problems.push_back(where + "." + key + ": is not true or false");
+      return fallback;
+    }
+    return it->get<bool>();
+  }
+  float Number(const char* key, float fallback) {
+    const auto it = e.find(key);
+    if (it == e.end()) return fallback;
+    if (!it->is_number()) {
+      problems.push_back(where + "." + key + ": is not a number");
+      return fallback;
+    }
+    return it->get<float>();
+  }
+};
+
+const engine::Json* ListOf(const engine::Json& root, const char* key, const std::string& file,
+                           std::vector<std::string>& problems) {
+  if (root.is_discarded() || !root.is_object()) {
+    problems.push_back(file + ": is not a JSON object");
+    return nullptr;
+  }
+  const auto it = root.find(key);
+  if (it == root.end() || !it->is_array()) {
+    problems.push_back(file + ": " + key + ": needs an array");
+    return nullptr;
+  }
+  return &*it;
+}
+
+}  // namespace
+
+std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::string_view rewardsJson,
+                                             std::vector<std::string>& problems) {
+  const std::size_t before = problems.size();
+  std::vector<BlockTemplate> blockList;
+  std::vector<RewardTemplate> rewardList;
+
+  const auto blocksRoot = engine::Json::parse(blocksJson.begin(), blocksJson.end(), nullptr, false);
+  if (const auto* list = ListOf(blocksRoot, "blocks", "blocks.json", problems)) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const auto& e = (*list)[i];
+      const std::string where = "blocks.json: blocks[" + std::to_string(i) + "]";
+      if (!e.is_object()) {
+        problems.push_back(where + ": is not an object");
+        continue;
+      }
+      EntryReader r{e, where, problems};
+      BlockTemplate t;
+      t.name = r.Text("name", "", true);
+      const std::string type = r.Text("type", "Base", true);
+      if (auto bt = BlockTypeFromName(type)) t.type = *bt;
+      else problems.push_back(where + ".type: \"" + type + "\" is not Base, Diggable, Buildable or Empty");
+      t.mesh = r.Text("mesh", "cube", false);
+      t.colour = r.Colour("colour");
+      t.randomRotation = r.Flag("randomRotation", false);
+      t.visible = r.Flag("visible", true);
+      blockList.push_back(std::move(t));
+    }
+  }
+
+  const auto rewardsRoot = engine::Json::parse(rewardsJson.begin(), rewardsJson.end(), nullptr, false);
+  if (const auto* list = ListOf(rewardsRoot, "rewards", "rewards.json", problems)) {
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      const auto& e = (*list)[i];
+      const std::string where = "rewards.json: rewards[" + std::to_string(i) + "]";
+      if (!e.is_object()) {
+        problems.push_back(where + ": is not an object");
+        continue;
+      }
+      EntryReader r{e, where, problems};
+      RewardTemplate t;
+      t.name = r.Text("name", "", true);
+      const std::string type = r.Text("rewardType", "GoldAmount", true);
+      if (auto rt = RewardTypeFromName(type)) t.type = *rt;
+      else problems.push_back(where + ".rewardType: \"" + type + "\" is not a reward kind");
+      t.mesh = r.Text("mesh", "coin", false);
+      t.colour = r.Colour("colour");
+      t.defaultValue = r.Number("defaultValue", 0);
+      rewardList.push_back(std::move(t));
+    }
+  }
+  if (problems.size() != before) return nullptr;
+  auto lookup = std::make_shared<BlockLookup>();
+  lookup->SetTemplates(std::move(blockList), std::move(rewardList));
+  return lookup;
+}
+
+std::shared_ptr<BlockLookup> LoadBlockLookup(std::vector<std::string>& problems) {
+  const auto blocks = engine::Files::ReadResource("blocks.json");
+  const auto rewards = engine::Files::ReadResource("rewards.json");
+  if (!blocks) problems.push_back("blocks.json: cannot be read from " + engine::Files::ContentDir().string());
+  if (!rewards) problems.push_back("rewards.json: cannot be read from " + engine::Files::ContentDir().string());
+  if (!blocks || !rewards) return nullptr;
+  return LoadBlockLookup(*blocks, *rewards, problems);
+}
+
+}  // namespace cobbleton
+

@@ -1,0 +1,127 @@
+// Building files: the records of one building (BuildingData, BlockData, RewardObjectData), their
+// compact JSON form, and the check that a file describes full, consistent layers.
+//
+// One format serves the shipped buildings (content/Buildings), the editor's output and the
+// site's saved progress. Writers emit keys in the fixed order below and records layer by layer
+// (x outer, y inner); readers take keys in any order and default a missing one.
+//
+// Nothing in play lays a building out before ValidateBuilding has passed it: the site and the
+// editor index their grids by the records' cells and would otherwise read outside them.
+//
+// Sections: enumerations, records, reading, writing, validation.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace cobbleton {
+
+class BlockLookup;
+
+// --- enumerations ---------------------------------------------------------------------------
+
+enum class BlockType : int { Base = 0, Diggable = 1, Buildable = 2, Empty = 3 };
+enum class RewardType : int { GoldAmount = 0, GemAmount = 1, BuilderBox = 2, Bomb = 3, XP = 4 };
+inline constexpr int kRewardTypeCount = 5;
+
+// Grid position (x, y, z). For a block on the site z is the layer index; in a file record the
+// third value is GridZ (relative to the base layer).
+struct GridPos {
+  int x = 0, y = 0, z = 0;
+  constexpr bool operator==(const GridPos&) const = default;
+};
+
+// --- records --------------------------------------------------------------------------------
+
+struct RewardObjectData {
+  int id = 0;
+  bool claimed = false;
+  std::string hexColour;  // as written; readers tint the reward with its block's colour
+  float rotation = 0;
+  RewardType rewardType = RewardType::GoldAmount;
+  float rewardValue = 0;
+  bool operator==(const RewardObjectData&) const = default;
+};
+
+struct BlockData {
+  int GridX = 0;
+  int GridY = 0;
+  int GridZ = 0;
+  float Rotation = 0;
+  int BlockID = 0;
+  int DecorationFlags = 0;  // always written 0
+  float Progress = 0;
+  std::string hexColour;    // "RRGGBBAA"
+  BlockType blockType = BlockType::Base;  // as written; readers take the kind from the template
+  bool HasReward = false;
+  RewardObjectData RewardData;
+  bool operator==(const BlockData&) const = default;
+};
+
+struct BuildingData {
+  int DimensionsX = 0;
+  int DimensionsY = 0;
+  int DiggableLayerCount = 0;
+  int LayerCount = 0;
+  std::vector<BlockData> Blocks;
+  // "Rewards" is always written as [] and ignored when read.
+  bool operator==(const BuildingData&) const = default;
+};
+
+// Layer index of a record: 0 is the highest diggable layer, DiggableLayerCount the base layer.
+[[nodiscard]] inline int LayerIndexOf(const BlockData& b, int diggableLayerCount) {
+  return b.GridZ + diggableLayerCount;
+}
+
+// One thing wrong with a building file. `record` is the index of the block record at fault, or
+// -1 for a fault of the whole file (dimensions, record count, JSON that does not parse).
+struct BuildingProblem {
+  int record = -1;
+  std::string message;
+  bool operator==(const BuildingProblem&) const = default;
+};
+
+// "FILE: record N: what is wrong" or "FILE: what is wrong".
+[[nodiscard]] std::string FormatProblem(std::string_view file, const BuildingProblem& problem);
+
+// --- reading --------------------------------------------------------------------------------
+
+struct BuildingParse {
+  std::optional<BuildingData> data;        // set when the text is a building record
+  std::vector<BuildingProblem> problems;   // why it is not (parse position, wrong value kinds)
+};
+
+// Parses a building file. Keys may come in any order; a missing key takes its default. A value
+// of the wrong kind (a text where a number belongs, a fraction where a whole number belongs,
+// a number outside the 32-bit range) is a problem, not a crash. Never throws.
+[[nodiscard]] BuildingParse ParseBuilding(std::string_view text);
+
+// --- writing --------------------------------------------------------------------------------
+
+// Compact JSON, keys in the file format's order, records in the order given (callers hand them
+// layer by layer, x outer, y inner). DecorationFlags is written 0 and Rewards as [].
+[[nodiscard]] std::string WriteBuilding(const BuildingData& data);
+
+// The records of `data` sorted into the writers' order (layer index, then x, then y).
+void SortIntoWriteOrder(BuildingData& data);
+
+// --- validation -----------------------------------------------------------------------------
+
+// Every invariant of a well-formed file: dimensions of at least 1, at least the base layer,
+// one record per cell of every layer (DimensionsX x DimensionsY x LayerCount records, none
+// duplicated, none missing), each record's cell and layer index inside the grid, finite
+// numbers, and, when `lookup` is given, a template for every BlockID and every reward id.
+// Returns every problem found: dimension and count faults, then the records' faults in record
+// order, then the cells that have no record. Empty = well formed.
+[[nodiscard]] std::vector<BuildingProblem> ValidateBuilding(const BuildingData& data,
+                                                            const BlockLookup* lookup);
+
+// Parse and validate in one step; problems of both kinds.
+[[nodiscard]] std::vector<BuildingProblem> CheckBuildingText(std::string_view text,
+                                                             const BlockLookup* lookup,
+                                                             BuildingData* out = nullptr);
+
+}  // namespace cobbleton

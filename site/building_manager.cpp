@@ -1,0 +1,66 @@
+#include "site/building_manager.h"
+
+#include <algorithm>
+#include <system_error>
+
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+
+namespace cobbleton {
+
+std::string BuildingNameProblem(std::string_view name) {
+  if (name.empty()) return "the name is empty";
+  if (name == "." || name == "..") return "\"" + std::string(name) + "\" is not a file name";
+  for (const char c : name) {
+    if (c == '/' || c == '\\') return "the name holds a folder separator";
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return "the name holds a control character";
+  }
+  if (name.find("..") != std::string_view::npos) return "the name holds \"..\"";
+  return {};
+}
+
+std::optional<BuildingData> BuildingManager::Load(std::string_view s) {
+  BuildingParse parse = ParseBuilding(s);
+  for (const auto& p : parse.problems) engine::Log::Warning(FormatProblem("building file", p));
+  return std::move(parse.data);
+}
+
+std::optional<BuildingData> BuildingManager::Load(const TextAsset& t) {
+  BuildingParse parse = ParseBuilding(t.text);
+  for (const auto& p : parse.problems) engine::Log::Warning(FormatProblem(t.name, p));
+  return std::move(parse.data);
+}
+
+bool BuildingManager::SetFilename(std::string_view name) {
+  if (const std::string why = BuildingNameProblem(name); !why.empty()) {
+    engine::Log::Warning("Building file name refused: " + why + "; give a plain name without folders.");
+    return false;
+  }
+  filename = std::string(name);
+  return true;
+}
+
+bool BuildingManager::Save(const BuildingData& toSave, const std::filesystem::path& path) {
+  if (filename.empty()) {
+    engine::Log::Warning("Building not saved: no file name set.");
+    return false;
+  }
+  return engine::Files::WriteAtomic(path / (filename + ".json"), WriteBuilding(toSave));
+}
+
+std::vector<TextAsset> BuildingManager::GetSavedBuildingFiles() {
+  allBuildings.clear();
+  std::error_code ec;
+  const auto folder = engine::Files::ContentDir() / "Buildings";
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+    if (auto text = engine::Files::ReadAll(entry.path())) {
+      allBuildings.push_back({entry.path().stem().string(), std::move(*text)});
+    }
+  }
+  std::sort(allBuildings.begin(), allBuildings.end(),
+            [](const TextAsset& a, const TextAsset& b) { return a.name < b.name; });
+  return allBuildings;
+}
+
+}  // namespace cobbleton

@@ -1,0 +1,51 @@
+// BuildingManager: the one object that reads and writes building files. The site reads saved
+// progress and shipped buildings through it; the editor writes its output with it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/single_instance.h"
+#include "engine/scene/component.h"
+#include "site/building_data.h"
+#include "site/building_progression.h"
+
+namespace cobbleton {
+
+class BuildingManager : public engine::Component, public engine::SingleInstance<BuildingManager> {
+ public:
+  // Parses a building file. JSON that does not parse (or holds values of the wrong kind) logs
+  // its problem and gives nullopt. No invariant check here: see ValidateBuilding.
+  [[nodiscard]] static std::optional<BuildingData> Load(std::string_view s);
+  [[nodiscard]] static std::optional<BuildingData> Load(const TextAsset& t);
+
+  // Writes `toSave` as `filename`.json into the folder `path`, replacing an existing file
+  // (atomically). False, with a log line, when no name is set or the file cannot be written.
+  bool Save(const BuildingData& toSave, const std::filesystem::path& path);
+
+  // Sets the base name used by Save. Takes a name, not a path: an empty name, one holding a
+  // "/" or "\\", "." or "..", or a control character, is refused with a warning and the old
+  // name stays. Returns whether it was taken.
+  bool SetFilename(std::string_view name);
+  [[nodiscard]] const std::string& Filename() const { return filename; }
+
+  // Every building file of the resource folder "Buildings", sorted by name; kept in
+  // allBuildings.
+  std::vector<TextAsset> GetSavedBuildingFiles();
+
+  std::vector<TextAsset> allBuildings;
+
+ protected:
+  void Awake() override { RegisterInstance(this); }
+
+ private:
+  std::string filename;
+};
+
+// Why `name` cannot be a building file name, or empty when it can.
+[[nodiscard]] std::string BuildingNameProblem(std::string_view name);
+
+}  // namespace cobbleton

@@ -1,0 +1,82 @@
+#include "site/building_progression.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "engine/files/files.h"
+#include "engine/json.h"
+#include "site/building_data.h"
+#include "site/building_manager.h"
+
+namespace cobbleton {
+
+void BuildingProgression::SetBuildings(std::vector<BuildingInfo> list) {
+  buildings = std::move(list);
+  buildingLookup.clear();
+  for (std::size_t i = 0; i < buildings.size(); ++i) buildingLookup[static_cast<int>(i)] = &buildings[i];
+}
+
+const BuildingInfo& BuildingProgression::GetBuilding(int level) const {
+  assert(!buildings.empty() && "GetBuilding on an empty progression");
+  assert(level >= 0 && level <= MaxLevel() && "GetBuilding: check the level against MaxLevel first");
+  level = std::clamp(level, 0, MaxLevel());
+  return buildings[static_cast<std::size_t>(level)];
+}
+
+std::optional<BuildingProgression> LoadProgression(std::string_view text, const BlockLookup& lookup,
+                                                   std::vector<std::string>& problems) {
+  const std::size_t before = problems.size();
+  const engine::Json root = engine::Json::parse(text.begin(), text.end(), nullptr, false);
+  if (root.is_discarded() || !root.is_object()) {
+    problems.push_back("the progression is not a JSON object");
+    return std::nullopt;
+  }
+  BuildingProgression out;
+  out.name = root.value("name", std::string());
+  const auto list = root.find("buildings");
+  if (list == root.end() || !list->is_array() || list->empty()) {
+    problems.push_back("buildings: needs a non-empty array");
+    return std::nullopt;
+  }
+  std::vector<BuildingInfo> infos;
+  int index = 0;
+  for (const auto& e : *list) {
+    const std::string where = "buildings[" + std::to_string(index++) + "]";
+    if (!e.is_object()) {
+      problems.push_back(where + ": is not an object");
+      continue;
+    }
+    BuildingInfo info;
+    try {
+      info.BuildingName = e.value("BuildingName", std::string());
+      info.LayerStrengthScaling = e.value("LayerStrengthScaling", 1.0f);
+      info.skyId = e.value("skyId", 0);
+      info.RewardXP = e.value("RewardXP", 0);
+      info.icon = e.value("icon", std::string());
+      info.Data.name = e.value("Data", std::string());
+    } catch (const engine::Json::exception&) {
+      problems.push_back(where + ": a value has the wrong kind");
+      continue;
+    }
+    if (info.BuildingName.empty()) problems.push_back(where + ": BuildingName is missing");
+    if (!(info.LayerStrengthScaling > 0)) problems.push_back(where + ": LayerStrengthScaling must be above 0");
+    if (info.Data.name.empty() || !BuildingNameProblem(info.Data.name).empty()) {
+      problems.push_back(where + ": Data must name a building file of \"Buildings\"");
+      continue;
+    }
+    const std::string file = "Buildings/" + info.Data.name + ".json";
+    auto text = engine::Files::ReadResource(file);
+    if (!text) {
+      problems.push_back(where + ": " + file + " cannot be read");
+      continue;
+    }
+    info.Data.text = std::move(*text);
+    for (const auto& p : CheckBuildingText(info.Data.text, &lookup)) problems.push_back(FormatProblem(file, p));
+    infos.push_back(std::move(info));
+  }
+  if (problems.size() != before) return std::nullopt;
+  out.SetBuildings(std::move(infos));
+  return out;
+}
+
+}  // namespace cobbleton

@@ -1,0 +1,523 @@
+#include "site/dig_manager.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+#include "engine/core/log.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
+#include "engine/text/number_format.h"
+#include "services/analytics.h"
+#include "site/building_manager.h"
+#include "site/game_camera.h"
+#include "site/reward_object.h"
+#include "site/sky_behaviour.h"
+
+namespace cobbleton {
+namespace {
+
+bool IsWork(const Block* b) { return b && (b->Type == BlockType::Diggable || b->Type == BlockType::Buildable); }
+bool IsFreeWork(const Block* b) { return IsWork(b) && !b->Complete() && !b->HasMiner; }
+
+const std::vector<std::vector<Block*>>& NoGrid() {
+  static const std::vector<std::vector<Block*>> empty;
+  return empty;
+}
+
+}  // namespace
+
+DigManager::DigManager() {
+  WantsUpdate();
+  // A neighbour search appends at most four cells a round for fifty rounds.
+  searchScratch.reserve(256);
+}
+
+void DigManager::Awake() { RegisterInstance(this); }
+
+void DigManager::Update() {
+  auto& input = GetInput();
+  auto& time = GetRuntime().time;
+  if (input.GetKeyDown(engine::Key::K)) time.timeScale += 1;
+  if (input.GetKeyDown(engine::Key::R)) time.timeScale = 1;
+}
+
+const BuildingProgression& DigManager::CurrentProgression() const {
+  return buildingProgression ? *buildingProgression : progressionA;
+}
+
+// === lay-out and completion ===================================================================
+
+engine::Vec3 DigManager::PlacementOf(const BlockData& b, int dimensionsX, int dimensionsY) {
+  // Diggable layer -k and building layer k share height k: the mound stands where the building
+  // will rise, on the base at height 0.
+  return {static_cast<float>(b.GridX) - static_cast<float>(dimensionsX - 1) * 0.5f,
+          static_cast<float>(std::abs(b.GridZ)),
+          static_cast<float>(b.GridY) - static_cast<float>(dimensionsY - 1) * 0.5f};
+}
+
+bool DigManager::Load(const TextAsset& file) {
+  BuildingData data;
+  const auto problems = CheckBuildingText(file.text, blockInfo.get(), &data);
+  if (!problems.empty()) {
+    for (const auto& p : problems) engine::Log::Warning(FormatProblem(file.name, p));
+    engine::Log::Warning("Building \"" + file.name + "\" is malformed; the site is left as it was.");
+    return false;
+  }
+  return LayOut(data, true);
+}
+
+bool DigManager::Load(const BuildingData& loaded) { return LayOut(loaded, false); }
+
+bool DigManager::LayOut(const BuildingData& data, bool fresh) {
+  if (!blockInfo) {
+    engine::Log::Warning("The site has no block table; nothing is laid out.");
+    return false;
+  }
+  if (const auto problems = ValidateBuilding(data, blockInfo.get()); !problems.empty()) {
+    for (const auto& p : problems) engine::Log::Warning(FormatProblem("building", p));
+    engine::Log::Warning("Building is malformed; the site is left as it was.");
+    return false;
+  }
+
+  const int dx = data.DimensionsX, dy = data.DimensionsY, lc = data.LayerCount;
+  std::vector<std::vector<std::vector<Block*>>> grids(
+      static_cast<std::size_t>(lc),
+      std::vector<std::vector<Block*>>(static_cast<std::size_t>(dx), std::vector<Block*>(static_cast<std::size_t>(dy), nullptr)));
+  dimensions = {dx, dy, 0};
+  offset = data.DiggableLayerCount;
+
+  engine::Scene& scene = GetScene();
+  const engine::Ref<DigManager> self(this);
+  for (const BlockData& rec : data.Blocks) {
+    const BlockTemplate* tmpl = blockInfo->GetBlockForID(rec.BlockID);
+    if (!tmpl) continue;  // validated above; kept for templates swapped under us
+    engine::SceneObject& obj = scene.Instantiate(tmpl->tmpl, &Owner());
+    Block* block = obj.GetComponent<Block>();
+    if (!block) {
+      engine::Log::Warning("Block template \"" + tmpl->name + "\" makes no block.");
+      scene.Destroy(obj);
+      continue;
+    }
+    obj.transform.localPosition = PlacementOf(rec, dx, dy);
+    obj.transform.localEulerAngles = {0, rec.Rotation, 0};
+    block->Offset = offset;
+    block->KeepTurn = restoringSave;
+    block->SetGridPosition({rec.GridX, rec.GridY, rec.GridZ});
+    const auto tint = engine::Colour::ParseHtml("#" + rec.hexColour);
+    if (tint) block->SetBlockTint(*tint);
+    block->SetProgress(rec.Progress);
+
+    if (rec.HasReward) {
+      if (const RewardTemplate* rt = blockInfo->GetRewardForID(rec.RewardData.id)) {
+        engine::SceneObject& robj = scene.Instantiate(rt->tmpl, &Owner());
+        if (RewardObject* reward = robj.GetComponent<RewardObject>()) {
+          reward->Type = rec.RewardData.rewardType;
+          reward->RewardAmount = rec.RewardData.rewardValue;
+          robj.transform.localEulerAngles = {0, rec.RewardData.rotation, 0};
+          if (tint) reward->SetBlockTint(*tint);
+          // Claimed before Setup: a reward already taken must not listen for its block.
+          if (rec.RewardData.claimed) reward->SetClaimed();
+          reward->Setup(*block);
+          block->linkedReward = engine::Ref<RewardObject>(reward);
+        }
+      }
+    }
+
+    if (IsWork(block)) {
+      // Moving on weighs a built block twice; a restore counts every block once.
+      const int weight = (fresh && block->Type == BlockType::Buildable) ? 2 : 1;
+      blockCount += weight;
+      block->OnBlockCompleted.Add([self, weight] {
+        if (DigManager* site = self.Get()) {
+          site->completedCount += weight;
+          site->UpdateProgressBar();
+        }
+      });
+    }
+    const int layer = LayerIndexOf(rec, offset);
+    grids[static_cast<std::size_t>(layer)][static_cast<std::size_t>(rec.GridX)][static_cast<std::size_t>(rec.GridY)] = block;
+  }
+
+  std::vector<BlockLayer> laid(static_cast<std::size_t>(lc));
+  layers.clear();
+  for (int i = 0; i < lc; ++i) laid[static_cast<std::size_t>(i)].Setup(i, layerStrengthScaling, std::move(grids[static_cast<std::size_t>(i)]));
+  layers = std::move(laid);
+  buildingReady = true;
+
+  if (fresh || !CheckDigComplete()) CallSetUpOnBuilders();
+  if (GameCamera* camera = cam.Get()) camera->Setup();
+  UpdateProgressBar();
+  return true;
+}
+
+float DigManager::ProgressFill() const {
+  // Nothing to dig or build: the building is as done as it will get.
+  if (blockCount <= 0) return 1.0f;
+  return static_cast<float>(completedCount) / static_cast<float>(blockCount);
+}
+
+void DigManager::UpdateProgressBar() {
+  if (engine::Image* bar = progressBar.Get()) bar->fillAmount = ProgressFill();
+}
+
+bool DigManager::CheckFullyComplete() {
+  if (!buildingReady) return false;
+  for (const auto& layer : layers)
+    if (!layer.CheckLayerFullyComplete()) return false;
+  miners.clear();
+  const BuildingProgression& progression = CurrentProgression();
+  if (!completed) {
+    completed = true;
+    if (!progression.Empty() && buildID <= progression.MaxLevel()) {
+      services.addXP(progression.GetBuilding(buildID).RewardXP, false);
+    }
+  }
+  OnComplete.Invoke();
+  services.tutorialHide();
+  if (buildID < progression.MaxLevel()) {
+    if (auto* b = nextLevelButton.Get()) b->SetActive(true);
+  } else {
+    if (auto* d = demoCompleteObject.Get()) d->SetActive(true);
+    if (auto* b = nextLevelButton.Get()) b->SetActive(false);
+  }
+  return true;
+}
+
+bool DigManager::CheckDigComplete() {
+  for (auto& layer : layers)
+    if (!layer.CheckLayerComplete()) return false;
+  CheckFullyComplete();
+  return true;
+}
+
+void DigManager::AddBuilder(ISiteWorker& toAdd) {
+  if (CheckFullyComplete()) return;
+  for (const auto& w : miners)
+    if (w.worker == &toAdd) return;
+  auto* object = dynamic_cast<engine::Object*>(&toAdd);
+  miners.push_back({&toAdd, engine::Ref<engine::Object>(object), object != nullptr});
+}
+
+void DigManager::RemoveBuilder(ISiteWorker& toRemove) {
+  miners.erase(std::remove_if(miners.begin(), miners.end(), [&](const Worker& w) { return w.worker == &toRemove; }),
+               miners.end());
+}
+
+void DigManager::CallSetUpOnBuilders() {
+  miners.erase(std::remove_if(miners.begin(), miners.end(), [](const Worker& w) { return !w.Alive(); }), miners.end());
+  // SetUp may register or remove builders; work on a copy.
+  const auto snapshot = miners;
+  for (const auto& w : snapshot)
+    if (w.Alive()) w.worker->SetUp();
+}
+
+// === moving on ================================================================================
+
+void DigManager::SendProgression(ProgressionStatus status, const std::string& id) {
+  if (services.progressionEvent) {
+    services.progressionEvent(status, id);
+    return;
+  }
+  const char* text = status == ProgressionStatus::Start ? "start" : status == ProgressionStatus::Complete ? "complete" : "fail";
+  Analytics::ProgressionEvent(text, id);
+}
+
+void DigManager::SetSky(int skyId) {
+  if (SkyBehaviour* sky = skyController.Get()) sky->SetPreset(skyId);
+}
+
+void DigManager::TakeUpLevel(int level) {
+  const BuildingInfo& info = CurrentProgression().GetBuilding(level);
+  SetSky(info.skyId);
+  completed = false;
+  layerStrengthScaling = info.LayerStrengthScaling;
+}
+
+void DigManager::StartNextBuilding() {
+  // The control stays on screen during the fade; a second press must not move on twice.
+  if (movingOn || !buildingReady || !completed) {
+    engine::Log::Info("Next building not started: the building is not complete and open.");
+    return;
+  }
+  if (buildID >= CurrentProgression().MaxLevel()) {
+    engine::Log::Info("Next building not started: this is the last building.");
+    return;
+  }
+  buildingReady = false;
+  movingOn = true;
+  SendProgression(ProgressionStatus::Complete, "level_" + std::to_string(buildID));
+  const engine::Ref<DigManager> self(this);
+  if (GameCamera* camera = cam.Get()) {
+    camera->Transition(1, false, [self] {
+      if (DigManager* site = self.Get()) site->AfterCover();
+    });
+  } else {
+    AfterCover();
+  }
+}
+
+void DigManager::AfterCover() {
+  // The old building goes while the screen is covered, before anything of the next is laid.
+  Reset();
+  services.gameReset();
+  buildID += 1;
+  const BuildingInfo& info = CurrentProgression().GetBuilding(buildID);
+  TakeUpLevel(buildID);
+  Load(info.Data);
+  services.tutorialShow();
+  movingOn = false;
+  if (GameCamera* camera = cam.Get()) camera->Transition(1, true, nullptr);
+}
+
+void DigManager::SkipBuilding() {
+  if (buildID >= CurrentProgression().MaxLevel()) return;
+  if (movingOn) {
+    engine::Log::Info("Skip ignored: the site is already moving on.");
+    return;
+  }
+  buildingReady = false;
+
+  // Only the builders on this site go; the collection's previews and cards stay.
+  std::vector<ISiteWorker*> workers;
+  Owner().GetComponentsInChildren(workers, true);
+  for (auto it = workers.rbegin(); it != workers.rend(); ++it) {
+    if (services.removeWorker) {
+      services.removeWorker(**it);
+    } else if (auto* c = dynamic_cast<engine::Component*>(*it)) {
+      GetScene().Destroy(c->Owner());
+    }
+  }
+  miners.clear();
+
+  OnComplete.Invoke();
+  services.gameReset();
+  Reset();
+  buildID += 1;
+  const BuildingInfo& info = CurrentProgression().GetBuilding(buildID);
+  TakeUpLevel(buildID);
+  Load(info.Data);
+}
+
+void DigManager::Reset() {
+  buildingReady = false;
+  blockCount = completedCount = 0;
+  std::vector<Block*> blocks;
+  Owner().GetComponentsInChildren(blocks, false);
+  for (Block* b : blocks) GetScene().Destroy(b->Owner());
+  engine::Vec3 angles = defaultRotation;
+  if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();
+  Owner().transform.localEulerAngles = angles;
+  layers.clear();
+  OnReset.Invoke();
+}
+
+// === builder queries ==========================================================================
+
+Block* DigManager::GetRandomTarget() {
+  for (auto& layer : layers) {
+    if (layer.CheckLayerComplete()) continue;
+    // Counted, then picked: the same draw as choosing from GetAllUncomplete's free blocks,
+    // without building the list.
+    int count = 0;
+    for (const auto& column : layer.GetBlocks())
+      for (const Block* b : column) count += IsFreeWork(b) ? 1 : 0;
+    if (count == 0) continue;
+    int pick = GetRandom().Range(0, count);
+    for (const auto& column : layer.GetBlocks())
+      for (Block* b : column) {
+        if (!IsFreeWork(b)) continue;
+        if (pick-- == 0) return b;
+      }
+  }
+  engine::Log::Info("No diggable blocks available");
+  return nullptr;
+}
+
+Block* DigManager::GetNextBlock(GridPos previousID) {
+  if (previousID.z < 0 || previousID.z >= LayerCount()) return GetRandomTarget();
+  const BlockLayer& layer = layers[static_cast<std::size_t>(previousID.z)];
+  engine::Random& random = GetRandom();
+  std::vector<Block*>& candidates = searchScratch;
+  candidates.clear();
+  layer.GetAdjacent(previousID, candidates, true, &random);
+  // Fifty rounds bound the cost of a request; after that the layer-wide pick takes over.
+  for (int round = 0; round < 50 && !candidates.empty(); ++round) {
+    Block* head = candidates.front();
+    if (IsFreeWork(head)) return head;
+    if (head) layer.GetAdjacent(head->GridPosition(), candidates, true, &random);
+    candidates.erase(candidates.begin());
+  }
+  return GetRandomTarget();
+}
+
+Block* DigManager::GetBlockClosestToCamera(int layer) {
+  Block* corner = GetBlock(layer, 0, 0);
+  if (IsWork(corner) && !corner->Complete()) return corner;
+  return GetNextBlock({0, 0, layer});
+}
+
+std::vector<Block*> DigManager::GetAdjacentBlocks(GridPos target) const {
+  std::vector<Block*> out;
+  if (target.z < 0 || target.z >= LayerCount()) return out;
+  layers[static_cast<std::size_t>(target.z)].GetAdjacent(target, out, false, nullptr);
+  return out;
+}
+
+Block* DigManager::GetRandomWalkable(GridPos currentPos) {
+  if (currentPos.z < 0 || currentPos.z >= LayerCount()) return nullptr;
+  engine::Random& random = GetRandom();
+  const int x = random.Range(0, dimensions.x);
+  const int y = random.Range(0, dimensions.y);
+  return GetBlock(currentPos.z, x, y);
+}
+
+Block* DigManager::GetBlock(int layer, int x, int y) const {
+  if (layer < 0 || layer >= LayerCount()) return nullptr;
+  return layers[static_cast<std::size_t>(layer)].GetBlock(x, y);
+}
+
+const std::vector<std::vector<Block*>>& DigManager::GetBlocksForLayer(int layer) const {
+  assert(layer >= 0 && layer < LayerCount() && "GetBlocksForLayer needs a valid layer index");
+  if (layer < 0 || layer >= LayerCount()) return NoGrid();
+  return layers[static_cast<std::size_t>(layer)].GetBlocks();
+}
+
+bool DigManager::IsLayerComplete(int toCheck) {
+  assert(toCheck >= 0 && toCheck < LayerCount() && "IsLayerComplete needs a valid layer index");
+  if (toCheck < 0 || toCheck >= LayerCount()) return false;
+  return layers[static_cast<std::size_t>(toCheck)].CheckLayerComplete();
+}
+
+bool DigManager::IsWalkable(const Block& b) const {
+  const GridPos p = b.GridPosition();
+  // On layer 0 both neighbours are the block itself, which keeps builders off the mound's top.
+  const int s = p.z == 0 ? 0 : 1;
+  const Block* next = GetBlock(p.z + s, p.x, p.y);
+  const Block* prev = GetBlock(p.z - s, p.x, p.y);
+  const bool nextOpen = next == nullptr || next->IsEmpty();
+  const bool prevSolid = prev != nullptr && !prev->IsEmpty();
+  switch (b.Type) {
+    case BlockType::Base: return true;
+    case BlockType::Diggable: return b.Complete() ? prevSolid : nextOpen;
+    case BlockType::Buildable: return b.Complete() ? nextOpen : prevSolid;
+    case BlockType::Empty: return (next && !next->IsEmpty()) ? false : prevSolid;
+  }
+  return false;
+}
+
+void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
+  if (engine::ParticleEffect* fx = explosion.Get()) {
+    fx->Owner().transform.localPosition = center;
+    fx->Owner().transform.localScale = {radius, radius, radius};
+    fx->Play();
+  }
+  std::vector<Block*> inRange;
+  for (const auto& layer : layers)
+    for (const auto& column : layer.GetBlocks())
+      for (Block* b : column) {
+        if (b && engine::Distance(b->Owner().transform.localPosition, center) < radius) inRange.push_back(b);
+      }
+  int count = 0;
+  for (Block* b : inRange) {
+    if (b->Type != BlockType::Diggable || b->Complete()) continue;
+    b->SetComplete();
+    // The blast pays for these blocks here; no builder may pay for them again.
+    b->GoldClaimed = true;
+    ++count;
+  }
+  services.playSound("Explosion", Owner().WorldMatrix().TransformPoint(center), 1.0f);
+  const double income = services.incomeMultiplier();
+  const double gold = income * (count * 10.0);
+  services.addGold(gold);
+  services.addXP(count, true);
+  if (engine::SceneObject* text = services.getFromPool("GoldText")) {
+    text->SetParent(&Owner(), false);
+    text->transform.localPosition = center + engine::Vec3{0, 2, 0};
+    const std::string shown = services.currencyToString ? services.currencyToString(gold) : engine::FormatGeneral(gold, 15);
+    services.updateFloatingText(*text, shown);
+  }
+}
+
+// === save participation =======================================================================
+
+BuildingData DigManager::GetBuildingData() const {
+  BuildingData data;
+  data.DimensionsX = dimensions.x;
+  data.DimensionsY = dimensions.y;
+  data.DiggableLayerCount = offset;
+  data.LayerCount = LayerCount();
+  for (const auto& layer : layers)
+    for (const auto& column : layer.GetBlocks())
+      for (const Block* b : column)
+        if (b) data.Blocks.push_back(b->GetData());
+  return data;
+}
+
+void DigManager::Save(SaveDataWrapper saveData) {
+  saveData.Add("buildProgress", WriteBuilding(GetBuildingData()));
+  saveData.Add("currentBuildID", buildID);
+  saveData.Add("buildingCompleted", completed);
+}
+
+void DigManager::ChooseProgression() {
+  buildingProgression = services.currentGroup() == 0 ? &progressionA : &progressionB;
+}
+
+void DigManager::Load(LoadDataWrapper loadedData) {
+  ChooseProgression();
+  const BuildingProgression& progression = CurrentProgression();
+  if (progression.Empty()) {
+    engine::Log::Error("The site has no buildings to lay out.");
+    return;
+  }
+  if (loadedData.HasTag("currentBuildID")) {
+    const int saved = loadedData.LoadData<int>("currentBuildID", 0);
+    buildID = std::clamp(saved, 0, progression.MaxLevel());
+    if (buildID != saved) {
+      engine::Log::Warning("Saved building number " + std::to_string(saved) + " is not in the list; using " +
+                           std::to_string(buildID) + ".");
+    }
+    const BuildingInfo& info = progression.GetBuilding(buildID);
+    layerStrengthScaling = info.LayerStrengthScaling;
+    SetSky(info.skyId);
+    services.mapSetProgress(buildID);
+  }
+  if (loadedData.HasTag("buildingCompleted")) completed = loadedData.LoadData<bool>("buildingCompleted", false);
+
+  const BuildingInfo& info = progression.GetBuilding(buildID);
+  if (!loadedData.HasTag("buildProgress")) {
+    engine::Log::Warning("The save holds no building progress; laying out \"" + info.Data.name + "\" afresh.");
+    Load(info.Data);
+    return;
+  }
+  const std::string text = loadedData.LoadData<std::string>("buildProgress", std::string());
+  BuildingData saved;
+  const auto problems = CheckBuildingText(text, blockInfo.get(), &saved);
+  if (!problems.empty()) {
+    for (const auto& p : problems) engine::Log::Warning(FormatProblem("buildProgress", p));
+    engine::Log::Warning("Saved building progress is malformed; laying out \"" + info.Data.name + "\" afresh.");
+    Load(info.Data);
+    return;
+  }
+  restoringSave = true;
+  Load(saved);
+  restoringSave = false;
+}
+
+void DigManager::LoadDefault() {
+  ChooseProgression();
+  const BuildingProgression& progression = CurrentProgression();
+  if (progression.Empty()) {
+    engine::Log::Error("The site has no buildings to lay out.");
+    return;
+  }
+  buildID = 0;
+  completed = false;
+  const BuildingInfo& info = progression.GetBuilding(0);
+  layerStrengthScaling = info.LayerStrengthScaling;
+  SetSky(info.skyId);
+  if (auto data = BuildingManager::Load(info.Data)) Load(*data);
+}
+
+}  // namespace cobbleton

@@ -1,0 +1,159 @@
+// DigManager: the site. It owns the building on the site: picks the progression by test group,
+// lays a building out from its file or from saved progress, counts finished blocks for the
+// progress bar, keeps the builders working on it, detects completion, grants the building's
+// XP and moves on. It answers the builders' questions (next block, walkability) and sets off
+// explosions. Its object's transform is the site origin: every block, reward, builder and site
+// effect is placed under it, and site-local positions are relative to it.
+//
+// Sections: lay-out and completion, moving on, builder queries, save participation.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+#include <memory>
+
+#include "engine/core/event.h"
+#include "engine/core/single_instance.h"
+#include "engine/render/render.h"
+#include "engine/scene/component.h"
+#include "engine/ui/widgets.h"
+#include "frame/save_data.h"
+#include "site/block.h"
+#include "site/block_lookup.h"
+#include "site/building_data.h"
+#include "site/building_progression.h"
+#include "site/fronts.h"
+
+namespace cobbleton {
+
+class GameCamera;
+class SkyBehaviour;
+
+class DigManager : public engine::Component,
+                   public engine::SingleInstance<DigManager>,
+                   public ISaveLoad {
+ public:
+  DigManager();
+
+  // --- scene-set ---
+  BuildingProgression progressionA, progressionB;
+  std::shared_ptr<const BlockLookup> blockInfo;
+  engine::Ref<GameCamera> cam;
+  engine::Ref<engine::ParticleEffect> explosion;
+  engine::Ref<SkyBehaviour> skyController;
+  engine::Ref<engine::SceneObject> nextLevelButton, demoCompleteObject;
+  engine::Ref<engine::Image> progressBar;
+  engine::ActionList OnComplete, OnReset;
+  engine::Vec3 defaultRotation{0, -135, 0};
+  SiteServices services;
+
+  // --- state ---
+  [[nodiscard]] const BuildingProgression& CurrentProgression() const;
+  [[nodiscard]] int LayerCount() const { return static_cast<int>(layers.size()); }
+  [[nodiscard]] bool Completed() const { return completed; }
+  [[nodiscard]] int BuildID() const { return buildID; }
+  [[nodiscard]] GridPos GetDimensions() const { return {dimensions.x, dimensions.y, 0}; }
+  // Layers from the base up (base plus building layers).
+  [[nodiscard]] int GetHeight() const { return LayerCount() - offset; }
+  [[nodiscard]] int Offset() const { return offset; }
+  [[nodiscard]] int BlockCount() const { return blockCount; }
+  [[nodiscard]] int CompletedCount() const { return completedCount; }
+  [[nodiscard]] float LayerStrengthScaling() const { return layerStrengthScaling; }
+  // True while a building is laid out and open for work.
+  [[nodiscard]] bool CheckReady() const { return buildingReady; }
+  // True from StartNextBuilding until the next building is laid out.
+  [[nodiscard]] bool MovingOn() const { return movingOn; }
+
+  // --- lay-out and completion ---
+  // Fresh variant (moving on): weight 1 per diggable, 2 per buildable block.
+  bool Load(const TextAsset& file);
+  // Restore variant (saved progress, a new game's first building): weight 1 for both.
+  // Both validate first: a malformed building logs its problems and leaves the site as it was
+  // (returns false).
+  bool Load(const BuildingData& loaded);
+
+  bool CheckFullyComplete();
+  bool CheckDigComplete();
+  void UpdateProgressBar();
+  // Fill shown by the bar: completed / total weight; full for a building with nothing to do.
+  [[nodiscard]] float ProgressFill() const;
+
+  void AddBuilder(ISiteWorker& toAdd);
+  void RemoveBuilder(ISiteWorker& toRemove);
+  [[nodiscard]] std::size_t BuilderCount() const { return miners.size(); }
+
+  // --- moving on ---
+  // Only while the building is complete and open and a next level exists: analytics, fade to
+  // covered, then (covered) clear the site, game reset, lay out the next level, fade in.
+  void StartNextBuilding();
+  // Jumps to the next level at once (no XP, no analytics, no fade); nothing at the last level
+  // or while a move is under way.
+  void SkipBuilding();
+  // Clears the site: destroys its blocks and rewards, turns it back to defaultRotation,
+  // empties the layers and zeroes the counters, then runs OnReset.
+  void Reset();
+
+  // --- builder queries ---
+  [[nodiscard]] Block* GetRandomTarget();
+  [[nodiscard]] Block* GetNextBlock(GridPos previousID);
+  [[nodiscard]] Block* GetBlockClosestToCamera(int layer);
+  [[nodiscard]] std::vector<Block*> GetAdjacentBlocks(GridPos target) const;
+  [[nodiscard]] Block* GetRandomWalkable(GridPos currentPos);
+  [[nodiscard]] Block* GetBlock(int layer, int x, int y) const;
+  [[nodiscard]] Block* GetBlock(GridPos b) const { return GetBlock(b.z, b.x, b.y); }
+  // Valid layer index required.
+  [[nodiscard]] const std::vector<std::vector<Block*>>& GetBlocksForLayer(int layer) const;
+  [[nodiscard]] bool IsLayerComplete(int toCheck);
+  [[nodiscard]] bool IsWalkable(const Block& b) const;
+  // Completes every undug diggable block strictly within `radius` of `center` (site-local),
+  // marks them paid, and pays gold and XP for them.
+  void ActivateTNT(float radius, engine::Vec3 center);
+
+  // Site-local position of a record's block.
+  [[nodiscard]] static engine::Vec3 PlacementOf(const BlockData& b, int dimensionsX, int dimensionsY);
+
+  // --- save participation ---
+  void Save(SaveDataWrapper saveData) override;
+  void Load(LoadDataWrapper loadedData) override;
+  void LoadDefault() override;
+  // The site as a building file record (what "buildProgress" holds).
+  [[nodiscard]] BuildingData GetBuildingData() const;
+
+ protected:
+  void Awake() override;
+  void Update() override;
+
+ private:
+  bool LayOut(const BuildingData& data, bool fresh);
+  void ChooseProgression();
+  void TakeUpLevel(int level);  // sky, completed = false, strength scaling
+  void SetSky(int skyId);
+  void SendProgression(ProgressionStatus status, const std::string& id);
+  engine::Routine NextBuildingRoutine();
+  void AfterCover();
+  void CallSetUpOnBuilders();
+
+  struct Worker {
+    ISiteWorker* worker;
+    engine::Ref<engine::Object> life;
+    bool tracked;
+    [[nodiscard]] bool Alive() const { return !tracked || static_cast<bool>(life); }
+  };
+
+  std::vector<BlockLayer> layers;
+  std::vector<Worker> miners;
+  const BuildingProgression* buildingProgression = nullptr;
+  int blockCount = 0, completedCount = 0;
+  bool completed = false;
+  GridPos dimensions;
+  float layerStrengthScaling = 1;
+  int offset = 0;
+  int buildID = 0;
+  bool buildingReady = false;
+  bool movingOn = false;
+  bool restoringSave = false;  // laying out saved progress: turns come from the save
+  std::vector<Block*> searchScratch;  // reused by GetNextBlock
+};
+
+}  // namespace cobbleton

@@ -1,0 +1,52 @@
+#include "site/reward_object.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/render/render.h"
+#include "engine/scene/scene_object.h"
+#include "site/block.h"
+
+namespace cobbleton {
+
+void RewardObject::Setup(Block& toLink) {
+  linkedBlock = engine::Ref<Block>(&toLink);
+  auto& t = GetTransform();
+  t.localPosition = toLink.Owner().transform.localPosition;
+  if (toLink.Type == BlockType::Buildable) {
+    // Inside a block not yet built: it sits on top of it and shows once the block stands.
+    t.localPosition.y += 1;
+    if (!BuildMode) t.localScale = {0, 0, 0};
+  }
+  if (Type == RewardType::GemAmount) RewardAmount = std::clamp(RewardAmount, 1.0f, 5.0f);
+  if (Type == RewardType::BuilderBox) RewardAmount = 0;
+  if (!claimed) {
+    Subscribe(toLink.OnBlockCompleted, [this] { ActivateObject(); });
+  }
+}
+
+void RewardObject::ActivateObject() {
+  if (activated) return;
+  activated = true;
+  if (!BuildMode) GetTransform().localScale = {1, 1, 1};
+}
+
+void RewardObject::SetBlockTint(const engine::Colour& c) {
+  blockTint = c;
+  std::vector<engine::MeshRenderer*> renderers;
+  Owner().GetComponentsInChildren(renderers, true);
+  for (auto* r : renderers) r->colour = {c.r, c.g, c.b, r->colour.a};
+}
+
+RewardObjectData RewardObject::GetData() const {
+  RewardObjectData d;
+  d.id = RewardID;
+  d.claimed = claimed;
+  d.hexColour = blockTint.ToHexRGBA();
+  d.rotation = engine::WrapDegrees(Owner().transform.localEulerAngles.y);
+  d.rewardType = Type;
+  d.rewardValue = RewardAmount;
+  return d;
+}
+
+}  // namespace cobbleton

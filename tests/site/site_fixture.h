@@ -1,0 +1,142 @@
+// Small buildings and a site in a scene, for the site's tests.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "site/block_lookup.h"
+#include "site/building_data.h"
+#include "site/dig_manager.h"
+#include "site/site_setup.h"
+#include "tests/common/scene_fixture.h"
+
+namespace site_test {
+
+// Numbers of the shipped block table.
+inline constexpr int kBase = 0, kEmpty = 1, kSoil = 2, kStone = 3, kBrick = 5, kGlass = 7;
+
+inline std::shared_ptr<cobbleton::BlockLookup> ShippedLookup() {
+  std::vector<std::string> problems;
+  auto lookup = cobbleton::LoadBlockLookup(problems);
+  EXPECT_TRUE(problems.empty()) << problems.front();
+  return lookup;
+}
+
+// A building of dx x dy cells: `dig` diggable layers of `digBlock`, the base, and `build`
+// building layers of `buildBlock`. `edit` may change any record.
+inline cobbleton::BuildingData MakeBuilding(int dx, int dy, int dig, int build, int digBlock = kSoil,
+                                            int buildBlock = kBrick,
+                                            const std::function<void(cobbleton::BlockData&)>& edit = {}) {
+  cobbleton::BuildingData d;
+  d.DimensionsX = dx;
+  d.DimensionsY = dy;
+  d.DiggableLayerCount = dig;
+  d.LayerCount = dig + 1 + build;
+  for (int layer = 0; layer < d.LayerCount; ++layer)
+    for (int x = 0; x < dx; ++x)
+      for (int y = 0; y < dy; ++y) {
+        cobbleton::BlockData b;
+        b.GridX = x;
+        b.GridY = y;
+        b.GridZ = layer - dig;
+        b.BlockID = b.GridZ < 0 ? digBlock : b.GridZ == 0 ? kBase : buildBlock;
+        b.hexColour = "FFFFFFFF";
+        if (edit) edit(b);
+        d.Blocks.push_back(b);
+      }
+  return d;
+}
+
+inline cobbleton::BuildingInfo Info(const std::string& name, const cobbleton::BuildingData& data, int xp = 10,
+                                    float scaling = 1, int sky = 0) {
+  cobbleton::BuildingInfo info;
+  info.BuildingName = name;
+  info.RewardXP = xp;
+  info.LayerStrengthScaling = scaling;
+  info.skyId = sky;
+  info.Data = {name, cobbleton::WriteBuilding(data)};
+  return info;
+}
+
+// Records what the site asks of the rest of the game.
+struct Calls {
+  std::vector<double> xp;          // AddXP amounts
+  std::vector<bool> xpModifier;
+  std::vector<double> gold;
+  int resets = 0, tutorialShows = 0, tutorialHides = 0;
+  std::vector<int> mapProgress;
+  std::vector<std::string> sounds;
+  std::vector<std::string> events;  // "complete:level_0"
+  std::vector<std::string> floatingTexts;
+  int group = 0;
+  double income = 1;
+};
+
+inline cobbleton::SiteServices ServicesFor(Calls& c) {
+  cobbleton::SiteServices s;
+  s.gameReset = [&c] { ++c.resets; };
+  s.addXP = [&c](double a, bool m) {
+    c.xp.push_back(a);
+    c.xpModifier.push_back(m);
+  };
+  s.addGold = [&c](double a) { c.gold.push_back(a); };
+  s.incomeMultiplier = [&c] { return c.income; };
+  s.tutorialShow = [&c] { ++c.tutorialShows; };
+  s.tutorialHide = [&c] { ++c.tutorialHides; };
+  s.mapSetProgress = [&c](int l) { c.mapProgress.push_back(l); };
+  s.playSound = [&c](const std::string& n, engine::Vec3, float) { c.sounds.push_back(n); };
+  s.progressionEvent = [&c](cobbleton::ProgressionStatus st, const std::string& id) {
+    c.events.push_back(std::string(st == cobbleton::ProgressionStatus::Complete ? "complete:" : "other:") + id);
+  };
+  s.currentGroup = [&c] { return c.group; };
+  s.updateFloatingText = [&c](engine::SceneObject&, const std::string& t) { c.floatingTexts.push_back(t); };
+  return s;
+}
+
+// A builder stand-in.
+class FakeWorker : public engine::Component, public cobbleton::ISiteWorker {
+ public:
+  int setUps = 0;
+  void SetUp() override { ++setUps; }
+};
+
+class SiteTest : public testing_support::SceneTest {
+ protected:
+  void SetUp() override { lookup = ShippedLookup(); }
+
+  // A site with the given progression for group A (and B = the same list reversed if empty).
+  cobbleton::DigManager& MakeSite(std::vector<cobbleton::BuildingInfo> a, std::vector<cobbleton::BuildingInfo> b = {}) {
+    cobbleton::SiteContent content;
+    content.blocks = lookup;
+    content.progressionA.SetBuildings(std::move(a));
+    content.progressionB.SetBuildings(std::move(b));
+    siteObject = &cobbleton::CreateSite(scene(), content, ServicesFor(calls));
+    auto* dig = siteObject->GetComponent<cobbleton::DigManager>();
+    bar = &scene().CreateObject("Bar").AddComponent<engine::Image>();
+    dig->progressBar = engine::Ref<engine::Image>(bar);
+    return *dig;
+  }
+
+  // Finishes every diggable and buildable block once, layer by layer.
+  static int FinishAll(cobbleton::DigManager& dig) {
+    int n = 0;
+    for (int l = 0; l < dig.LayerCount(); ++l)
+      for (auto& column : dig.GetBlocksForLayer(l))
+        for (cobbleton::Block* b : column)
+          if (b->Type == cobbleton::BlockType::Diggable || b->Type == cobbleton::BlockType::Buildable) {
+            b->Interact(b->Strength);
+            ++n;
+          }
+    return n;
+  }
+
+  std::shared_ptr<cobbleton::BlockLookup> lookup;
+  Calls calls;
+  engine::SceneObject* siteObject = nullptr;
+  engine::Image* bar = nullptr;
+};
+
+}  // namespace site_test

@@ -1,0 +1,249 @@
+#!/usr/bin/env python3
+"""Writes the shipped building files (content/Buildings/*.json) and the two progressions.
+
+Each building is described by a few numbers (footprint, mound depth, wall height, roof) and
+materials; the walls get corner posts, a door at the front, windows along the sides, and a
+gable or pyramid roof. Rewards are hidden in a handful of blocks. The output is the compact
+building file the game writes itself, so reading and writing a shipped file gives it back byte
+for byte.
+
+    python3 tools/make_buildings.py            # rewrites content/
+    python3 tools/make_buildings.py --check    # exits 1 if content/ differs from the output
+"""
+
+import json
+import random
+import sys
+from pathlib import Path
+
+ROOT = Path(__file__).resolve().parent.parent
+CONTENT = ROOT / "content"
+
+TYPE_NUMBER = {"Base": 0, "Diggable": 1, "Buildable": 2, "Empty": 3}
+REWARD_KINDS = ["GoldAmount", "GemAmount", "BuilderBox", "Bomb", "XP"]
+
+
+def load_tables():
+    blocks = json.loads((CONTENT / "blocks.json").read_text())["blocks"]
+    rewards = json.loads((CONTENT / "rewards.json").read_text())["rewards"]
+    ids = {b["name"]: i for i, b in enumerate(blocks)}
+    reward_ids = {r["rewardType"]: i for i, r in enumerate(rewards)}
+    return blocks, ids, rewards, reward_ids
+
+
+def hex_rgba(html):
+    h = html.lstrip("#").upper()
+    return h if len(h) == 8 else h + "FF"
+
+
+def jitter(html, rng, amount=0.06):
+    """The template colour, a touch lighter or darker, so walls do not look printed."""
+    h = hex_rgba(html)
+    f = 1 + rng.uniform(-amount, amount)
+    rgb = [min(255, max(0, round(int(h[i:i + 2], 16) * f))) for i in (0, 2, 4)]
+    return "".join(f"{c:02X}" for c in rgb) + h[6:8]
+
+
+class Plan:
+    def __init__(self, spec, tables):
+        self.spec = spec
+        self.blocks, self.ids, self.rewards, self.reward_ids = tables
+        self.rng = random.Random(spec["name"])
+        self.w, self.d = spec["size"]
+        self.dig = spec["dig"]
+        self.walls = spec["walls"]
+        self.roof = spec["roof"]
+        self.layers = self.dig + 1 + self.walls + self.roof
+        # cells[layer index][x][y] = (material, rotation)
+        self.cells = [[[("empty", 0) for _ in range(self.d)] for _ in range(self.w)] for _ in range(self.layers)]
+
+    def set(self, gridz, x, y, material, rotation=0):
+        self.cells[gridz + self.dig][x][y] = (material, rotation)
+
+    def build(self):
+        s, w, d = self.spec, self.w, self.d
+        # The mound: soil on top, then more stone and clay the deeper it goes.
+        for k in range(1, self.dig + 1):
+            for x in range(w):
+                for y in range(d):
+                    depth = k / self.dig
+                    roll = self.rng.random()
+                    if k == self.dig:
+                        m = "soil" if roll < 0.85 else "clay"
+                    elif roll < 0.25 + 0.4 * (1 - depth):
+                        m = "stone"
+                    elif roll < 0.75:
+                        m = "soil"
+                    else:
+                        m = "clay"
+                    self.set(-k, x, y, m)
+        for x in range(w):
+            for y in range(d):
+                self.set(0, x, y, "base")
+        door_x = w // 2
+        for z in range(1, self.walls + 1):
+            for x in range(w):
+                for y in range(d):
+                    edge_x = x in (0, w - 1)
+                    edge_y = y in (0, d - 1)
+                    if not (edge_x or edge_y):
+                        continue
+                    if edge_x and edge_y:
+                        self.set(z, x, y, s["trim"])
+                        continue
+                    rot = 90 if edge_x else 0
+                    if y == 0 and x == door_x and z <= (2 if self.walls >= 5 else 1):
+                        self.set(z, x, y, "door", 0)
+                    elif 1 < z < self.walls and self.window(x, y, z):
+                        self.set(z, x, y, "glass", rot)
+                    else:
+                        self.set(z, x, y, s["wall"], rot)
+        if s.get("roofStyle", "gable") == "pyramid":
+            self.pyramid_roof()
+        else:
+            self.gable_roof()
+
+    def window(self, x, y, z):
+        step = self.spec.get("windowStep", 2)
+        along = x if y in (0, self.d - 1) else y
+        return along % step == 1 and (z % 3 != 1 or self.walls <= 4)
+
+    def gable_roof(self):
+        s, w, d = self.spec, self.w, self.d
+        for r in range(self.roof):
+            z = self.walls + 1 + r
+            lo, hi = r, d - 1 - r
+            last = r == self.roof - 1 or hi - lo <= 1
+            for x in range(w):
+                for y in range(lo, hi + 1):
+                    if y in (lo, hi) or last:
+                        self.set(z, x, y, s["roofMaterial"], 0 if y == lo else 180)
+                    elif x in (0, w - 1):
+                        # The gable ends close the roof's triangle.
+                        self.set(z, x, y, s["wall"], 90)
+
+    def pyramid_roof(self):
+        s, w, d = self.spec, self.w, self.d
+        for r in range(self.roof):
+            z = self.walls + 1 + r
+            last = r == self.roof - 1
+            for x in range(w):
+                for y in range(d):
+                    ring = min(x, w - 1 - x, y, d - 1 - y)
+                    if ring == r or (last and ring > r):
+                        self.set(z, x, y, s["roofMaterial"])
+
+    def records(self):
+        hidden = {}
+        for (gridz, x, y, kind) in self.spec.get("rewards", []):
+            hidden[(gridz, x, y)] = kind
+        out = []
+        for layer in range(self.layers):
+            gridz = layer - self.dig
+            for x in range(self.w):
+                for y in range(self.d):
+                    material, rotation = self.cells[layer][x][y]
+                    block_id = self.ids[material]
+                    template = self.blocks[block_id]
+                    colour = jitter(template["colour"], self.rng) if template["type"] != "Empty" else "FFFFFF00"
+                    kind = hidden.get((gridz, x, y))
+                    if kind is not None and template["type"] not in ("Diggable", "Buildable"):
+                        raise SystemExit(f"{self.spec['name']}: reward at {(gridz, x, y)} sits in a {material} block")
+                    reward = {"id": 0, "claimed": False, "hexColour": "", "rotation": 0.0, "rewardType": 0,
+                              "rewardValue": 0.0}
+                    if kind is not None:
+                        rid = self.reward_ids[kind]
+                        reward = {"id": rid, "claimed": False, "hexColour": colour, "rotation": 0.0,
+                                  "rewardType": REWARD_KINDS.index(kind),
+                                  "rewardValue": float(self.rewards[rid]["defaultValue"])}
+                    out.append({
+                        "GridX": x, "GridY": y, "GridZ": gridz, "Rotation": float(rotation),
+                        "BlockID": block_id, "DecorationFlags": 0, "Progress": 0.0, "hexColour": colour,
+                        "blockType": TYPE_NUMBER[template["type"]], "HasReward": kind is not None,
+                        "RewardData": reward,
+                    })
+        if len(hidden) != sum(1 for r in out if r["HasReward"]):
+            raise SystemExit(f"{self.spec['name']}: a reward lies outside the grid")
+        return out
+
+    def text(self):
+        self.build()
+        doc = {"DimensionsX": self.w, "DimensionsY": self.d, "DiggableLayerCount": self.dig,
+               "LayerCount": self.layers, "Blocks": self.records(), "Rewards": []}
+        return json.dumps(doc, separators=(",", ":"))
+
+
+# Rewards: (GridZ, x, y, kind). Diggable rewards lie in the mound, the others in walls.
+BUILDINGS = [
+    {"name": "cottage", "size": (4, 4), "dig": 2, "walls": 3, "roof": 2, "wall": "plank", "trim": "cobble",
+     "roofMaterial": "thatch", "rewards": [(-2, 1, 2, "GoldAmount"), (-1, 3, 0, "GemAmount"), (2, 0, 2, "XP")]},
+    {"name": "shed", "size": (5, 4), "dig": 2, "walls": 3, "roof": 2, "wall": "plank", "trim": "plank",
+     "roofMaterial": "roof tile", "windowStep": 3,
+     "rewards": [(-1, 2, 2, "Bomb"), (-2, 4, 3, "GoldAmount"), (3, 4, 1, "BuilderBox")]},
+    {"name": "bakery", "size": (6, 5), "dig": 3, "walls": 4, "roof": 3, "wall": "brick", "trim": "cobble",
+     "roofMaterial": "roof tile",
+     "rewards": [(-3, 2, 2, "GoldAmount"), (-2, 5, 4, "Bomb"), (-1, 0, 1, "GemAmount"), (4, 5, 2, "XP")]},
+    {"name": "townhouse", "size": (6, 6), "dig": 3, "walls": 6, "roof": 3, "wall": "brick", "trim": "brick",
+     "roofMaterial": "roof tile",
+     "rewards": [(-3, 4, 1, "GemAmount"), (-2, 1, 4, "GoldAmount"), (-1, 3, 3, "Bomb"), (5, 0, 3, "BuilderBox"),
+                 (6, 5, 5, "XP")]},
+    {"name": "chapel", "size": (7, 9), "dig": 3, "walls": 5, "roof": 4, "wall": "cobble", "trim": "cobble",
+     "roofMaterial": "roof tile", "windowStep": 3,
+     "rewards": [(-3, 3, 4, "XP"), (-2, 6, 8, "GoldAmount"), (-1, 1, 6, "Bomb"), (3, 6, 4, "GemAmount")]},
+    {"name": "tower", "size": (5, 5), "dig": 4, "walls": 10, "roof": 2, "wall": "cobble", "trim": "cobble",
+     "roofMaterial": "roof tile", "roofStyle": "pyramid",
+     "rewards": [(-4, 2, 2, "GoldAmount"), (-3, 0, 4, "Bomb"), (-1, 4, 0, "GemAmount"), (9, 0, 2, "BuilderBox")]},
+    {"name": "manor", "size": (10, 8), "dig": 3, "walls": 5, "roof": 4, "wall": "brick", "trim": "cobble",
+     "roofMaterial": "roof tile",
+     "rewards": [(-3, 5, 4, "GoldAmount"), (-2, 9, 7, "GemAmount"), (-2, 2, 1, "Bomb"), (-1, 7, 3, "Bomb"),
+                 (4, 9, 4, "XP"), (5, 0, 0, "BuilderBox")]},
+    {"name": "greathall", "size": (10, 10), "dig": 4, "walls": 6, "roof": 5, "wall": "cobble", "trim": "plank",
+     "roofMaterial": "thatch",
+     "rewards": [(-4, 5, 5, "GemAmount"), (-3, 1, 8, "GoldAmount"), (-2, 8, 2, "Bomb"), (-1, 4, 6, "XP"),
+                 (3, 9, 5, "BuilderBox"), (6, 0, 7, "GoldAmount")]},
+]
+
+PROGRESSIONS = {
+    "A": [("Woodcutter's Cottage", "cottage", 1.0, 0, 20), ("Garden Shed", "shed", 1.0, 1, 30),
+          ("Village Bakery", "bakery", 1.2, 2, 45), ("Town House", "townhouse", 1.4, 3, 60),
+          ("Hill Chapel", "chapel", 1.6, 1, 80), ("Watch Tower", "tower", 1.8, 4, 100),
+          ("Brick Manor", "manor", 2.0, 5, 130), ("Great Hall", "greathall", 2.5, 0, 170)],
+    "B": [("Garden Shed", "shed", 1.0, 0, 20), ("Woodcutter's Cottage", "cottage", 1.1, 1, 30),
+          ("Watch Tower", "tower", 1.3, 4, 50), ("Village Bakery", "bakery", 1.5, 2, 70),
+          ("Town House", "townhouse", 1.7, 3, 90), ("Hill Chapel", "chapel", 2.0, 5, 120),
+          ("Great Hall", "greathall", 2.4, 1, 160)],
+}
+
+
+def outputs():
+    tables = load_tables()
+    files = {}
+    for spec in BUILDINGS:
+        files[CONTENT / "Buildings" / f"{spec['name']}.json"] = Plan(spec, tables).text()
+    for group, steps in PROGRESSIONS.items():
+        doc = {"name": group, "buildings": [
+            {"BuildingName": n, "Data": data, "LayerStrengthScaling": scale, "skyId": sky, "RewardXP": xp,
+             "icon": data} for (n, data, scale, sky, xp) in steps]}
+        files[CONTENT / "progressions" / f"{group}.json"] = json.dumps(doc, indent=2) + "\n"
+    return files
+
+
+def main():
+    check = "--check" in sys.argv[1:]
+    differ = []
+    for path, text in outputs().items():
+        if check:
+            if not path.exists() or path.read_text() != text:
+                differ.append(path)
+        else:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+    if differ:
+        for p in differ:
+            print(f"{p.relative_to(ROOT)}: differs from tools/make_buildings.py")
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
