@@ -77,6 +77,14 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
   Impl& d = *impl_;
   d.options = options;
   noDisplay = false;
+#ifdef __linux__
+  // Asked first, so that SDL's own attempts at a display do not print lines of their own.
+  if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
+    noDisplay = true;
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
+#endif
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -85,6 +93,15 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
     return false;
   }
   d.videoUp = true;
+  // SDL falls back to drivers that draw nowhere; unless asked for by name, that is no display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && !asked && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+                           SDL_strcmp(driver, "evdev") == 0)) {
+    noDisplay = true;
+    error = std::string("only the \"") + driver + "\" video driver is available";
+    return false;
+  }
   // Multisampled edges where the driver offers them; a plain core context where it does not.
   if (!d.TryContext(4, true) && !d.TryContext(0, true) && !d.TryContext(0, false)) {
     error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
