@@ -4,20 +4,41 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/runtime.h"
+#include "frame/object_pool.h"
+#include "site/site_setup.h"
+#include "ui/sound_effect.h"
 
 namespace cobbleton {
 
 struct GameOptions {
-  int builders = 2;           // slot builders placed until the roster exists
-  std::uint64_t seed = 0;     // the runtime's random source is seeded by the caller
+  int builders = 2;  // slot builders placed until the roster exists
+};
+
+// Everything the scene is built from, read and checked once at start.
+struct GameContent {
+  SiteContent site;
+  std::vector<PoolableObject> pool;
+  std::vector<SoundEffect> sounds;
+  // Places the slot builders on the site (the builders' content decides how).
+  std::function<void(engine::Scene&, DigManager&, int count)> placeBuilders;
 };
 
 constexpr int kGameSceneId = 0;
 
-// Registers the game scene under kGameSceneId and loads it.
-void RegisterGameScenes(engine::Runtime& runtime, const GameOptions& options);
+// Reads and checks every content file; nullptr with one "file: what is wrong" line per problem.
+[[nodiscard]] std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& problems);
+// Adds the builders' templates to the content (defined with the builders' scene wiring).
+void AddBuilderContent(GameContent& content, std::vector<std::string>& problems);
+
+// Loads the content, registers the game scene under kGameSceneId and loads it. False, with the
+// problems logged, when the content is bad.
+bool RegisterGameScenes(engine::Runtime& runtime, const GameOptions& options, std::vector<std::string>& problems);
 
 // Names of the HUD objects that front ends and scripts look for.
 namespace hud {
@@ -25,7 +46,6 @@ constexpr const char* kNextBuildingButton = "NextBuildingButton";
 constexpr const char* kGoldLabel = "GoldLabel";
 constexpr const char* kGemLabel = "GemLabel";
 constexpr const char* kProgressBar = "ProgressBar";
-constexpr const char* kFadeImage = "FadeImage";
 }  // namespace hud
 
 }  // namespace cobbleton

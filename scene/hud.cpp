@@ -47,9 +47,11 @@ Hud CreateHud(engine::Scene& scene) {
 
   // Balances along the top edge.
   SceneObject& gold = Panel(canvas, "GoldPanel", {0, 1}, {150, -44}, {270, 60}, kPanel);
-  hud.goldLabel = &Text(gold, hud::kGoldLabel, "<sprite index=0> 0", 30, engine::TextAlign::Left);
+  Text(gold, "Icon", "<sprite index=0>", 34, engine::TextAlign::Left);
+  hud.goldLabel = &Text(gold, hud::kGoldLabel, "0", 30);
   SceneObject& gems = Panel(canvas, "GemPanel", {1, 1}, {-110, -44}, {190, 60}, kPanel);
-  hud.gemLabel = &Text(gems, hud::kGemLabel, "<sprite index=1> 0", 30, engine::TextAlign::Left);
+  Text(gems, "Icon", "<sprite index=1>", 34, engine::TextAlign::Left);
+  hud.gemLabel = &Text(gems, hud::kGemLabel, "0", 30);
 
   // Building name and progress under them.
   SceneObject& bar = Panel(canvas, "ProgressPanel", {0.5f, 1}, {0, -112}, {500, 44}, kBarBack);
@@ -77,13 +79,6 @@ Hud CreateHud(engine::Scene& scene) {
   done.SetActive(false);
   hud.demoComplete = &done;
 
-  // The fade image lies over everything and lets taps through while it is clear.
-  SceneObject& fade = canvas.CreateChild(hud::kFadeImage);
-  fade.AddComponent<engine::UiRect>().Stretch();
-  auto& fadeImage = fade.AddComponent<engine::Image>();
-  fadeImage.colour = Colour{0.05f, 0.05f, 0.08f, 0};
-  fadeImage.raycastTarget = false;
-  hud.fadeImage = &fadeImage;
   return hud;
 }
 

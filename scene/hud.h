@@ -1,5 +1,6 @@
 // The heads-up display of the game scene, built from UI widgets: the gold and gem balances, the
-// building's progress bar, the next-building control, the end-of-game notice and the fade image.
+// building's progress bar, the next-building control and the end-of-game notice.
+// (The fade between buildings belongs to the site camera.)
 #pragma once
 
 #include "engine/scene/scene.h"
@@ -15,7 +16,6 @@ struct Hud {
   engine::Label* buildingLabel = nullptr;
   engine::SceneObject* nextBuildingButton = nullptr;  // hidden until a building is complete
   engine::SceneObject* demoComplete = nullptr;        // shown after the last building
-  engine::Image* fadeImage = nullptr;                 // covers the screen between buildings
 };
 
 Hud CreateHud(engine::Scene& scene);

@@ -43,6 +43,8 @@ engine::Template MakeBlockTemplate(const BlockTemplate& t) {
                             block.Type = t.type;
                             block.RandomRotation = t.randomRotation;
                             block.BlockID = t.BlockID;
+                            // The template's tint is what a block without a readable colour keeps.
+                            block.SetBlockTint(t.colour);
                           },
                           true};
 }
@@ -54,6 +56,7 @@ engine::Template MakeRewardTemplate(const RewardTemplate& t) {
                             reward.RewardID = t.RewardID;
                             reward.Type = t.type;
                             reward.RewardAmount = t.defaultValue;
+                            reward.SetBlockTint(t.colour);
                           },
                           true};
 }

@@ -1,0 +1,14 @@
+// The one place `cobbleton play` gets its game from. The front ends (window and headless
+// script) create the Runtime, call this once, and then only step and draw it.
+#pragma once
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+// Registers the game's scenes with the runtime and loads the first one.
+void BuildGameScene(engine::Runtime& runtime);
+
+}  // namespace app

@@ -1,0 +1,156 @@
+#include "platform/meshes.h"
+
+#include <cmath>
+
+namespace platform {
+
+using engine::Colour;
+using engine::Vec3;
+
+namespace {
+
+void AddTriangle(MeshData& out, Vec3 a, Vec3 b, Vec3 c, Colour colour) {
+  Vec3 n = (b - a).Cross(c - a).Normalized();
+  for (Vec3 p : {a, b, c}) out.push_back({p, n, colour.r, colour.g, colour.b});
+}
+
+void AddQuad(MeshData& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Colour colour) {
+  AddTriangle(out, a, b, c, colour);
+  AddTriangle(out, a, c, d, colour);
+}
+
+// A prism along z from a closed outline in the xy plane (counter-clockwise), front face at +z.
+void AddPrism(MeshData& out, const std::vector<engine::Vec2>& outline, float depth, Colour face, Colour side) {
+  const float z = depth / 2;
+  const std::size_t n = outline.size();
+  engine::Vec2 centre;
+  for (auto p : outline) centre = centre + p;
+  centre = centre / static_cast<float>(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto p = outline[i], q = outline[(i + 1) % n];
+    AddTriangle(out, {centre.x, centre.y, z}, {p.x, p.y, z}, {q.x, q.y, z}, face);
+    AddTriangle(out, {centre.x, centre.y, -z}, {q.x, q.y, -z}, {p.x, p.y, -z}, face);
+    AddQuad(out, {p.x, p.y, -z}, {q.x, q.y, -z}, {q.x, q.y, z}, {p.x, p.y, z}, side);
+  }
+}
+
+void AddSphere(MeshData& out, Vec3 centre, float radius, int rings, int segments, Colour colour) {
+  auto point = [&](int ring, int seg) {
+    const float theta = engine::kPi * static_cast<float>(ring) / static_cast<float>(rings);
+    const float phi = 2 * engine::kPi * static_cast<float>(seg) / static_cast<float>(segments);
+    return centre + Vec3{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)} * radius;
+  };
+  for (int r = 0; r < rings; ++r) {
+    for (int s = 0; s < segments; ++s) {
+      const Vec3 a = point(r, s), b = point(r, s + 1), c = point(r + 1, s + 1), d = point(r + 1, s);
+      if (r > 0) AddTriangle(out, a, b, c, colour);
+      if (r < rings - 1) AddTriangle(out, a, c, d, colour);
+    }
+  }
+}
+
+std::vector<engine::Vec2> Circle(float radius, int segments) {
+  std::vector<engine::Vec2> pts;
+  for (int i = 0; i < segments; ++i) {
+    const float a = 2 * engine::kPi * static_cast<float>(i) / static_cast<float>(segments);
+    pts.push_back({std::cos(a) * radius, std::sin(a) * radius});
+  }
+  return pts;
+}
+
+MeshData Coin() {
+  MeshData m;
+  AddPrism(m, Circle(0.5f, 24), 0.12f, {1.0f, 0.82f, 0.2f, 1}, {0.85f, 0.6f, 0.1f, 1});
+  // A raised inner disc catches the light differently from the rim.
+  AddPrism(m, Circle(0.32f, 20), 0.16f, {1.0f, 0.9f, 0.35f, 1}, {0.9f, 0.7f, 0.15f, 1});
+  return m;
+}
+
+MeshData Gem() {
+  MeshData m;
+  const int sides = 8;
+  const float top = 0.3f, crown = 0.1f, bottom = -0.5f, tableR = 0.25f, girdleR = 0.45f;
+  const Colour light{0.55f, 0.95f, 1.0f, 1}, mid{0.25f, 0.75f, 0.95f, 1}, dark{0.15f, 0.5f, 0.85f, 1};
+  for (int i = 0; i < sides; ++i) {
+    const float a0 = 2 * engine::kPi * static_cast<float>(i) / sides;
+    const float a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
+    const Vec3 t0{std::cos(a0) * tableR, top, std::sin(a0) * tableR}, t1{std::cos(a1) * tableR, top, std::sin(a1) * tableR};
+    const Vec3 g0{std::cos(a0) * girdleR, crown, std::sin(a0) * girdleR}, g1{std::cos(a1) * girdleR, crown, std::sin(a1) * girdleR};
+    AddTriangle(m, {0, top, 0}, t1, t0, light);
+    AddQuad(m, t0, t1, g1, g0, i % 2 ? light : mid);
+    AddTriangle(m, g0, g1, {0, bottom, 0}, i % 2 ? mid : dark);
+  }
+  return m;
+}
+
+MeshData Chest() {
+  MeshData m;
+  const Colour wood{0.62f, 0.38f, 0.18f, 1}, lid{0.7f, 0.45f, 0.22f, 1}, gold{1.0f, 0.8f, 0.25f, 1};
+  AddBox(m, {0, -0.15f, 0}, {1.0f, 0.6f, 0.7f}, wood);
+  AddBox(m, {0, 0.27f, 0}, {1.04f, 0.26f, 0.74f}, lid);
+  AddBox(m, {-0.3f, 0.0f, 0}, {0.1f, 0.9f, 0.76f}, gold);
+  AddBox(m, {0.3f, 0.0f, 0}, {0.1f, 0.9f, 0.76f}, gold);
+  AddBox(m, {0, 0.1f, 0.37f}, {0.16f, 0.2f, 0.06f}, gold);
+  return m;
+}
+
+MeshData Bomb() {
+  MeshData m;
+  AddSphere(m, {0, -0.08f, 0}, 0.42f, 10, 16, {0.22f, 0.22f, 0.28f, 1});
+  AddBox(m, {0, 0.36f, 0}, {0.2f, 0.12f, 0.2f}, {0.4f, 0.4f, 0.45f, 1});
+  AddBox(m, {0.04f, 0.48f, 0}, {0.05f, 0.14f, 0.05f}, {0.75f, 0.6f, 0.4f, 1});
+  AddBox(m, {0.06f, 0.58f, 0}, {0.1f, 0.1f, 0.1f}, {1.0f, 0.65f, 0.1f, 1});
+  return m;
+}
+
+MeshData Star() {
+  MeshData m;
+  std::vector<engine::Vec2> pts;
+  for (int i = 0; i < 10; ++i) {
+    const float a = engine::kPi / 2 + engine::kPi * static_cast<float>(i) / 5;
+    const float r = i % 2 ? 0.22f : 0.5f;
+    pts.push_back({std::cos(a) * r, std::sin(a) * r});
+  }
+  AddPrism(m, pts, 0.18f, {1.0f, 0.88f, 0.25f, 1}, {0.95f, 0.7f, 0.1f, 1});
+  return m;
+}
+
+}  // namespace
+
+void AddBox(MeshData& out, Vec3 c, Vec3 s, Colour colour) {
+  const Vec3 h = s * 0.5f;
+  const Vec3 p[8] = {{c.x - h.x, c.y - h.y, c.z - h.z}, {c.x + h.x, c.y - h.y, c.z - h.z},
+                     {c.x + h.x, c.y + h.y, c.z - h.z}, {c.x - h.x, c.y + h.y, c.z - h.z},
+                     {c.x - h.x, c.y - h.y, c.z + h.z}, {c.x + h.x, c.y - h.y, c.z + h.z},
+                     {c.x + h.x, c.y + h.y, c.z + h.z}, {c.x - h.x, c.y + h.y, c.z + h.z}};
+  AddQuad(out, p[4], p[5], p[6], p[7], colour);  // +z
+  AddQuad(out, p[1], p[0], p[3], p[2], colour);  // -z
+  AddQuad(out, p[5], p[1], p[2], p[6], colour);  // +x
+  AddQuad(out, p[0], p[4], p[7], p[3], colour);  // -x
+  AddQuad(out, p[7], p[6], p[2], p[3], colour);  // +y
+  AddQuad(out, p[0], p[1], p[5], p[4], colour);  // -y
+}
+
+MeshData BuildMesh(std::string_view name) {
+  MeshData m;
+  if (name == "cube" || name == "box") {
+    AddBox(m, {}, {1, 1, 1}, engine::Colour::White);
+  } else if (name == "plane") {
+    AddBox(m, {}, {1, 0.02f, 1}, engine::Colour::White);
+  } else if (name == "sphere") {
+    AddSphere(m, {}, 0.5f, 12, 18, engine::Colour::White);
+  } else if (name == "coin") {
+    m = Coin();
+  } else if (name == "gem") {
+    m = Gem();
+  } else if (name == "chest") {
+    m = Chest();
+  } else if (name == "bomb") {
+    m = Bomb();
+  } else if (name == "star") {
+    m = Star();
+  }
+  return m;
+}
+
+}  // namespace platform

@@ -1,0 +1,481 @@
+#include "platform/ui_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/runtime.h"
+#include "engine/scene/scene.h"
+
+namespace platform {
+
+using engine::Colour;
+
+namespace {
+
+const char* kVs = R"(
+in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec4 aColour; in vec4 aShape; in vec2 aFill;
+uniform vec2 uScreen;
+out vec2 vLocal; out vec2 vUv; out vec4 vColour; out vec4 vShape; out vec2 vFill;
+void main() {
+  gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
+  vLocal = aLocal; vUv = aUv; vColour = aColour; vShape = aShape; vFill = aFill;
+})";
+
+const char* kFs = R"(
+in vec2 vLocal; in vec2 vUv; in vec4 vColour; in vec4 vShape; in vec2 vFill;
+uniform sampler2D uAtlas; uniform float uPixelRatio;
+out vec4 fragColour;
+void main() {
+  float a = 1.0;
+  float kind = vShape.w;
+  if (kind > 1.5 && kind < 2.5) {
+    // Glyphs: the distance field's edge sits at 0.5; vShape.x moves it out for outlines.
+    float d = texture(uAtlas, vUv).r;
+    float w = max(fwidth(d) * 0.7, 0.001);
+    a = smoothstep(vShape.x - w, vShape.x + w, d);
+  } else if (kind > 0.5 && kind < 1.5) {
+    vec2 q = abs(vLocal) - vShape.xy + vec2(vShape.z);
+    float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
+    a = clamp(0.5 - dist * uPixelRatio, 0.0, 1.0);
+  } else if (kind > 2.5) {
+    vec2 h = max(vShape.xy, vec2(0.001));
+    float dist = (abs(vLocal.x) / h.x + abs(vLocal.y) / h.y - 1.0) * min(h.x, h.y) * 0.7071;
+    a = clamp(0.5 - dist * uPixelRatio, 0.0, 1.0);
+  }
+  if (vFill.x > 0.5) {
+    float t;
+    if (vFill.x < 1.5) t = (vLocal.x + vShape.x) / max(2.0 * vShape.x, 0.001);
+    else if (vFill.x < 2.5) t = (vLocal.y + vShape.y) / max(2.0 * vShape.y, 0.001);
+    else { t = atan(vLocal.x, vLocal.y) / 6.2831853; if (t < 0.0) t += 1.0; }
+    if (t > vFill.y) discard;
+  }
+  if (a <= 0.002) discard;
+  fragColour = vec4(vColour.rgb, vColour.a * a);
+})";
+
+Colour Times(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+Colour WithAlpha(Colour c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
+Colour Darker(Colour c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+float Luminance(Colour c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+// One UTF-8 code point from `s` at `i`, advancing `i`.
+int NextCodepoint(std::string_view s, std::size_t& i) {
+  const auto c = static_cast<unsigned char>(s[i++]);
+  if (c < 0x80) return c;
+  int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+  int cp = c & (0x3F >> extra);
+  for (; extra > 0 && i < s.size(); --extra) cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3F);
+  return cp;
+}
+
+std::optional<Colour> NamedColour(std::string_view v) {
+  if (auto c = Colour::ParseHtml(v)) return c;
+  if (v == "white") return Colour::White;
+  if (v == "black") return Colour::Black;
+  if (v == "red") return Colour{0.95f, 0.3f, 0.25f, 1};
+  if (v == "green") return Colour{0.35f, 0.85f, 0.35f, 1};
+  if (v == "yellow") return Colour{1, 0.88f, 0.25f, 1};
+  if (v == "orange") return Colour{1, 0.6f, 0.15f, 1};
+  if (v == "blue") return Colour{0.35f, 0.6f, 1, 1};
+  return std::nullopt;
+}
+
+}  // namespace
+
+UiRenderer::~UiRenderer() {
+  if (!gl::DeleteBuffers) return;
+  gl::DeleteBuffers(1, &vbo_);
+  gl::DeleteVertexArrays(1, &vao_);
+  gl::DeleteTextures(1, &atlas_);
+}
+
+bool UiRenderer::Init(std::string& error) {
+  if (!font_.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                  error))
+    return false;
+  if (!shader_.Build(kVs, kFs, {{0, "aPos"}, {1, "aLocal"}, {2, "aUv"}, {3, "aColour"}, {4, "aShape"}, {5, "aFill"}}, error))
+    return false;
+  gl::GenTextures(1, &atlas_);
+  gl::BindTexture(GL_TEXTURE_2D, atlas_);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_R8, font_.AtlasSize(), font_.AtlasSize(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                 font_.Atlas().data());
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  gl::GenVertexArrays(1, &vao_);
+  gl::BindVertexArray(vao_);
+  gl::GenBuffers(1, &vbo_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  const int sizes[] = {2, 2, 2, 4, 4, 2};
+  std::size_t offset = 0;
+  for (GLuint i = 0; i < 6; ++i) {
+    gl::EnableVertexAttribArray(i);
+    gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+    offset += sizeof(float) * static_cast<std::size_t>(sizes[i]);
+  }
+  gl::BindVertexArray(0);
+  return true;
+}
+
+void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixelWidth, int pixelHeight) {
+  screen_ = screen;
+  blink_ = static_cast<float>(runtime.time.unscaledTime * 2);
+  pixelRatio_ = screen.x > 0 ? static_cast<float>(pixelWidth) / screen.x : 1;
+  pixelHeight_ = pixelHeight;
+  engine::Scene& scene = runtime.GetScene();
+  std::vector<engine::Canvas*> canvases;
+  for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+    std::vector<engine::Canvas*> found;
+    scene.Root(i)->GetComponentsInChildren<engine::Canvas>(found);
+    for (engine::Canvas* c : found) {
+      // A canvas inside another is drawn in its own turn, by its own sort order.
+      const engine::SceneObject* parent = c->Owner().Parent();
+      if (c->Enabled() && !(parent && parent->GetComponentInParent<engine::Canvas>())) canvases.push_back(c);
+    }
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  gl::Viewport(0, 0, pixelWidth, pixelHeight);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  shader_.Use();
+  gl::Uniform2f(shader_.Uniform("uScreen"), screen.x, screen.y);
+  gl::Uniform1f(shader_.Uniform("uPixelRatio"), pixelRatio_);
+  gl::Uniform1i(shader_.Uniform("uAtlas"), 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, atlas_);
+  gl::BindVertexArray(vao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  vertices_.clear();
+  clips_.clear();
+  for (engine::Canvas* canvas : canvases) {
+    DrawObject(canvas->Owner(), *canvas, screen);
+  }
+  Flush();
+  gl::Disable(GL_SCISSOR_TEST);
+  gl::BindVertexArray(0);
+}
+
+void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen) {
+  if (!object.ActiveInHierarchy()) return;
+  if (auto* c = object.GetComponent<engine::Canvas>(); c && c != &canvas) return;
+  const float alpha = engine::Ui::GroupAlpha(object);
+  if (alpha <= 0.001f) return;
+  const auto rect = engine::Ui::ComputeRect(object, screen);
+  if (!rect) return;
+  const float scale = canvas.ScaleFactor(screen);
+  Box box{rect->x * scale, screen.y - (rect->y + rect->height) * scale, rect->width * scale, rect->height * scale};
+
+  const auto* button = object.GetComponent<engine::Button>();
+  if (auto* image = object.GetComponent<engine::Image>(); image && image->Enabled())
+    DrawImage(*image, button, box, alpha, scale);
+  if (auto* slider = object.GetComponent<engine::Slider>(); slider && slider->Enabled()) {
+    const float h = std::min(box.h, 14 * scale);
+    Box track{box.x, box.y + (box.h - h) / 2, box.w, h};
+    Shape(track, WithAlpha({0.15f, 0.13f, 0.2f, 0.6f}, alpha), kRounded, h / 2);
+    Shape(track, WithAlpha({0.35f, 0.8f, 0.4f, 1}, alpha), kRounded, h / 2, engine::FillMethod::Horizontal,
+          slider->Normalized());
+    const float k = std::min(box.h, 34 * scale);
+    Box knob{box.x + box.w * slider->Normalized() - k / 2, box.y + (box.h - k) / 2, k, k};
+    Shape({knob.x, knob.y + 2 * scale, k, k}, WithAlpha({0, 0, 0, 0.25f}, alpha), kRounded, k / 2);
+    Shape(knob, WithAlpha(Colour::White, alpha), kRounded, k / 2);
+  }
+  if (auto* toggle = object.GetComponent<engine::Toggle>(); toggle && toggle->Enabled()) {
+    const float s = std::min(box.w, box.h);
+    Box b{box.x, box.y + (box.h - s) / 2, s, s};
+    Shape(b, WithAlpha(Colour::White, alpha), kRounded, s * 0.2f);
+    if (toggle->IsOn()) {
+      Shape({b.x + s * 0.2f, b.y + s * 0.2f, s * 0.6f, s * 0.6f}, WithAlpha({0.3f, 0.75f, 0.35f, 1}, alpha), kRounded,
+            s * 0.12f);
+    }
+  }
+  if (auto* field = object.GetComponent<engine::InputField>(); field && field->Enabled()) {
+    Shape(box, WithAlpha({1, 1, 1, 0.92f}, alpha), kRounded, 8 * scale);
+    const bool empty = field->text.empty();
+    std::string shown = empty ? field->placeholder : field->text;
+    if (field->focused && static_cast<int>(blink_) % 2 == 0) shown += "|";
+    DrawText(shown, false, false, std::min(box.h * 0.55f, 26 * scale), empty ? Colour{0.5f, 0.5f, 0.55f, 1} : Colour{0.1f, 0.1f, 0.15f, 1},
+             engine::TextAlign::Left, {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
+  }
+  if (auto* dropdown = object.GetComponent<engine::Dropdown>(); dropdown && dropdown->Enabled()) {
+    if (!object.GetComponent<engine::Image>()) Shape(box, WithAlpha({1, 1, 1, 0.92f}, alpha), kRounded, 8 * scale);
+    const auto v = static_cast<std::size_t>(dropdown->Value());
+    const std::string text = v < dropdown->options.size() ? dropdown->options[v] + "  \u25BE" : "";
+    DrawText(text, false, false, std::min(box.h * 0.5f, 24 * scale), {0.1f, 0.1f, 0.15f, 1}, engine::TextAlign::Left,
+             {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
+  }
+  if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, scale);
+
+  const bool clips = object.GetComponent<engine::ScrollView>() != nullptr;
+  if (clips) {
+    Flush();
+    Box clip = box;
+    if (!clips_.empty()) {
+      const Box& outer = clips_.back();
+      const float x0 = std::max(clip.x, outer.x), y0 = std::max(clip.y, outer.y);
+      const float x1 = std::min(clip.x + clip.w, outer.x + outer.w), y1 = std::min(clip.y + clip.h, outer.y + outer.h);
+      clip = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clips_.push_back(clip);
+    SetClip(&clips_.back());
+  }
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) DrawObject(*object.Child(i), canvas, screen);
+  if (clips) {
+    Flush();
+    clips_.pop_back();
+    SetClip(clips_.empty() ? nullptr : &clips_.back());
+  }
+}
+
+void UiRenderer::DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale) {
+  Colour colour = image.colour;
+  bool pressed = false, disabled = false;
+  if (button) {
+    disabled = !button->IsInteractableInHierarchy();
+    pressed = !disabled && button->pressed;
+    colour = Times(colour, disabled ? button->disabledColour : pressed ? button->pressedColour : button->normalColour);
+  }
+  colour = WithAlpha(colour, alpha);
+  const std::string& sprite = image.sprite;
+  const auto fill = image.fillMethod;
+  const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+  if (sprite == "coin" || sprite == "gold") {
+    DrawIcon(0, box, colour.a);
+    return;
+  }
+  if (sprite == "gem" || sprite == "gems") {
+    DrawIcon(1, box, colour.a);
+    return;
+  }
+  float radius = 0;
+  if (sprite == "round" || sprite == "circle") {
+    radius = std::min(box.w, box.h) / 2;
+  } else if (sprite == "bar" || sprite == "pill") {
+    radius = std::min(box.w, box.h) / 2;
+  } else if (sprite == "panel") {
+    radius = 18 * scale;
+  } else if (!sprite.empty() || button) {
+    radius = std::min(14 * scale, std::min(box.w, box.h) / 2);
+  }
+  const Kind kind = radius > 0 ? kRounded : kSolid;
+  if (button) {
+    // A button stands on a darker base of its own colour; pressed, it sinks onto it.
+    const float lift = (pressed ? 1.5f : 5.0f) * scale;
+    Shape({box.x, box.y + 5 * scale, box.w, box.h}, WithAlpha(Darker(colour, 0.62f), colour.a), kind, radius);
+    Box face{box.x, box.y + 5 * scale - lift, box.w, box.h - 5 * scale};
+    Shape(face, colour, kind, radius, fill, amount);
+    if (!disabled)
+      Shape({face.x + 4 * scale, face.y + 3 * scale, face.w - 8 * scale, face.h * 0.42f}, {1, 1, 1, 0.16f * colour.a}, kind,
+            std::max(0.0f, radius - 3 * scale));
+    return;
+  }
+  if (sprite == "panel") {
+    Shape({box.x, box.y + 4 * scale, box.w, box.h}, {0, 0, 0, 0.22f * colour.a}, kind, radius);
+  }
+  Shape(box, colour, kind, radius, fill, amount);
+}
+
+void UiRenderer::DrawLabel(const engine::Label& label, Box box, float alpha, float scale) {
+  // Light text on a busy picture needs an edge to stay readable.
+  const bool outline = Luminance(label.colour) > 0.7f;
+  DrawText(label.text, label.rich, label.bold, label.fontSize * scale, label.colour, label.align, box, alpha, outline);
+}
+
+void UiRenderer::DrawText(std::string_view text, bool rich, bool bold, float size, Colour colour, engine::TextAlign align,
+                          Box box, float alpha, bool outline) {
+  if (text.empty() || size <= 0) return;
+  const float s = size / Font::kBakeSize;
+  items_.clear();
+  bool b = bold;
+  std::vector<Colour> colours{colour};
+  for (std::size_t i = 0; i < text.size();) {
+    if (rich && text[i] == '<') {
+      const std::size_t close = text.find('>', i);
+      if (close != std::string_view::npos) {
+        std::string_view tag = text.substr(i + 1, close - i - 1);
+        bool known = true;
+        if (tag == "b") {
+          b = true;
+        } else if (tag == "/b") {
+          b = bold;
+        } else if (tag.rfind("color=", 0) == 0) {
+          std::string_view v = tag.substr(6);
+          if (!v.empty() && v.front() == '"') v = v.substr(1, v.size() >= 2 ? v.size() - 2 : 0);
+          if (auto c = NamedColour(v)) colours.push_back(*c);
+        } else if (tag == "/color") {
+          if (colours.size() > 1) colours.pop_back();
+        } else if (tag.rfind("sprite", 0) == 0) {
+          const std::size_t eq = tag.find("index=");
+          const int index = eq == std::string_view::npos ? 0 : std::atoi(std::string(tag.substr(eq + 6)).c_str());
+          Item it;
+          it.sprite = index;
+          it.advance = size * 1.08f;
+          items_.push_back(it);
+        } else {
+          known = false;
+        }
+        if (known) {
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    const int cp = NextCodepoint(text, i);
+    Item it;
+    it.codepoint = cp;
+    it.bold = b;
+    it.colour = colours.back();
+    if (cp == '\n') {
+      it.newline = true;
+    } else if (const Font::Glyph* g = font_.Find(cp, b)) {
+      it.advance = g->advance * s;
+    }
+    items_.push_back(it);
+  }
+  for (std::size_t i = 1; i < items_.size(); ++i) {
+    if (items_[i].sprite < 0 && items_[i - 1].sprite < 0)
+      items_[i - 1].advance += font_.Kerning(items_[i - 1].codepoint, items_[i].codepoint, items_[i].bold) * s;
+  }
+  // Greedy word wrap within the box.
+  lineStarts_.clear();
+  lineStarts_.push_back(0);
+  float x = 0;
+  std::size_t lastSpace = std::string::npos;
+  for (std::size_t i = 0; i < items_.size(); ++i) {
+    Item& it = items_[i];
+    if (it.newline) {
+      lineStarts_.push_back(i + 1);
+      x = 0;
+      lastSpace = std::string::npos;
+      continue;
+    }
+    if (x + it.advance > box.w + 0.5f && i > lineStarts_.back() && it.codepoint != ' ') {
+      if (lastSpace != std::string::npos && lastSpace > lineStarts_.back()) {
+        lineStarts_.push_back(lastSpace + 1);
+        x = 0;
+        for (std::size_t j = lastSpace + 1; j <= i; ++j) x += items_[j].advance;
+      } else {
+        lineStarts_.push_back(i);
+        x = it.advance;
+      }
+      lastSpace = std::string::npos;
+      continue;
+    }
+    if (it.codepoint == ' ' && it.sprite < 0) lastSpace = i;
+    x += it.advance;
+  }
+  const float lineHeight = size * 1.2f;
+  const float total = lineHeight * static_cast<float>(lineStarts_.size());
+  const float ascent = font_.Ascent() * s, descent = font_.Descent() * s;
+  float baseline = box.y + (box.h - total) / 2 + (lineHeight - (ascent + descent)) / 2 + ascent;
+  const Colour outlineColour{0.1f, 0.08f, 0.14f, 0.85f * alpha};
+  for (std::size_t line = 0; line < lineStarts_.size(); ++line) {
+    const std::size_t begin = lineStarts_[line];
+    std::size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : items_.size();
+    float width = 0;
+    std::size_t last = end;
+    while (last > begin && (items_[last - 1].newline || (items_[last - 1].codepoint == ' ' && items_[last - 1].sprite < 0)))
+      --last;
+    for (std::size_t i = begin; i < last; ++i) width += items_[i].advance;
+    float pen = box.x;
+    if (align == engine::TextAlign::Center) pen += (box.w - width) / 2;
+    if (align == engine::TextAlign::Right) pen += box.w - width;
+    for (int pass = outline ? 0 : 1; pass < 2; ++pass) {
+      float px = pen;
+      for (std::size_t i = begin; i < last; ++i) {
+        const Item& it = items_[i];
+        if (it.sprite >= 0) {
+          if (pass == 1) {
+            const float side = size * 0.98f;
+            DrawIcon(it.sprite, {px + (it.advance - side) / 2, baseline + descent * 0.55f - side, side, side}, alpha);
+          }
+        } else if (const Font::Glyph* g = font_.Find(it.codepoint, it.bold); g && g->width > 0) {
+          if (pass == 0)
+            Glyph(*g, px, baseline, s, outlineColour, 0.5f - 0.22f);
+          else
+            Glyph(*g, px, baseline, s, WithAlpha(it.colour, alpha), 0.5f);
+        }
+        px += it.advance;
+      }
+    }
+    baseline += lineHeight;
+  }
+}
+
+void UiRenderer::DrawIcon(int index, Box box, float alpha) {
+  const float side = std::min(box.w, box.h);
+  Box b{box.x + (box.w - side) / 2, box.y + (box.h - side) / 2, side, side};
+  auto inset = [&](float f) {
+    const float d = side * (1 - f) / 2;
+    return Box{b.x + d, b.y + d, side * f, side * f};
+  };
+  if (index == 0) {
+    // Gold: a coin with a raised rim and a glint.
+    Shape(b, {0.78f, 0.5f, 0.08f, alpha}, kRounded, side / 2);
+    Box face = inset(0.84f);
+    Shape(face, {1.0f, 0.8f, 0.2f, alpha}, kRounded, face.w / 2);
+    Box ring = inset(0.56f);
+    Shape(ring, {0.9f, 0.62f, 0.1f, alpha}, kRounded, ring.w / 2);
+    Box inner = inset(0.46f);
+    Shape(inner, {1.0f, 0.86f, 0.3f, alpha}, kRounded, inner.w / 2);
+    Shape({b.x + side * 0.24f, b.y + side * 0.2f, side * 0.18f, side * 0.18f}, {1, 1, 1, 0.75f * alpha}, kRounded, side * 0.09f);
+  } else if (index == 1) {
+    // Gems: a cut stone, dark girdle, light table, one glint.
+    Shape({b.x + side * 0.06f, b.y, side * 0.88f, side}, {0.2f, 0.35f, 0.85f, alpha}, kDiamond, 0);
+    Shape({b.x + side * 0.2f, b.y + side * 0.12f, side * 0.6f, side * 0.62f}, {0.45f, 0.85f, 1.0f, alpha}, kDiamond, 0);
+    Shape({b.x + side * 0.3f, b.y + side * 0.2f, side * 0.2f, side * 0.26f}, {1, 1, 1, 0.8f * alpha}, kDiamond, 0);
+  } else {
+    // Any other index: a star-ish token so a missing icon is still visible.
+    Shape(b, {0.55f, 0.3f, 0.85f, alpha}, kRounded, side / 2);
+    Shape(inset(0.5f), {0.9f, 0.8f, 1.0f, alpha}, kDiamond, 0);
+  }
+}
+
+void UiRenderer::Shape(Box box, Colour colour, Kind kind, float radius, engine::FillMethod fill, float amount) {
+  if (box.w <= 0 || box.h <= 0 || colour.a <= 0.001f) return;
+  const float hw = box.w / 2, hh = box.h / 2;
+  const float cx = box.x + hw, cy = box.y + hh;
+  const float method = static_cast<float>(fill);
+  auto v = [&](float x, float y) {
+    return Vertex{x, y, x - cx, cy - y, 0, 0, colour.r, colour.g, colour.b, colour.a, hw, hh, radius,
+                  static_cast<float>(kind), method, amount};
+  };
+  const Vertex a = v(box.x, box.y), b = v(box.x + box.w, box.y), c = v(box.x + box.w, box.y + box.h),
+               d = v(box.x, box.y + box.h);
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
+void UiRenderer::Glyph(const Font::Glyph& g, float penX, float baseline, float s, Colour colour, float threshold) {
+  const float x0 = penX + g.xOffset * s, y0 = baseline + g.yOffset * s;
+  const float x1 = x0 + g.width * s, y1 = y0 + g.height * s;
+  auto v = [&](float x, float y, float u, float w) {
+    return Vertex{x, y, 0, 0, u, w, colour.r, colour.g, colour.b, colour.a, threshold, 0, 0, static_cast<float>(kGlyph), 0, 1};
+  };
+  const Vertex a = v(x0, y0, g.u0, g.v0), b = v(x1, y0, g.u1, g.v0), c = v(x1, y1, g.u1, g.v1), d = v(x0, y1, g.u0, g.v1);
+  vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
+}
+
+void UiRenderer::Flush() {
+  if (vertices_.empty()) return;
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  vertices_.clear();
+}
+
+void UiRenderer::SetClip(const Box* box) {
+  if (!box) {
+    gl::Disable(GL_SCISSOR_TEST);
+    return;
+  }
+  gl::Enable(GL_SCISSOR_TEST);
+  const auto x = static_cast<GLint>(box->x * pixelRatio_);
+  const auto y = static_cast<GLint>(static_cast<float>(pixelHeight_) - (box->y + box->h) * pixelRatio_);
+  gl::Scissor(x, y, static_cast<GLsizei>(box->w * pixelRatio_), static_cast<GLsizei>(box->h * pixelRatio_));
+}
+
+}  // namespace platform

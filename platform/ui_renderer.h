@@ -1,0 +1,81 @@
+// Draws the interface of a scene over the 3D picture: every active canvas (by sort order),
+// its objects in scene order (a parent under its children), each laid out by
+// engine::Ui::ComputeRect. Images by sprite name, buttons in their normal, pressed and disabled
+// looks, labels and rich labels in DejaVu Sans, fills, sliders, toggles, input fields, and the
+// opacity of display groups. Scroll views clip their content.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/colour.h"
+#include "engine/math/vec.h"
+#include "engine/ui/widgets.h"
+#include "platform/font.h"
+#include "platform/gl.h"
+#include "platform/shader.h"
+
+namespace engine {
+class Runtime;
+class SceneObject;
+}  // namespace engine
+
+namespace platform {
+
+class UiRenderer {
+ public:
+  UiRenderer() = default;
+  ~UiRenderer();
+
+  bool Init(std::string& error);
+  // `screen` is the window in points (the input's screen space), `pixels` its drawable size.
+  void Render(engine::Runtime& runtime, engine::Vec2 screen, int pixelWidth, int pixelHeight);
+
+  // Screen rectangle in points, origin top left, y down.
+  struct Box {
+    float x = 0, y = 0, w = 0, h = 0;
+  };
+
+ private:
+  struct Vertex {
+    float x, y, lx, ly, u, v, r, g, b, a, hw, hh, radius, kind, fillMethod, fill;
+  };
+  enum Kind { kSolid = 0, kRounded = 1, kGlyph = 2, kDiamond = 3 };
+
+  void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen);
+  void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
+  void DrawLabel(const engine::Label& label, Box box, float alpha, float scale);
+  void DrawText(std::string_view text, bool rich, bool bold, float size, engine::Colour colour, engine::TextAlign align,
+                Box box, float alpha, bool outline);
+  void DrawIcon(int index, Box box, float alpha);
+  void Shape(Box box, engine::Colour colour, Kind kind, float radius, engine::FillMethod fill = engine::FillMethod::None,
+             float amount = 1);
+  void Glyph(const Font::Glyph& g, float penX, float baseline, float scale, engine::Colour colour, float threshold);
+  void Flush();
+  void SetClip(const Box* box);
+
+  Font font_;
+  ShaderProgram shader_;
+  GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
+  std::vector<Vertex> vertices_;
+  engine::Vec2 screen_;
+  float pixelRatio_ = 1;
+  float blink_ = 0;
+  int pixelHeight_ = 0;
+  std::vector<Box> clips_;
+
+  // Laid-out text, reused between labels.
+  struct Item {
+    int codepoint = 0;
+    int sprite = -1;  // inline icon index, or -1
+    bool bold = false;
+    bool newline = false;
+    engine::Colour colour;
+    float advance = 0;
+  };
+  std::vector<Item> items_;
+  std::vector<std::size_t> lineStarts_;
+};
+
+}  // namespace platform

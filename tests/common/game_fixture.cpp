@@ -1,0 +1,37 @@
+#include "common/game_fixture.h"
+
+#include <unistd.h>
+
+#include "economy/experience.h"
+#include "engine/time/clock.h"
+#include "frame/save_manager.h"
+#include "services/analytics.h"
+
+namespace testing_support {
+
+void GameTest::SetUp() {
+  dataDir = std::filesystem::temp_directory_path() /
+            ("cobbleton-game-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::filesystem::remove_all(dataDir);
+  engine::Files::SetDataDir(dataDir);
+}
+
+void GameTest::TearDown() {
+  runtime.reset();
+  cobbleton::SaveManager::ResetStatics();
+  engine::Clock::Reset();
+  cobbleton::Experience::ResetForTests();
+  engine::Files::SetDataDir({});
+  std::filesystem::remove_all(dataDir);
+}
+
+void GameTest::StartGame(cobbleton::GameOptions options, std::uint64_t seed) {
+  runtime.reset();
+  cobbleton::SaveManager::ResetStatics();
+  runtime = std::make_unique<engine::Runtime>(seed);
+  std::vector<std::string> problems;
+  ASSERT_TRUE(cobbleton::RegisterGameScenes(*runtime, options, problems)) << problems.front();
+}
+
+}  // namespace testing_support

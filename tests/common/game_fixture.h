@@ -1,0 +1,31 @@
+// The real game scene in a fresh data folder, stepped headless at a fixed frame length.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/files/files.h"
+#include "engine/runtime.h"
+#include "scene/game_scene.h"
+
+namespace testing_support {
+
+class GameTest : public ::testing::Test {
+ protected:
+  static constexpr double kStep = 1.0 / 30.0;
+
+  std::filesystem::path dataDir;
+  std::unique_ptr<engine::Runtime> runtime;
+
+  void SetUp() override;
+  void TearDown() override;
+  // A new process: a fresh runtime on the same data folder (statics of the old one cleared).
+  void StartGame(cobbleton::GameOptions options = {}, std::uint64_t seed = 7);
+  void Seconds(double s) { runtime->RunSeconds(s, kStep); }
+  engine::Scene& scene() { return runtime->GetScene(); }
+};
+
+}  // namespace testing_support

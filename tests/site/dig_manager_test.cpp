@@ -1,0 +1,330 @@
+#include <gtest/gtest.h>
+
+#include "frame/save_data.h"
+#include "site/building_manager.h"
+#include "site/reward_object.h"
+#include "site_fixture.h"
+
+using namespace cobbleton;
+using site_test::Info;
+using site_test::MakeBuilding;
+
+namespace {
+
+class DigManagerTest : public site_test::SiteTest {
+ protected:
+  // 5 x 2 cells, one diggable layer (10 blocks), the base, two building layers (20 blocks).
+  static BuildingData House() { return MakeBuilding(5, 2, 1, 2); }
+  DigManager& ThreeHouses() { return MakeSite({Info("one", House(), 10), Info("two", House(), 20), Info("three", House(), 30)}); }
+  static std::size_t BlocksUnder(const engine::SceneObject& site) {
+    std::vector<Block*> blocks;
+    site.GetComponentsInChildren(blocks, true);
+    return blocks.size();
+  }
+  void FadeThrough() { Seconds(3.2); }
+};
+
+TEST_F(DigManagerTest, NewGameBarFillsAfterEachBlockIsFinishedOnce) {
+  DigManager& dig = ThreeHouses();
+  dig.LoadDefault();
+  EXPECT_EQ(dig.BlockCount(), 30);
+  EXPECT_FLOAT_EQ(bar->fillAmount, 0);
+  EXPECT_EQ(site_test::SiteTest::FinishAll(dig), 30);
+  EXPECT_EQ(dig.CompletedCount(), 30);
+  EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+  EXPECT_TRUE(dig.CheckDigComplete());
+  EXPECT_TRUE(dig.Completed());
+  EXPECT_EQ(calls.xp, std::vector<double>{10});
+  EXPECT_EQ(calls.xpModifier, std::vector<bool>{false});
+}
+
+TEST_F(DigManagerTest, ReachedThroughStartNextBuildingBuiltBlocksWeighTwice) {
+  DigManager& dig = ThreeHouses();
+  dig.LoadDefault();
+  FinishAll(dig);
+  ASSERT_TRUE(dig.CheckDigComplete());
+  dig.StartNextBuilding();
+  EXPECT_EQ(calls.events, std::vector<std::string>{"complete:level_0"});
+  FadeThrough();
+  ASSERT_EQ(dig.BuildID(), 1);
+  EXPECT_EQ(dig.BlockCount(), 50);
+  // Only the new building's blocks remain: the old ones went while the screen was covered.
+  EXPECT_EQ(BlocksUnder(*siteObject), 5u * 2u * 4u);
+  for (int l = 0; l < dig.LayerCount(); ++l)
+    for (auto& column : dig.GetBlocksForLayer(l))
+      for (Block* b : column)
+        if (b->Type == BlockType::Diggable) b->SetComplete();
+  EXPECT_FLOAT_EQ(bar->fillAmount, 10.0f / 50.0f);
+  FinishAll(dig);
+  EXPECT_EQ(dig.CompletedCount(), 50);
+  EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+  EXPECT_EQ(calls.resets, 1);
+  EXPECT_EQ(calls.tutorialShows, 1);
+}
+
+TEST_F(DigManagerTest, StartNextBuildingOnlyWhileCompleteAndOpenAndOnlyOnce) {
+  DigManager& dig = ThreeHouses();
+  CreateSiteCamera(scene(), dig);
+  dig.LoadDefault();
+  engine::LogCapture log;
+  dig.StartNextBuilding();  // not complete
+  EXPECT_TRUE(calls.events.empty());
+  FinishAll(dig);
+  ASSERT_TRUE(dig.CheckDigComplete());
+  dig.StartNextBuilding();
+  dig.StartNextBuilding();  // a second press during the fade
+  dig.SkipBuilding();       // so is a skip
+  FadeThrough();
+  EXPECT_EQ(dig.BuildID(), 1);
+  EXPECT_EQ(calls.events.size(), 1u);
+  EXPECT_TRUE(dig.CheckReady());
+  EXPECT_FALSE(dig.Completed());
+}
+
+TEST_F(DigManagerTest, FadeCoversBeforeTheSiteChanges) {
+  DigManager& dig = ThreeHouses();
+  GameCamera& cam = CreateSiteCamera(scene(), dig);
+  dig.LoadDefault();
+  FinishAll(dig);
+  ASSERT_TRUE(dig.CheckDigComplete());
+  dig.StartNextBuilding();
+  Seconds(1.2);  // covered, callback not yet run
+  EXPECT_EQ(dig.BuildID(), 0);
+  EXPECT_FLOAT_EQ(cam.transitionImage->colour.a, 1);
+  Seconds(0.5);
+  EXPECT_EQ(dig.BuildID(), 1);
+  Seconds(1.6);
+  EXPECT_FALSE(cam.transitionImage->Owner().ActiveSelf());
+}
+
+TEST_F(DigManagerTest, SkipRemovesOnlyTheBuildersUnderTheSite) {
+  DigManager& dig = ThreeHouses();
+  dig.LoadDefault();
+  auto& onSite = siteObject->CreateChild("builder").AddComponent<site_test::FakeWorker>();
+  auto& elsewhere = scene().CreateObject("collection preview").AddComponent<site_test::FakeWorker>();
+  dig.AddBuilder(onSite);
+  const engine::Ref<site_test::FakeWorker> siteRef(&onSite), otherRef(&elsewhere);
+  int completions = 0;
+  dig.OnComplete.AddListener([&] { ++completions; });
+  dig.SkipBuilding();
+  Frames(1);
+  EXPECT_FALSE(siteRef);
+  EXPECT_TRUE(otherRef);
+  EXPECT_EQ(dig.BuilderCount(), 0u);
+  EXPECT_EQ(dig.BuildID(), 1);
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(calls.xp.empty());
+  EXPECT_TRUE(calls.events.empty());
+  EXPECT_EQ(BlocksUnder(*siteObject), 40u);  // the old building was cleared first
+  EXPECT_EQ(dig.BlockCount(), 50);
+
+  dig.SkipBuilding();
+  Frames(1);
+  EXPECT_EQ(dig.BuildID(), 2);
+  dig.SkipBuilding();  // last level: nothing
+  EXPECT_EQ(dig.BuildID(), 2);
+  EXPECT_TRUE(dig.CheckReady());
+}
+
+TEST_F(DigManagerTest, ResetClearsTheSite) {
+  DigManager& dig = ThreeHouses();
+  dig.LoadDefault();
+  siteObject->transform.localEulerAngles = {0, 20, 0};
+  int resets = 0;
+  dig.OnReset.AddListener([&] { ++resets; });
+  dig.Reset();
+  Frames(1);
+  EXPECT_EQ(dig.LayerCount(), 0);
+  EXPECT_FALSE(dig.CheckReady());
+  EXPECT_EQ(siteObject->transform.localEulerAngles, engine::Vec3(0, -135, 0));
+  EXPECT_EQ(BlocksUnder(*siteObject), 0u);
+  EXPECT_EQ(dig.BlockCount(), 0);
+  EXPECT_EQ(resets, 1);
+}
+
+TEST_F(DigManagerTest, BuildersAreSetUpAfterLayOutAndNotOnACompleteBuilding) {
+  DigManager& dig = ThreeHouses();
+  auto& worker = siteObject->CreateChild("builder").AddComponent<site_test::FakeWorker>();
+  dig.AddBuilder(worker);
+  dig.LoadDefault();
+  EXPECT_EQ(worker.setUps, 1);
+  FinishAll(dig);
+  int completions = 0;
+  dig.OnComplete.AddListener([&] { ++completions; });
+  auto& late = siteObject->CreateChild("late").AddComponent<site_test::FakeWorker>();
+  dig.AddBuilder(late);  // complete: not registered, completion steps again, no XP again
+  EXPECT_EQ(dig.BuilderCount(), 0u);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(calls.xp.size(), 1u);
+}
+
+TEST_F(DigManagerTest, GroupBPlaysProgressionB) {
+  calls.group = 1;
+  DigManager& dig = MakeSite({Info("a", MakeBuilding(1, 1, 0, 1))}, {Info("b", MakeBuilding(3, 3, 1, 1))});
+  dig.LoadDefault();
+  EXPECT_EQ(dig.GetDimensions().x, 3);
+  EXPECT_EQ(dig.CurrentProgression().buildings[0].BuildingName, "b");
+}
+
+// --- saving and restoring ---------------------------------------------------------------------
+
+BuildingData WithReward(BuildingData d) {
+  for (auto& b : d.Blocks) {
+    if (b.GridZ == -1 && b.GridX == 1 && b.GridY == 0) {
+      b.HasReward = true;
+      b.RewardData = {3, false, "", 45, RewardType::Bomb, 2.5f};
+    }
+    if (b.GridZ == 1 && b.GridX == 2 && b.GridY == 1) {
+      b.HasReward = true;
+      b.RewardData = {0, false, "", 0, RewardType::GoldAmount, 100};
+    }
+  }
+  return d;
+}
+
+TEST_F(DigManagerTest, SaveAndRestoreReproducesEveryBlock) {
+  SaveTable table;
+  BuildingData before;
+  {
+    DigManager& dig = MakeSite({Info("one", WithReward(House()), 10), Info("two", House(), 20)});
+    dig.LoadDefault();
+    Frames(1);  // first show: random turns are drawn
+    dig.GetBlock(0, 1, 0)->SetComplete();  // uncovers and...
+    dig.GetBlock(0, 1, 0)->linkedReward->SetClaimed();  // ...collects the bomb
+    dig.GetBlock(0, 3, 1)->Interact(0.25f);
+    dig.GetBlock(2, 4, 0)->Interact(1.5f);
+    dig.GetBlock(2, 4, 1)->SetBlockTint({0.2f, 0.4f, 0.6f, 1});
+    dig.Save(SaveDataWrapper(table));
+    before = dig.GetBuildingData();
+    scene().Clear();
+  }
+  ASSERT_TRUE(table.Has("buildProgress"));
+  EXPECT_EQ(std::get<std::int32_t>(*table.Get("currentBuildID")), 0);
+  EXPECT_EQ(std::get<bool>(*table.Get("buildingCompleted")), false);
+
+  DigManager& dig = MakeSite({Info("one", WithReward(House()), 10), Info("two", House(), 20)});
+  dig.Load(LoadDataWrapper(table));
+  Frames(1);
+  const BuildingData after = dig.GetBuildingData();
+  EXPECT_TRUE(after == before) << WriteBuilding(after) << "\n" << WriteBuilding(before);
+  EXPECT_TRUE(dig.GetBlock(0, 1, 0)->linkedReward->Claimed());
+  EXPECT_FALSE(dig.GetBlock(2, 2, 1)->linkedReward->Claimed());
+  EXPECT_EQ(dig.BlockCount(), 30);    // a restore weighs every block once
+  EXPECT_EQ(dig.CompletedCount(), 1);
+  EXPECT_EQ(calls.mapProgress, std::vector<int>{0});
+}
+
+TEST_F(DigManagerTest, RestoringAFinishedBuildingRunsCompletionWithoutXPAgain) {
+  SaveTable table;
+  {
+    DigManager& dig = ThreeHouses();
+    dig.LoadDefault();
+    FinishAll(dig);
+    ASSERT_TRUE(dig.CheckDigComplete());
+    dig.Save(SaveDataWrapper(table));
+    scene().Clear();
+  }
+  calls = {};
+  DigManager& dig = ThreeHouses();
+  auto& next = scene().CreateObject("next");
+  next.SetActive(false);
+  dig.nextLevelButton = engine::Ref<engine::SceneObject>(&next);
+  auto& worker = siteObject->CreateChild("builder").AddComponent<site_test::FakeWorker>();
+  dig.AddBuilder(worker);
+  int completions = 0;
+  dig.OnComplete.AddListener([&] { ++completions; });
+  dig.Load(LoadDataWrapper(table));
+  EXPECT_TRUE(dig.Completed());
+  EXPECT_EQ(completions, 1);
+  EXPECT_TRUE(calls.xp.empty());
+  EXPECT_EQ(worker.setUps, 0);
+  EXPECT_TRUE(next.ActiveSelf());
+  EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+}
+
+TEST_F(DigManagerTest, MalformedSavedProgressFallsBackToTheShippedFile) {
+  engine::LogCapture log;
+  SaveTable table;
+  BuildingData broken = House();
+  broken.Blocks.pop_back();
+  table.Set("buildProgress", WriteBuilding(broken));
+  table.Set("currentBuildID", 1);
+  DigManager& dig = MakeSite({Info("one", House()), Info("two", MakeBuilding(2, 2, 1, 1))});
+  dig.Load(LoadDataWrapper(table));
+  EXPECT_TRUE(log.Contains("buildProgress: holds 39 block records"));
+  EXPECT_TRUE(log.Contains("Saved building progress is malformed; laying out \"two\" afresh."));
+  EXPECT_EQ(dig.GetDimensions().x, 2);
+  EXPECT_TRUE(dig.CheckReady());
+}
+
+TEST_F(DigManagerTest, SavedBuildNumberIsClampedIntoTheProgression) {
+  engine::LogCapture log;
+  for (int saved : {7, -3}) {
+    SaveTable table;
+    table.Set("currentBuildID", saved);
+    DigManager& dig = ThreeHouses();
+    table.Set("buildProgress", WriteBuilding(House()));
+    dig.Load(LoadDataWrapper(table));
+    EXPECT_EQ(dig.BuildID(), saved > 0 ? 2 : 0);
+    scene().Clear();
+  }
+  EXPECT_TRUE(log.Contains("Saved building number 7 is not in the list; using 2."));
+}
+
+TEST_F(DigManagerTest, MalformedBuildingLeavesTheSiteAsItWas) {
+  DigManager& dig = ThreeHouses();
+  dig.LoadDefault();
+  engine::LogCapture log;
+  BuildingData bad = MakeBuilding(2, 2, 0, 1);
+  bad.Blocks[3].GridX = 9;
+  EXPECT_FALSE(dig.Load(bad));
+  EXPECT_FALSE(dig.Load(TextAsset{"garbage", "not json"}));
+  EXPECT_TRUE(log.Contains("building: record 3: GridX 9 is outside the grid (0 to 1)"));
+  EXPECT_TRUE(log.Contains("garbage: JSON does not parse"));
+  EXPECT_EQ(dig.GetDimensions().x, 5);
+  EXPECT_EQ(dig.BlockCount(), 30);
+}
+
+TEST_F(DigManagerTest, BarIsFullForABuildingWithNothingToDo) {
+  DigManager& dig = MakeSite({Info("plinth", MakeBuilding(2, 2, 0, 0))});
+  dig.LoadDefault();
+  EXPECT_EQ(dig.BlockCount(), 0);
+  EXPECT_FLOAT_EQ(bar->fillAmount, 1);
+}
+
+TEST_F(DigManagerTest, LayOutPlacesBlocksAndTintsThemByTheirRecords) {
+  BuildingData d = MakeBuilding(3, 2, 2, 1, site_test::kSoil, site_test::kGlass, [](BlockData& b) {
+    b.Rotation = 90;
+    if (b.GridZ == 1) b.hexColour = "FF000010";
+    if (b.GridZ == -2) b.hexColour = "";
+  });
+  DigManager& dig = MakeSite({Info("glass", d)});
+  dig.LoadDefault();
+  Frames(1);
+  const Block* top = dig.GetBlock(0, 0, 1);  // GridZ -2: layer index 0, height 2
+  EXPECT_EQ(top->Owner().transform.localPosition, engine::Vec3(-1, 2, 0.5f));
+  EXPECT_EQ(top->GridPosition(), (GridPos{0, 1, 0}));
+  EXPECT_TRUE(engine::NearlyEqual(top->Owner().GetComponent<engine::MeshRenderer>()->colour,
+                                  *engine::Colour::ParseHtml("#8B5A2B")));  // the template's tint
+  const Block* pane = dig.GetBlock(3, 2, 0);
+  EXPECT_EQ(pane->Owner().transform.localPosition, engine::Vec3(1, 1, -0.5f));
+  const auto* look = pane->Owner().GetComponent<engine::MeshRenderer>();
+  // Red from the file, transparency from the glass.
+  EXPECT_TRUE(engine::NearlyEqual(look->colour, {1, 0, 0, 0xB4 / 255.0f}, 1e-3f));
+  EXPECT_FLOAT_EQ(dig.GetBlock(1, 0, 0)->Strength, 2);
+}
+
+TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeed) {
+  ThreeHouses();
+  runtime.input.QueueKey(engine::Key::K, true);
+  Frames(1);
+  runtime.input.QueueKey(engine::Key::K, false);
+  runtime.input.QueueKey(engine::Key::K, true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(runtime.time.timeScale, 3);
+  runtime.input.QueueKey(engine::Key::R, true);
+  Frames(1);
+  EXPECT_FLOAT_EQ(runtime.time.timeScale, 1);
+}
+
+}  // namespace
