@@ -1,5 +1,6 @@
 #include "builders/builder_services.h"
 
+#include "economy/experience.h"
 #include "economy/resource_manager.h"
 #include "frame/object_pool.h"
 #include "frame/save_manager.h"
@@ -8,8 +9,6 @@
 
 namespace cobbleton {
 namespace {
-
-double xpTotal = 0;
 
 BuilderServices& Slot() {
   static BuilderServices services = BuilderServices::Defaults();
@@ -28,7 +27,7 @@ BuilderServices BuilderServices::Defaults() {
     return r ? static_cast<double>(r->IncomeMultiplier()) : 1.0;
   };
   s.currencyToString = [](double v) { return ResourceManager::CurrencyToString(v); };
-  s.addXp = [](float amount, bool) { xpTotal += amount; };
+  s.addXp = [](float amount, bool useModifier) { Experience::AddXP(amount, useModifier); };
   s.getFromPool = [](std::string_view name) -> engine::SceneObject* {
     auto* pool = ObjectPool::Instance();
     return pool ? pool->GetFromPool(name) : nullptr;
@@ -48,11 +47,6 @@ BuilderServices BuilderServices::Defaults() {
 
 BuilderServices& Services() { return Slot(); }
 
-void ResetBuilderServices() {
-  Slot() = BuilderServices::Defaults();
-  xpTotal = 0;
-}
-
-double DefaultXpTotal() { return xpTotal; }
+void ResetBuilderServices() { Slot() = BuilderServices::Defaults(); }
 
 }  // namespace cobbleton

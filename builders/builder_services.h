@@ -1,7 +1,7 @@
 // The builders' calls into the rest of the game, as hooks. Each default goes to the game's own
 // manager when one is in the scene (resources, pool, floating text, audio, save store) and does
-// nothing otherwise, so builders work, and are tested, on a bare site. Account experience has no
-// manager yet: its hook only counts.
+// nothing otherwise, so builders work, and are tested, on a bare site. Experience goes to the
+// account's running total.
 //
 // The time-scale event stands in for the speed boost's own until that exists: whoever changes
 // the game speed raises it with the new scale.
@@ -41,9 +41,6 @@ struct BuilderServices {
 // The hooks every builder uses. Tests replace members and call ResetBuilderServices after.
 BuilderServices& Services();
 void ResetBuilderServices();
-
-// Experience handed to the default addXp hook since the last reset (no progression yet).
-double DefaultXpTotal();
 
 struct TimeScaleEvents {
   // The new game speed, raised after it changed.
