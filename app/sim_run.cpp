@@ -1,0 +1,117 @@
+#include "app/sim_run.h"
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <vector>
+
+#include "app/autoplayer.h"
+#include "builders/builder_controller.h"
+#include "economy/experience.h"
+#include "economy/resource_manager.h"
+#include "engine/core/log.h"
+#include "engine/runtime.h"
+#include "scene/game_scene.h"
+#include "site/dig_manager.h"
+
+namespace app {
+
+engine::OrderedJson SimSummary::ToJson() const {
+  engine::OrderedJson j;
+  j["game_seconds"] = gameSeconds;
+  j["wall_seconds"] = wallSeconds;
+  j["frames"] = frames;
+  j["buildings_completed"] = buildingsCompleted;
+  j["current_build_id"] = currentBuildId;
+  j["blocks_dug"] = blocksDug;
+  j["blocks_built"] = blocksBuilt;
+  j["blocks_autocompleted"] = blocksAutocompleted;
+  j["gold"] = gold;
+  j["gems"] = gems;
+  j["xp"] = xp;
+  j["builders"] = builders;
+  j["next_building_presses"] = presses;
+  return j;
+}
+
+namespace {
+
+void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
+  s.gameSeconds = runtime.time.time;
+  s.frames = static_cast<long long>(runtime.time.frameCount);
+  s.blocksDug = cobbleton::BuilderTally::blocksDug;
+  s.blocksBuilt = cobbleton::BuilderTally::blocksBuilt;
+  s.blocksAutocompleted = cobbleton::BuilderTally::blocksAutocompleted;
+  if (auto* site = cobbleton::DigManager::Instance()) s.currentBuildId = site->BuildID();
+  if (auto* r = cobbleton::ResourceManager::Instance()) {
+    s.gold = r->GetAmount(cobbleton::Resource::Gold);
+    s.gems = r->GetAmount(cobbleton::Resource::Gems);
+  }
+  s.xp = cobbleton::Experience::Total();
+  s.builders = static_cast<int>(runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>().size());
+  s.presses = player.Presses();
+}
+
+std::string Line(const SimSummary& s) {
+  char text[160];
+  const int minutes = static_cast<int>(s.gameSeconds / 60);
+  const auto* site = cobbleton::DigManager::Instance();
+  const float percent = site ? site->ProgressFill() * 100 : 0;
+  std::snprintf(text, sizeof text, "building %d  %5.1f%%  game %3d:%02d  gold %s", s.currentBuildId + 1, percent,
+                minutes, static_cast<int>(s.gameSeconds) % 60,
+                cobbleton::ResourceManager::CurrencyToString(s.gold).c_str());
+  return text;
+}
+
+}  // namespace
+
+bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSummary& summary) {
+  const auto wallStart = std::chrono::steady_clock::now();
+  cobbleton::BuilderTally::Reset();
+  engine::Runtime runtime(options.seed);
+  cobbleton::GameOptions game;
+  game.builders = options.builders;
+  std::vector<std::string> problems;
+  if (!cobbleton::RegisterGameScenes(runtime, game, problems)) {
+    for (const auto& p : problems) std::cerr << p << "\n";
+    return false;
+  }
+  Autoplayer player(runtime);
+
+  const long long frames = std::llround(options.minutes * 60.0 / kSimStep);
+  const long long plainEvery = std::llround(options.progressEveryMinutes * 60.0 / kSimStep);
+  int lastCounted = -1;
+  auto lastDraw = wallStart;
+  for (long long f = 0; f < frames; ++f) {
+    runtime.Step(kSimStep);
+    if (auto* site = cobbleton::DigManager::Instance()) {
+      // A building counts when this run sees it become complete; one restored complete from
+      // the save was finished before.
+      if (site->Completed() && site->BuildID() != lastCounted) {
+        if (f > 0) ++summary.buildingsCompleted;
+        lastCounted = site->BuildID();
+      }
+    }
+    player.Tick();
+
+    if (live) {
+      const auto now = std::chrono::steady_clock::now();
+      if (now - lastDraw > std::chrono::milliseconds(200)) {
+        lastDraw = now;
+        Fill(runtime, player, summary);
+        progress << "\r" << Line(summary) << "   " << std::flush;
+      }
+    } else if (plainEvery > 0 && (f + 1) % plainEvery == 0) {
+      Fill(runtime, player, summary);
+      progress << Line(summary) << "\n" << std::flush;
+    }
+  }
+  Fill(runtime, player, summary);
+  if (live) progress << "\r" << Line(summary) << "   \n" << std::flush;
+  runtime.Quit();  // the save store writes the game
+  summary.wallSeconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// `cobbleton sim`: the game scene played headless at full speed by the autoplayer.
+//
+// The frame step is fixed at 1/30 s of real time, so a run is the same on every machine: a
+// minute of play is 1800 frames. Blocks dug and built are those a builder was paid for (counted
+// by the builders); blocks completed without payment (no path) and by explosions are left out.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "engine/json.h"
+
+namespace app {
+
+struct SimOptions {
+  double minutes = 10;
+  int builders = 2;
+  std::uint64_t seed = 1;
+  int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
+};
+
+struct SimSummary {
+  double gameSeconds = 0;
+  double wallSeconds = 0;
+  long long frames = 0;
+  int buildingsCompleted = 0;
+  int currentBuildId = 0;
+  long long blocksDug = 0, blocksBuilt = 0, blocksAutocompleted = 0;
+  double gold = 0, gems = 0, xp = 0;
+  int builders = 0;
+  int presses = 0;
+  [[nodiscard]] engine::OrderedJson ToJson() const;
+};
+
+inline constexpr double kSimStep = 1.0 / 30.0;
+
+// Runs in the data folder already chosen (engine::Files); saves through the store at the end.
+// Progress goes to `progress`: redrawn with \r when `live`, else a line every few minutes of
+// play. False, with the content problems on standard error, when the game cannot start.
+bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSummary& summary);
+
+}  // namespace app
