@@ -9,6 +9,7 @@
 #include "builders/builder_controller.h"
 #include "economy/experience.h"
 #include "economy/resource_manager.h"
+#include "frame/save_manager.h"
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "scene/game_scene.h"
@@ -36,7 +37,7 @@ engine::OrderedJson SimSummary::ToJson() const {
 
 namespace {
 
-void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
+void Fill(engine::Runtime& runtime, const Autoplayer& player, double xpStart, SimSummary& s) {
   s.gameSeconds = runtime.time.time;
   s.frames = static_cast<long long>(runtime.time.frameCount);
   s.blocksDug = cobbleton::BuilderTally::blocksDug;
@@ -47,7 +48,7 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
     s.gold = r->GetAmount(cobbleton::Resource::Gold);
     s.gems = r->GetAmount(cobbleton::Resource::Gems);
   }
-  s.xp = cobbleton::Experience::Total();
+  s.xp = cobbleton::Experience::Total() - xpStart;
   s.builders = static_cast<int>(runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>().size());
   s.presses = player.Presses();
 }
@@ -67,7 +68,11 @@ std::string Line(const SimSummary& s) {
 
 bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSummary& summary) {
   const auto wallStart = std::chrono::steady_clock::now();
+  // As a fresh process would start.
   cobbleton::BuilderTally::Reset();
+  cobbleton::BuilderController::ResetStatics();
+  cobbleton::SaveManager::ResetStatics();
+  const double xpStart = cobbleton::Experience::Total();
   engine::Runtime runtime(options.seed);
   cobbleton::GameOptions game;
   game.builders = options.builders;
@@ -98,15 +103,15 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
       const auto now = std::chrono::steady_clock::now();
       if (now - lastDraw > std::chrono::milliseconds(200)) {
         lastDraw = now;
-        Fill(runtime, player, summary);
+        Fill(runtime, player, xpStart, summary);
         progress << "\r" << Line(summary) << "   " << std::flush;
       }
     } else if (plainEvery > 0 && (f + 1) % plainEvery == 0) {
-      Fill(runtime, player, summary);
+      Fill(runtime, player, xpStart, summary);
       progress << Line(summary) << "\n" << std::flush;
     }
   }
-  Fill(runtime, player, summary);
+  Fill(runtime, player, xpStart, summary);
   if (live) progress << "\r" << Line(summary) << "   \n" << std::flush;
   runtime.Quit();  // the save store writes the game
   summary.wallSeconds =

@@ -1,0 +1,233 @@
+// What builders cost: one frame of the site against the number of builders and the size of the
+// building, the allocations of a stroke and of a steady frame (operator new is counted), and how
+// many seconds of play the default game simulates per second of wall time.
+//
+//   frame/<builders>/<cells x>/<layers>   one 1/30 s frame of a site where every builder walks and
+//                                         works (blocks are made too strong to finish, so the
+//                                         work never runs out)
+//   block_interact                        Block::Interact alone
+//   stroke_and_frame_allocations          frames of 10 working builders: allocations per frame
+//                                         and per stroke
+//   game_speed/<builders>                 the game scene under the autoplayer: game seconds per
+//                                         wall second (counter "game_s_per_wall_s")
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include "builders/builder_controller.h"
+#include "builders/builder_services.h"
+#include "builders/builder_templates.h"
+#include "builders/slot_builders.h"
+#include "economy/resource_manager.h"
+#include "engine/core/log.h"
+#include "engine/files/files.h"
+#include "engine/runtime.h"
+#include "engine/scene/scene_object.h"
+#include "engine/ui/widgets.h"
+#include "frame/object_pool.h"
+#include "frame/save_manager.h"
+#include "scene/game_scene.h"
+#include "site/building_manager.h"
+#include "site/dig_manager.h"
+#include "site/site_setup.h"
+#include "ui/effects/pool_templates.h"
+
+namespace {
+std::atomic<long long> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t a = static_cast<std::size_t>(align);
+  if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace cobbleton;
+constexpr double kStep = 1.0 / 30.0;
+constexpr int kSoil = 2, kBase = 0, kBrick = 5;
+
+// dx x dy cells, `layers` layers: the lower ~third diggable, then the base, then building layers.
+BuildingData MakeBuilding(int dx, int dy, int layers) {
+  BuildingData d;
+  const int dig = std::max(1, layers / 3);
+  d.DimensionsX = dx;
+  d.DimensionsY = dy;
+  d.DiggableLayerCount = dig;
+  d.LayerCount = layers;
+  for (int layer = 0; layer < layers; ++layer)
+    for (int x = 0; x < dx; ++x)
+      for (int y = 0; y < dy; ++y) {
+        BlockData b;
+        b.GridX = x, b.GridY = y, b.GridZ = layer - dig;
+        b.BlockID = b.GridZ < 0 ? kSoil : b.GridZ == 0 ? kBase : kBrick;
+        b.hexColour = "FFFFFFFF";
+        d.Blocks.push_back(b);
+      }
+  return d;
+}
+
+const BuilderTemplate& Basic() {
+  static std::vector<BuilderTemplate> list = [] {
+    std::vector<std::string> problems;
+    return *LoadBuilderTemplates(problems);
+  }();
+  return *BasicTemplate(list);
+}
+
+// A site with a generated building (strength scaled up so that nothing finishes) and builders
+// that have grown in and started work.
+struct Site {
+  engine::Runtime runtime{5};
+  DigManager* dig = nullptr;
+
+  Site(int builders, int cells, int layers, float strengthScaling) {
+    engine::Log::SetMinimumPrinted(engine::LogLevel::Error);
+    std::vector<std::string> problems;
+    auto content = LoadSiteContent(problems);
+    BuildingInfo info;
+    info.BuildingName = "bench";
+    info.LayerStrengthScaling = strengthScaling;
+    info.Data = {"bench", WriteBuilding(MakeBuilding(cells, cells, layers))};
+    content->progressionA.SetBuildings({info});
+    content->progressionB.SetBuildings({info});
+    engine::Scene& scene = runtime.GetScene();
+    CreateObjectPool(scene, *LoadPoolObjects(nullptr));
+    CreateResourceManager(scene);
+    engine::SceneObject& site = CreateSite(scene, *content, SiteServices{});
+    dig = site.GetComponent<DigManager>();
+    scene.CreateObject("Camera").AddComponent<engine::Camera>();
+    dig->LoadDefault();
+    PlaceSlotBuilders(*dig, Basic().tmpl, builders);
+    // Grown in, walked over, striking.
+    runtime.RunSeconds(8, kStep);
+  }
+};
+
+void Frame(benchmark::State& state) {
+  Site site(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
+            1e6f);
+  const long long before = allocations.load();
+  long long frames = 0;
+  for (auto _ : state) {
+    site.runtime.Step(kStep);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] =
+      benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+}
+BENCHMARK(Frame)
+    ->ArgNames({"builders", "cells", "layers"})
+    ->ArgsProduct({{1, 10, 100, 1000}, {5}, {8}})
+    ->ArgsProduct({{1, 10, 100, 1000}, {15}, {30}})
+    ->ArgsProduct({{1, 10, 100, 1000}, {30}, {60}})
+    ->Unit(benchmark::kMicrosecond);
+
+void BlockInteract(benchmark::State& state) {
+  Site site(0, 5, 8, 1e9f);
+  Block* b = site.dig->GetBlock(0, 2, 2);
+  const long long before = allocations.load();
+  for (auto _ : state) {
+    b->Interact(0.5f);
+    benchmark::DoNotOptimize(b->Progress());
+  }
+  state.counters["allocs_per_stroke"] =
+      benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BlockInteract);
+
+float TotalProgress(DigManager& dig) {
+  float sum = 0;
+  for (int l = 0; l < dig.LayerCount(); ++l)
+    for (const auto& column : dig.GetBlocksForLayer(l))
+      for (const Block* b : column) sum += b->Progress();
+  return sum;
+}
+
+void StrokeAndFrameAllocations(benchmark::State& state) {
+  Site site(10, 10, 12, 1e6f);
+  const float stroke = BuilderController::digPower * Basic().data.powerMultiplier;
+  long long frames = 0, allocs = 0;
+  double strokes = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const float progressBefore = TotalProgress(*site.dig);
+    state.ResumeTiming();
+    const long long before = allocations.load();
+    for (int i = 0; i < 300; ++i) site.runtime.Step(kStep);
+    allocs += allocations.load() - before;
+    frames += 300;
+    state.PauseTiming();
+    strokes += (TotalProgress(*site.dig) - progressBefore) / stroke;
+    state.ResumeTiming();
+  }
+  state.counters["strokes"] = benchmark::Counter(strokes);
+  state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(allocs) / static_cast<double>(frames));
+  state.counters["allocs_per_stroke"] = benchmark::Counter(strokes > 0 ? static_cast<double>(allocs) / strokes : 0);
+}
+BENCHMARK(StrokeAndFrameAllocations)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The game scene in a throwaway data folder, played by the autoplayer.
+void GameSpeed(benchmark::State& state) {
+  engine::Log::SetMinimumPrinted(engine::LogLevel::Error);
+  const auto folder = std::filesystem::temp_directory_path() / ("cobbleton-bench-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  engine::Files::SetDataDir(folder);
+  SaveManager::ResetStatics();
+  auto runtime = std::make_unique<engine::Runtime>(11);
+  GameOptions options;
+  options.builders = static_cast<int>(state.range(0));
+  std::vector<std::string> problems;
+  if (!RegisterGameScenes(*runtime, options, problems)) {
+    state.SkipWithError("game content");
+    return;
+  }
+  // The autoplayer's one move: the next-building control whenever it is offered.
+  engine::Ref<engine::Button> next;
+  auto press = [&] {
+    if (!next)
+      if (auto* o = runtime->GetScene().Find(std::string("Canvas/") + hud::kNextBuildingButton))
+        next = engine::Ref<engine::Button>(o->GetComponent<engine::Button>());
+    if (next && next->Owner().ActiveInHierarchy() && next->IsInteractableInHierarchy()) next->Click();
+  };
+  double game = 0, wall = 0;
+  for (auto _ : state) {
+    const double start = runtime->time.time;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < 1800; ++i) {  // one minute of play
+      runtime->Step(kStep);
+      press();
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    game += runtime->time.time - start;
+  }
+  state.counters["game_s_per_wall_s"] = benchmark::Counter(game / wall);
+  runtime.reset();
+  SaveManager::ResetStatics();
+  engine::Files::SetDataDir({});
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(GameSpeed)->ArgName("builders")->Arg(2)->Arg(100)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+}  // namespace

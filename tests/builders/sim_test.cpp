@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/sim_run.h"
+#include "builders/builder_services.h"
+#include "engine/files/files.h"
+#include "frame/save_manager.h"
+
+namespace {
+
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = std::filesystem::temp_directory_path() /
+             ("cobbleton-simtest-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    cobbleton::ResetBuilderServices();
+  }
+  void TearDown() override {
+    engine::Files::SetDataDir({});
+    cobbleton::SaveManager::ResetStatics();
+    std::filesystem::remove_all(folder);
+  }
+  app::SimSummary Run(const app::SimOptions& o, const std::filesystem::path& dir, std::string* out = nullptr) {
+    engine::Files::SetDataDir(dir);
+    std::ostringstream progress;
+    app::SimSummary s;
+    EXPECT_TRUE(app::RunSim(o, progress, false, s));
+    if (out) *out = progress.str();
+    return s;
+  }
+  std::filesystem::path folder;
+};
+
+engine::OrderedJson WithoutWallTime(const app::SimSummary& s) {
+  auto j = s.ToJson();
+  j.erase("wall_seconds");
+  return j;
+}
+
+TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
+  app::SimOptions o;
+  o.minutes = 25;
+  o.builders = 4;
+  o.seed = 3;
+  std::string lines;
+  const auto a = Run(o, folder / "a", &lines);
+  const auto b = Run(o, folder / "b");
+  EXPECT_EQ(WithoutWallTime(a), WithoutWallTime(b));
+  EXPECT_GE(a.buildingsCompleted, 1);
+  EXPECT_EQ(a.frames, 25 * 60 * 30);
+  EXPECT_NEAR(a.gameSeconds, 25 * 60, 1e-6);
+  EXPECT_EQ(a.builders, 4);
+  EXPECT_GT(a.blocksDug, 0);
+  EXPECT_GT(a.blocksBuilt, 0);
+  // A line every five minutes of play.
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), '\n'), 5);
+  o.seed = 4;
+  EXPECT_NE(WithoutWallTime(Run(o, folder / "c")), WithoutWallTime(a));
+}
+
+TEST_F(SimTest, AnExistingDataFolderContinuesTheSavedGame) {
+  app::SimOptions o;
+  o.minutes = 3;
+  o.builders = 3;
+  const auto first = Run(o, folder / "game");
+  ASSERT_TRUE(std::filesystem::exists(folder / "game" / "Cobbleton" / "saveData.txt"));
+  const auto second = Run(o, folder / "game");
+  // The gold earned in the first run is still there, and more has been earned on top.
+  EXPECT_GT(second.gold, first.gold);
+  EXPECT_GE(second.currentBuildId, first.currentBuildId);
+}
+
+}  // namespace
