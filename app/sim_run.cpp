@@ -55,11 +55,12 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, double xpStart, Si
 
 std::string Line(const SimSummary& s) {
   char text[160];
-  const int minutes = static_cast<int>(s.gameSeconds / 60);
+  const long long shown = std::llround(s.gameSeconds);
+  const int minutes = static_cast<int>(shown / 60);
   const auto* site = cobbleton::DigManager::Instance();
   const float percent = site ? site->ProgressFill() * 100 : 0;
   std::snprintf(text, sizeof text, "building %d  %5.1f%%  game %3d:%02d  gold %s", s.currentBuildId + 1, percent,
-                minutes, static_cast<int>(s.gameSeconds) % 60,
+                minutes, static_cast<int>(shown % 60),
                 cobbleton::ResourceManager::CurrencyToString(s.gold).c_str());
   return text;
 }

@@ -2,13 +2,14 @@
 // building, the allocations of a stroke and of a steady frame (operator new is counted), and how
 // many seconds of play the default game simulates per second of wall time.
 //
-//   frame/<builders>/<cells x>/<layers>   one 1/30 s frame of a site where every builder walks and
-//                                         works (blocks are made too strong to finish, so the
-//                                         work never runs out)
-//   block_interact                        Block::Interact alone
-//   stroke_and_frame_allocations          frames of 10 working builders: allocations per frame
+//   Frame/builders/cells/layers           one 1/30 s frame of a site whose builders have grown in,
+//                                         walked to their blocks and strike them (the blocks are
+//                                         made too strong to finish, so the frames stay alike)
+//   BlockInteract                         Block::Interact alone
+//   StrokeAndFrameAllocations             frames of 10 working builders: allocations per frame
 //                                         and per stroke
-//   game_speed/<builders>                 the game scene under the autoplayer: game seconds per
+//   AllocationsPerFinishedBlock           what one finished block allocates (not zero; see there)
+//   GameSpeed/builders                    the game scene under the autoplayer: game seconds per
 //                                         wall second (counter "game_s_per_wall_s")
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -186,6 +187,24 @@ void StrokeAndFrameAllocations(benchmark::State& state) {
   state.counters["allocs_per_stroke"] = benchmark::Counter(strokes > 0 ? static_cast<double>(allocs) / strokes : 0);
 }
 BENCHMARK(StrokeAndFrameAllocations)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Not a goal of zero: choosing the next block, walking to it and paying for it (the two routine
+// frames, the completion and resource events, the floating text) allocate once per block.
+void AllocationsPerFinishedBlock(benchmark::State& state) {
+  Site site(10, 10, 12, 1);
+  long long allocs = 0, blocks = 0;
+  for (auto _ : state) {
+    const long long before = allocations.load();
+    const long long done = BuilderTally::blocksDug + BuilderTally::blocksBuilt;
+    for (int i = 0; i < 1800; ++i) site.runtime.Step(kStep);
+    allocs += allocations.load() - before;
+    blocks += BuilderTally::blocksDug + BuilderTally::blocksBuilt - done;
+  }
+  state.counters["blocks"] = benchmark::Counter(static_cast<double>(blocks));
+  state.counters["allocs_per_block"] =
+      benchmark::Counter(blocks > 0 ? static_cast<double>(allocs) / static_cast<double>(blocks) : 0);
+}
+BENCHMARK(AllocationsPerFinishedBlock)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The game scene in a throwaway data folder, played by the autoplayer.
 void GameSpeed(benchmark::State& state) {
