@@ -26,6 +26,7 @@ struct PlayOptions {
   int frames = 0;
   std::string screenshot;
   bool headless = false;
+  int builders = 2;
   std::string script;
 };
 
@@ -53,7 +54,7 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   }
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-  BuildGameScene(runtime);
+  if (!BuildGameScene(runtime, o.builders)) return 1;
   bool ok = true;
   if (!o.script.empty()) ok = script.Run(runtime, failure);
   if (ok && o.frames > 0) runtime.RunFrames(o.frames, PlayScript::kStep);
@@ -88,7 +89,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
   engine::Log::SetMinimumPrinted(engine::LogLevel::Warning);
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-  BuildGameScene(runtime);
+  if (!BuildGameScene(runtime, o.builders)) return 1;
   platform::DesktopStats stats;
   const bool ok = desktop.Run(runtime, stats, error);
   if (o.frames > 0) {
@@ -121,6 +122,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_option("--size", o->size, "Window size WxH in points (default 540x960)");
   cmd->add_option("--frames", o->frames, "Quit after N frames (fixed 1/60 s steps)")->check(CLI::NonNegativeNumber);
   cmd->add_option("--screenshot", o->screenshot, "Write the last frame as a PNG file");
+  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(CLI::Range(0, 10000));
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
   cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
   cmd->callback([o, &status] {

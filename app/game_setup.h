@@ -8,7 +8,8 @@ class Runtime;
 
 namespace app {
 
-// Registers the game's scenes with the runtime and loads the first one.
-void BuildGameScene(engine::Runtime& runtime);
+// Registers the game's scenes with the runtime and loads the first one. False (with every
+// content problem printed) when the content cannot be played.
+bool BuildGameScene(engine::Runtime& runtime, int builders);
 
 }  // namespace app

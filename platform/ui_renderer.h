@@ -19,6 +19,7 @@
 namespace engine {
 class Runtime;
 class SceneObject;
+class Scene;
 }  // namespace engine
 
 namespace platform {
@@ -43,6 +44,7 @@ class UiRenderer {
   };
   enum Kind { kSolid = 0, kRounded = 1, kGlyph = 2, kDiamond = 3 };
 
+  void DrawWorldTexts(engine::Scene& scene, engine::Vec2 screen);
   void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen);
   void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
   void DrawLabel(const engine::Label& label, Box box, float alpha, float scale);

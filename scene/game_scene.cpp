@@ -1,11 +1,13 @@
 #include "scene/game_scene.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "economy/experience.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
 #include "engine/core/log.h"
+#include "engine/render/render.h"
 #include "frame/event_schedule.h"
 #include "frame/frame_objects.h"
 #include "frame/object_pool.h"
@@ -47,6 +49,39 @@ SiteServices SiteHooks() {
   return s;
 }
 
+// The plot of meadow the site stands on, turned with it and a little wider than the building;
+// its top is the underside of the base layer.
+class SitePlot : public engine::Component {
+ public:
+  SitePlot() { WantsUpdate(); }
+
+ protected:
+  void Awake() override {
+    grass_ = &Owner().CreateChild("Grass");
+    grass_->transform.localPosition = {0, -1.0f, 0};
+    grass_->AddComponent<engine::MeshRenderer>("cube", engine::Colour{0.38f, 0.58f, 0.3f, 1});
+    soil_ = &Owner().CreateChild("Soil");
+    soil_->AddComponent<engine::MeshRenderer>("box", engine::Colour{0.42f, 0.3f, 0.19f, 1});
+  }
+  void Update() override {
+    const DigManager* site = DigManager::Instance();
+    if (!site) return;
+    const GridPos d = site->GetDimensions();
+    const int size = std::max(d.x, d.y) + 3;
+    if (size == size_) return;
+    size_ = size;
+    const auto s = static_cast<float>(size);
+    grass_->transform.localScale = {s, 1, s};
+    soil_->transform.localPosition = {0, -2.5f, 0};
+    soil_->transform.localScale = {s - 0.4f, 2, s - 0.4f};
+  }
+
+ private:
+  engine::SceneObject* grass_ = nullptr;
+  engine::SceneObject* soil_ = nullptr;
+  int size_ = -1;
+};
+
 void ShowBalance(engine::Label* label, Resource resource) {
   auto& display = label->Owner().AddComponent<ResourceDisplay>();
   display.toDisplay = resource;
@@ -65,6 +100,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   engine::SceneObject& siteObject = CreateSite(scene, content.site, SiteHooks());
   DigManager& site = *siteObject.GetComponent<DigManager>();
   CreateSky(scene, content.site.skies, &site);
+  siteObject.CreateChild("Plot").AddComponent<SitePlot>();
   CreateSiteCamera(scene, site);
 
   Hud hud = CreateHud(scene);

@@ -1,6 +1,7 @@
 #include "scene/hud.h"
 
 #include "scene/game_scene.h"
+#include "site/dig_manager.h"
 
 namespace cobbleton {
 namespace {
@@ -38,6 +39,18 @@ engine::Label& Text(SceneObject& parent, const char* name, const std::string& te
 
 }  // namespace
 
+void BuildingTitle::Update() {
+  const DigManager* site = DigManager::Instance();
+  engine::Label* text = label.Get();
+  if (!site || !text || site->CurrentProgression().Empty()) return;
+  const int level = site->BuildID();
+  const int percent = static_cast<int>(site->ProgressFill() * 100.0f);
+  if (level == shownLevel_ && percent == shownPercent_) return;
+  shownLevel_ = level;
+  shownPercent_ = percent;
+  text->text = site->CurrentProgression().GetBuilding(level).BuildingName + "  " + std::to_string(percent) + "%";
+}
+
 Hud CreateHud(engine::Scene& scene) {
   Hud hud;
   SceneObject& canvas = scene.CreateObject("Canvas");
@@ -66,6 +79,7 @@ Hud CreateHud(engine::Scene& scene) {
   hud.progressBar = &fillImage;
   hud.buildingLabel = &Text(bar, "BuildingLabel", "", 22);
   hud.buildingLabel->colour = Colour{1, 1, 1, 0.95f};
+  bar.AddComponent<BuildingTitle>().label = engine::Ref<engine::Label>(hud.buildingLabel);
 
   // The next-building control, shown when the building is complete.
   SceneObject& next = Panel(canvas, hud::kNextBuildingButton, {0.5f, 0}, {0, 150}, {340, 96}, kGo);

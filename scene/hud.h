@@ -20,4 +20,18 @@ struct Hud {
 
 Hud CreateHud(engine::Scene& scene);
 
+// Shows the name of the building on the site and how far along it is, in the progress bar.
+class BuildingTitle : public engine::Component {
+ public:
+  BuildingTitle() { WantsUpdate(); }
+  engine::Ref<engine::Label> label;
+
+ protected:
+  void Update() override;
+
+ private:
+  int shownLevel_ = -1;
+  int shownPercent_ = -1;
+};
+
 }  // namespace cobbleton
