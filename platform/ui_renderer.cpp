@@ -1,13 +1,11 @@
 #include "platform/ui_renderer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/render/render.h"
 #include "engine/render/world_text.h"
 #include "engine/scene/scene.h"
-
-#include <algorithm>
-#include <cmath>
 
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -133,14 +131,11 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   pixelHeight_ = pixelHeight;
   engine::Scene& scene = runtime.GetScene();
   std::vector<engine::Canvas*> canvases;
+  // Canvases sit on root objects, so the site's blocks are never walked for them.
   for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-    std::vector<engine::Canvas*> found;
-    scene.Root(i)->GetComponentsInChildren<engine::Canvas>(found);
-    for (engine::Canvas* c : found) {
-      // A canvas inside another is drawn in its own turn, by its own sort order.
-      const engine::SceneObject* parent = c->Owner().Parent();
-      if (c->Enabled() && !(parent && parent->GetComponentInParent<engine::Canvas>())) canvases.push_back(c);
-    }
+    engine::SceneObject* root = scene.Root(i);
+    if (auto* c = root->GetComponent<engine::Canvas>(); c && c->Enabled() && root->ActiveInHierarchy())
+      canvases.push_back(c);
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });

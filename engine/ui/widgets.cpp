@@ -153,33 +153,42 @@ bool TakesPointer(const SceneObject& o) {
 }
 }  // namespace
 
-SceneObject* Ui::HitTest(Scene& scene, Vec2 screenPoint, Vec2 screenSize) {
+namespace {
+struct HitSearch {
+  Vec2 point;  // canvas units of the canvas being walked
+  Vec2 screenSize;
+  int sortOrder = 0;
   SceneObject* hit = nullptr;
   int bestOrder = 0;
-  // Walk in draw order and keep the last hit: the one drawn on top.
+
+  // Draw order: the last hit is the one drawn on top.
+  void Walk(SceneObject& o) {
+    if (!o.ActiveInHierarchy()) return;
+    if (auto* g = o.GetComponent<DisplayGroup>(); g && !g->blocksRaycasts) return;
+    if (TakesPointer(o)) {
+      if (auto r = Ui::ComputeRect(o, screenSize); r && r->Contains(point) && (!hit || sortOrder >= bestOrder)) {
+        hit = &o;
+        bestOrder = sortOrder;
+      }
+    }
+    for (std::size_t c = 0; c < o.ChildCount(); ++c) Walk(*o.Child(c));
+  }
+};
+}  // namespace
+
+SceneObject* Ui::HitTest(Scene& scene, Vec2 screenPoint, Vec2 screenSize) {
+  HitSearch search;
+  search.screenSize = screenSize;
+  // Canvases are roots of their own trees; the site's thousands of blocks are never walked.
   for (std::size_t i = 0; i < scene.RootCount(); ++i) {
     SceneObject* root = scene.Root(i);
-    std::vector<Canvas*> canvases;
-    root->GetComponentsInChildren<Canvas>(canvases);
-    for (Canvas* canvas : canvases) {
-      const Vec2 p = canvas->ScreenToCanvas(screenPoint, screenSize);
-      std::function<void(SceneObject&)> walk = [&](SceneObject& o) {
-        if (!o.ActiveInHierarchy()) return;
-        if (auto* g = o.GetComponent<DisplayGroup>(); g && !g->blocksRaycasts) return;
-        if (TakesPointer(o)) {
-          if (auto r = ComputeRect(o, screenSize); r && r->Contains(p)) {
-            if (!hit || canvas->sortOrder >= bestOrder) {
-              hit = &o;
-              bestOrder = canvas->sortOrder;
-            }
-          }
-        }
-        for (std::size_t c = 0; c < o.ChildCount(); ++c) walk(*o.Child(c));
-      };
-      walk(canvas->Owner());
-    }
+    Canvas* canvas = root->GetComponent<Canvas>();
+    if (!canvas || !root->ActiveInHierarchy()) continue;
+    search.point = canvas->ScreenToCanvas(screenPoint, screenSize);
+    search.sortOrder = canvas->sortOrder;
+    search.Walk(*root);
   }
-  return hit;
+  return search.hit;
 }
 
 bool Ui::IsPointerOverUi(Scene& scene, Vec2 screenPoint, Vec2 screenSize) {
@@ -188,6 +197,11 @@ bool Ui::IsPointerOverUi(Scene& scene, Vec2 screenPoint, Vec2 screenSize) {
 
 void UiEventSystem::Update() {
   Input& in = GetInput();
+  // Only pointer activity needs to know what lies under the pointer.
+  if (!in.PointerDown() && !in.PointerHeld() && !in.PointerUp()) {
+    overUi_ = false;
+    return;
+  }
   const Vec2 screen = in.ScreenSize();
   SceneObject* over = Ui::HitTest(GetScene(), in.PointerPosition(), screen);
   overUi_ = over != nullptr;

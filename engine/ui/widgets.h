@@ -3,8 +3,8 @@
 // resolution (540 x 960 portrait) scaled to the screen; rects are in canvas units, origin at the
 // bottom left, y up. Screen points (pixels, origin top left) convert at the edges.
 //
-// Draw order is scene order (a parent under its children); hit tests go the other way, so the
-// widget drawn on top is the one a tap reaches.
+// Canvases sit on root objects. Draw order is scene order (a parent under its children); hit
+// tests go the other way, so the widget drawn on top is the one a tap reaches.
 #pragma once
 
 #include <optional>
