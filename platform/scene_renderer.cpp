@@ -248,6 +248,8 @@ void SceneRenderer::Gather(engine::SceneObject& object) {
         AddBuilder(*mr, object.GetComponent<engine::Animator>(), frameDt_);
         continue;
       }
+      // A figure's tools are drawn in its hand, posed with the arm (AddBuilder).
+      if (mr->mesh == "hammer" || mr->mesh == "shovel") continue;
       const int slot = MeshSlot(mr->mesh);
       Instance inst;
       SetMatrix(inst.model, object.WorldMatrix());
@@ -274,7 +276,18 @@ void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Ani
   // A boxy figure about one unit tall, feet at the object's origin, facing +z. The tint is the
   // shirt; the rest keeps its work clothes. Angles about x: negative swings a limb forward.
   float legL = 0, legR = 0, armL = 0, armR = 0, lean = 0, bob = 0;
-  bool hammer = false;
+  // The tool in hand is whichever tool child the game shows (none while walking or cheering);
+  // its colour carries the boost look.
+  const engine::MeshRenderer* tool = nullptr;
+  const engine::SceneObject& figure = renderer.Owner();
+  for (std::size_t i = 0; i < figure.ChildCount() && !tool; ++i) {
+    const engine::SceneObject& child = *figure.Child(i);
+    if (!child.ActiveInHierarchy()) continue;
+    if (auto* mr = child.GetComponent<engine::MeshRenderer>();
+        mr && mr->visible && mr->Enabled() && (mr->mesh == "hammer" || mr->mesh == "shovel"))
+      tool = mr;
+  }
+  const bool hammer = tool && tool->mesh == "hammer";
   float t = 0;
   if (animator) {
     animator->phase += dt * animator->speed;
@@ -291,7 +304,6 @@ void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Ani
     armL = armR * 0.8f;
     lean = f < 0.7f ? -4 : Lerp(-4.0f, 14.0f, Ease((f - 0.7f) / 0.3f));
   } else if (flag("Build")) {
-    hammer = true;
     const float f = Fract(t * 2.2f);
     armR = f < 0.6f ? Lerp(-55.0f, -125.0f, Ease(f / 0.6f)) : Lerp(-125.0f, -30.0f, Ease((f - 0.6f) / 0.4f));
     armL = -60;
@@ -313,7 +325,6 @@ void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Ani
   const Colour shirt = renderer.colour;
   const Colour skin{1.0f, 0.8f, 0.62f, 1}, trousers{0.24f, 0.3f, 0.5f, 1}, helmet{1.0f, 0.78f, 0.1f, 1};
   const Colour boots{0.3f, 0.2f, 0.14f, 1}, dark{0.12f, 0.1f, 0.1f, 1}, wood{0.55f, 0.36f, 0.2f, 1};
-  const Colour steel{0.7f, 0.72f, 0.78f, 1};
   auto& bucket = buckets_[{renderer.renderLayer, shirt.a < 0.999f, boxSlot_}];
   auto add = [&](const Mat4& local, Vec3 centre, Vec3 size, Colour colour) {
     Instance inst;
@@ -351,10 +362,11 @@ void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Ani
   add(rightArm, {0, -0.3f, 0}, {0.1f, 0.08f, 0.1f}, skin);
   if (hammer) {
     add(rightArm, {0, -0.3f, 0.14f}, {0.04f, 0.04f, 0.3f}, wood);
-    add(rightArm, {0, -0.3f, 0.3f}, {0.09f, 0.16f, 0.09f}, steel);
-  } else {
-    add(rightArm, {0, -0.3f, 0.18f}, {0.04f, 0.04f, 0.42f}, wood);
-    add(rightArm, {0, -0.28f, 0.38f}, {0.05f, 0.32f, 0.05f}, steel);
+    add(rightArm, {0, -0.3f, 0.3f}, {0.09f, 0.16f, 0.09f}, tool->colour);
+  } else if (tool) {
+    // A shovel: a long handle with the blade at its end.
+    add(rightArm, {0, -0.3f, 0.2f}, {0.04f, 0.04f, 0.46f}, wood);
+    add(rightArm, {0, -0.3f, 0.47f}, {0.16f, 0.03f, 0.14f}, tool->colour);
   }
 }
 

@@ -37,7 +37,11 @@ const char* RewardTypeName(RewardType t) {
 
 engine::Template MakeBlockTemplate(const BlockTemplate& t) {
   return engine::Template{t.name, [t](engine::SceneObject& o) {
-                            auto& look = o.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
+                            // The block's origin is the middle of its bottom face, so that
+                            // scaling it (digging, building) keeps it standing on the layer below.
+                            engine::SceneObject& shape = o.CreateChild("Look");
+                            shape.transform.localPosition = {0, 0.5f, 0};
+                            auto& look = shape.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
                             look.visible = t.visible;
                             auto& block = o.AddComponent<Block>();
                             block.Type = t.type;

@@ -50,9 +50,10 @@ const BuildingProgression& DigManager::CurrentProgression() const {
 
 engine::Vec3 DigManager::PlacementOf(const BlockData& b, int dimensionsX, int dimensionsY) {
   // Diggable layer -k and building layer k share height k: the mound stands where the building
-  // will rise, on the base at height 0.
+  // will rise, on the base at height 0. A block's origin is its bottom face, half a cell below
+  // the middle of its cell.
   return {static_cast<float>(b.GridX) - static_cast<float>(dimensionsX - 1) * 0.5f,
-          static_cast<float>(std::abs(b.GridZ)),
+          static_cast<float>(std::abs(b.GridZ)) - 0.5f,
           static_cast<float>(b.GridY) - static_cast<float>(dimensionsY - 1) * 0.5f};
 }
 

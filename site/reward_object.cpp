@@ -12,7 +12,8 @@ namespace cobbleton {
 void RewardObject::Setup(Block& toLink) {
   linkedBlock = engine::Ref<Block>(&toLink);
   auto& t = GetTransform();
-  t.localPosition = toLink.Owner().transform.localPosition;
+  // In the middle of the block's cell (a block's origin is its bottom face).
+  t.localPosition = toLink.Owner().transform.localPosition + engine::Vec3{0, 0.5f, 0};
   if (toLink.Type == BlockType::Buildable) {
     // Inside a block not yet built: it sits on top of it and shows once the block stands.
     t.localPosition.y += 1;

@@ -302,13 +302,13 @@ TEST_F(DigManagerTest, LayOutPlacesBlocksAndTintsThemByTheirRecords) {
   dig.LoadDefault();
   Frames(1);
   const Block* top = dig.GetBlock(0, 0, 1);  // GridZ -2: layer index 0, height 2
-  EXPECT_EQ(top->Owner().transform.localPosition, engine::Vec3(-1, 2, 0.5f));
+  EXPECT_EQ(top->Owner().transform.localPosition, engine::Vec3(-1, 1.5f, 0.5f));
   EXPECT_EQ(top->GridPosition(), (GridPos{0, 1, 0}));
-  EXPECT_TRUE(engine::NearlyEqual(top->Owner().GetComponent<engine::MeshRenderer>()->colour,
+  EXPECT_TRUE(engine::NearlyEqual(top->Owner().GetComponentInChildren<engine::MeshRenderer>()->colour,
                                   *engine::Colour::ParseHtml("#8B5A2B")));  // the template's tint
   const Block* pane = dig.GetBlock(3, 2, 0);
-  EXPECT_EQ(pane->Owner().transform.localPosition, engine::Vec3(1, 1, -0.5f));
-  const auto* look = pane->Owner().GetComponent<engine::MeshRenderer>();
+  EXPECT_EQ(pane->Owner().transform.localPosition, engine::Vec3(1, 0.5f, -0.5f));
+  const auto* look = pane->Owner().GetComponentInChildren<engine::MeshRenderer>();
   // Red from the file, transparency from the glass.
   EXPECT_TRUE(engine::NearlyEqual(look->colour, {1, 0, 0, 0xB4 / 255.0f}, 1e-3f));
   EXPECT_FLOAT_EQ(dig.GetBlock(1, 0, 0)->Strength, 2);

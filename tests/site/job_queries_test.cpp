@@ -119,9 +119,10 @@ TEST_F(JobQueriesTest, BlastClearsUndugDiggablesInRangeAndPaysForThem) {
   auto& text = scene().CreateObject("GoldText");
   dig.services.getFromPool = [&](const std::string& name) { return name == "GoldText" ? &text : nullptr; };
   const int before = dig.CompletedCount();
-  // Centre on the base's middle: layer 0 (height 2) is out of reach, layer 1 (height 1) and the
-  // building layer (height 1) are in.
-  dig.ActivateTNT(1.5f, {0, 0.5f, 0});
+  // Centre half a cell under the middle of height 1 (block origins are their bottom faces):
+  // layer 0 (height 2) is out of reach, layer 1 (height 1) and the building layer (height 1)
+  // are in.
+  dig.ActivateTNT(1.5f, {0, 0, 0});
   int cleared = 0;
   for (int x = 0; x < 3; ++x) cleared += dig.GetBlock(1, x, 0)->Complete() ? 1 : 0;
   EXPECT_EQ(cleared, 3);
@@ -136,7 +137,7 @@ TEST_F(JobQueriesTest, BlastClearsUndugDiggablesInRangeAndPaysForThem) {
   EXPECT_EQ(calls.sounds, std::vector<std::string>{"Explosion"});
   EXPECT_EQ(calls.floatingTexts, std::vector<std::string>{"60"});
   EXPECT_EQ(text.Parent(), siteObject);
-  EXPECT_EQ(text.transform.localPosition, engine::Vec3(0, 2.5f, 0));
+  EXPECT_EQ(text.transform.localPosition, engine::Vec3(0, 2, 0));
   EXPECT_TRUE(dig.explosion->IsPlaying());
 }
 
