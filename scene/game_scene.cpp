@@ -15,6 +15,7 @@
 #include "scene/hud.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
+#include "ui/ui_manager.h"
 #include "ui/effects/floating_text.h"
 #include "ui/effects/pool_templates.h"
 
@@ -104,6 +105,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   CreateSiteCamera(scene, site);
 
   Hud hud = CreateHud(scene);
+  // Views, windows and popups; the back key with nothing open leaves the game.
+  hud.canvas->AddComponent<UIManager>();
   site.progressBar = engine::Ref<engine::Image>(hud.progressBar);
   site.nextLevelButton = engine::Ref<engine::SceneObject>(hud.nextBuildingButton);
   site.demoCompleteObject = engine::Ref<engine::SceneObject>(hud.demoComplete);
