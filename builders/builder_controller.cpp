@@ -135,33 +135,22 @@ void BuilderController::SetAnimSpeed(float speed) {
 void BuilderController::SetUp() {
   DigManager* site = Site();
   if (!site || isSetup || site->CheckDigComplete()) return;
-  isSetup = true;
-  Block* start = site->GetRandomTarget();
-  jobTarget = engine::Ref<Block>(start);
-  currentPos = engine::Ref<Block>(start);
-  if (!start) {
-    // Every unfinished block is claimed: there is nowhere to stand. The builder stays where it
-    // was made, full size, and takes no part, like one whose work loop found no target.
-    finished = true;
-    return;
-  }
-  PlaceOn(start);
-  initialScale = GetTransform().localScale;
-  GetTransform().localScale = Vec3::Zero();
-  Subscribe(TimeScaleEvents::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
-  if (hammer) hammerMat = hammer->colour;
-  if (shovel) shovelMat = shovel->colour;
-  StartRoutine(SpawnRoutine());
+  SetUpOn(site->GetRandomTarget());
 }
 
 void BuilderController::SetUp(Block& spawnBlock) {
   DigManager* site = Site();
   if (!site || isSetup || site->CheckDigComplete()) return;
+  SetUpOn(site->GetNextBlock(spawnBlock.GridPosition()));
+}
+
+void BuilderController::SetUpOn(Block* start) {
   isSetup = true;
-  Block* start = site->GetNextBlock(spawnBlock.GridPosition());
   jobTarget = engine::Ref<Block>(start);
   currentPos = engine::Ref<Block>(start);
   if (!start) {
+    // Every unfinished block is claimed: there is nowhere to stand. The builder stays where it
+    // was made, full size, and takes no part, like one whose work loop found no target.
     finished = true;
     return;
   }

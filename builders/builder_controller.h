@@ -171,6 +171,8 @@ class BuilderController : public engine::Component, public ISiteWorker {
  private:
   void BuildStatValues();
   void PlaceOn(Block* b);
+  // The rest of both SetUp forms once the starting block is chosen (none: the builder stops).
+  void SetUpOn(Block* start);
   void Claim(Block* b);
   void ReleaseClaim();
   void UpdateBoostObjects(float tS);
