@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "builders/builder_services.h"
 #include "economy/experience.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
@@ -47,6 +48,7 @@ SiteServices SiteHooks() {
   s.playSound = [](const std::string& name, engine::Vec3 position, float volume) {
     if (auto* audio = AudioManager::Instance()) audio->Play(name, position, volume);
   };
+  s.timeScaleChanged = [](float scale) { TimeScaleEvents::OnTimeScaleUpdated.Raise(scale); };
   return s;
 }
 

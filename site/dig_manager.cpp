@@ -38,8 +38,10 @@ void DigManager::Awake() { RegisterInstance(this); }
 void DigManager::Update() {
   auto& input = GetInput();
   auto& time = GetRuntime().time;
+  const float before = time.timeScale;
   if (input.GetKeyDown(engine::Key::K)) time.timeScale += 1;
   if (input.GetKeyDown(engine::Key::R)) time.timeScale = 1;
+  if (time.timeScale != before) services.timeScaleChanged(time.timeScale);
 }
 
 const BuildingProgression& DigManager::CurrentProgression() const {

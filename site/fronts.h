@@ -51,6 +51,8 @@ struct SiteServices {
   // Sound effect by name at a world position.
   std::function<void(const std::string& name, engine::Vec3 position, float volume)> playSound =
       [](const std::string&, engine::Vec3, float) {};
+  // The game speed was changed by the development keys (the builders take their boost look).
+  std::function<void(float scale)> timeScaleChanged = [](float) {};
   // The player's test group: 0 = A, anything else picks progression B.
   std::function<int()> currentGroup = [] { return 0; };
   // Removes a builder from the site when a building is skipped. Default: destroys the

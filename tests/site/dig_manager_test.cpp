@@ -314,8 +314,10 @@ TEST_F(DigManagerTest, LayOutPlacesBlocksAndTintsThemByTheirRecords) {
   EXPECT_FLOAT_EQ(dig.GetBlock(1, 0, 0)->Strength, 2);
 }
 
-TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeed) {
-  ThreeHouses();
+TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeedAndSayWhatItBecame) {
+  DigManager& dig = ThreeHouses();
+  std::vector<float> told;
+  dig.services.timeScaleChanged = [&](float s) { told.push_back(s); };
   runtime.input.QueueKey(engine::Key::K, true);
   Frames(1);
   runtime.input.QueueKey(engine::Key::K, false);
@@ -325,6 +327,7 @@ TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeed) {
   runtime.input.QueueKey(engine::Key::R, true);
   Frames(1);
   EXPECT_FLOAT_EQ(runtime.time.timeScale, 1);
+  EXPECT_EQ(told, (std::vector<float>{2, 3, 1}));
 }
 
 }  // namespace
