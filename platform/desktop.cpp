@@ -121,6 +121,10 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
   return true;
 }
 
+namespace {
+constexpr double kFrameSeconds = 1.0 / 60.0;
+}  // namespace
+
 bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& error) {
   Impl& d = *impl_;
   if (d.options.audio) d.audio.Open(runtime.audio);
@@ -192,6 +196,12 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     renderMs += Ms(renderEnd - stepEnd);
     frameMs += Ms(Clock::now() - frameStart);
     if (runtime.QuitRequested() || lastFrame) break;
+    // Where the swap does not wait for the display (no vsync, a virtual screen), hold the
+    // loop to about 60 frames a second instead of burning every core on frames nobody sees.
+    if (!fixedStep) {
+      const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
+      if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
+    }
   }
   runtime.Quit();
   d.audio.Close();
