@@ -92,8 +92,8 @@ void ShowBalance(engine::Label* label, Resource resource) {
 }
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content, const GameOptions& options) {
-  // Scene order is the save store's load order: the site loads before the balances so that a
-  // restored building exists when anything asks about it.
+  // Scene order is the save store's load order. The test-group manager, when it comes, goes
+  // first: the site picks its building list by group when it loads.
   CreateResourceManager(scene);
   CreateObjectPool(scene, content.pool);
   CreateEventSchedule(scene);
