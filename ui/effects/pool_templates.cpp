@@ -56,8 +56,8 @@ engine::Curve DefaultFloatingTextCurve() {
 }
 
 engine::Template PoolTemplate(std::string_view id) {
-  if (id == "GoldText") return FloatingTextTemplate("GoldText", 0.5f);
-  if (id == "BigGoldText") return FloatingTextTemplate("BigGoldText", 1.0f);
+  if (id == "GoldText") return FloatingTextTemplate("GoldText", 0.9f);
+  if (id == "BigGoldText") return FloatingTextTemplate("BigGoldText", 1.6f);
   if (id == "Coin Blast") return BurstTemplate("Coin Blast", 10, 3, 0.8f, 0.25f, kGold, "coin");
   if (id == "SpawnParticles") return BurstTemplate("SpawnParticles", 16, 2, 0.6f, 0.2f, engine::Colour::White, "spark");
   if (id == "Pinata Explosion") {
