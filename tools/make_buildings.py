@@ -45,14 +45,14 @@ def jitter(html, rng, amount=0.06):
 
 
 class Plan:
-    def __init__(self, spec, tables):
-        self.spec = spec
+    def __init__(self, plan, tables):
+        self.plan = plan
         self.blocks, self.ids, self.rewards, self.reward_ids = tables
-        self.rng = random.Random(spec["name"])
-        self.w, self.d = spec["size"]
-        self.dig = spec["dig"]
-        self.walls = spec["walls"]
-        self.roof = spec["roof"]
+        self.rng = random.Random(plan["name"])
+        self.w, self.d = plan["size"]
+        self.dig = plan["dig"]
+        self.walls = plan["walls"]
+        self.roof = plan["roof"]
         self.layers = self.dig + 1 + self.walls + self.roof
         # cells[layer index][x][y] = (material, rotation)
         self.cells = [[[("empty", 0) for _ in range(self.d)] for _ in range(self.w)] for _ in range(self.layers)]
@@ -61,7 +61,7 @@ class Plan:
         self.cells[gridz + self.dig][x][y] = (material, rotation)
 
     def build(self):
-        s, w, d = self.spec, self.w, self.d
+        s, w, d = self.plan, self.w, self.d
         # The mound: soil on top, then more stone and clay the deeper it goes.
         for k in range(1, self.dig + 1):
             for x in range(w):
@@ -104,12 +104,12 @@ class Plan:
             self.gable_roof()
 
     def window(self, x, y, z):
-        step = self.spec.get("windowStep", 2)
+        step = self.plan.get("windowStep", 2)
         along = x if y in (0, self.d - 1) else y
         return along % step == 1 and (z % 3 != 1 or self.walls <= 4)
 
     def gable_roof(self):
-        s, w, d = self.spec, self.w, self.d
+        s, w, d = self.plan, self.w, self.d
         for r in range(self.roof):
             z = self.walls + 1 + r
             lo, hi = r, d - 1 - r
@@ -123,7 +123,7 @@ class Plan:
                         self.set(z, x, y, s["wall"], 90)
 
     def pyramid_roof(self):
-        s, w, d = self.spec, self.w, self.d
+        s, w, d = self.plan, self.w, self.d
         for r in range(self.roof):
             z = self.walls + 1 + r
             last = r == self.roof - 1
@@ -135,7 +135,7 @@ class Plan:
 
     def records(self):
         hidden = {}
-        for (gridz, x, y, kind) in self.spec.get("rewards", []):
+        for (gridz, x, y, kind) in self.plan.get("rewards", []):
             hidden[(gridz, x, y)] = kind
         out = []
         for layer in range(self.layers):
@@ -148,7 +148,7 @@ class Plan:
                     colour = jitter(template["colour"], self.rng) if template["type"] != "Empty" else "FFFFFF00"
                     kind = hidden.get((gridz, x, y))
                     if kind is not None and template["type"] not in ("Diggable", "Buildable"):
-                        raise SystemExit(f"{self.spec['name']}: reward at {(gridz, x, y)} sits in a {material} block")
+                        raise SystemExit(f"{self.plan['name']}: reward at {(gridz, x, y)} sits in a {material} block")
                     reward = {"id": 0, "claimed": False, "hexColour": "", "rotation": 0.0, "rewardType": 0,
                               "rewardValue": 0.0}
                     if kind is not None:
@@ -163,7 +163,7 @@ class Plan:
                         "RewardData": reward,
                     })
         if len(hidden) != sum(1 for r in out if r["HasReward"]):
-            raise SystemExit(f"{self.spec['name']}: a reward lies outside the grid")
+            raise SystemExit(f"{self.plan['name']}: a reward lies outside the grid")
         return out
 
     def text(self):
@@ -218,8 +218,8 @@ PROGRESSIONS = {
 def outputs():
     tables = load_tables()
     files = {}
-    for spec in BUILDINGS:
-        files[CONTENT / "Buildings" / f"{spec['name']}.json"] = Plan(spec, tables).text()
+    for plan in BUILDINGS:
+        files[CONTENT / "Buildings" / f"{plan['name']}.json"] = Plan(plan, tables).text()
     for group, steps in PROGRESSIONS.items():
         doc = {"name": group, "buildings": [
             {"BuildingName": n, "Data": data, "LayerStrengthScaling": scale, "skyId": sky, "RewardXP": xp,
