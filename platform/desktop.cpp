@@ -170,7 +170,7 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     const auto stepEnd = Clock::now();
     d.audio.UpdateGains();
     d.scene.Render(runtime, pw, ph);
-    d.ui.Render(runtime, windowSize, pw, ph);
+    d.ui.Render(runtime, windowSize, pw, ph, d.scene.MainCamera(), d.scene.WorldTexts());
     ++frames;
     const bool lastFrame = fixedStep && frames >= d.options.frames;
     if (fixedStep) gl::Finish();

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/render.h"
+#include "engine/render/world_text.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "platform/meshes.h"
@@ -263,6 +264,8 @@ void SceneRenderer::Gather(engine::SceneObject& object) {
       cameras_.push_back(cam);
     } else if (auto* fx = dynamic_cast<engine::ParticleEffect*>(c)) {
       effects_.push_back(fx);
+    } else if (auto* text = dynamic_cast<engine::WorldText*>(c)) {
+      if (text->visible && !text->text.empty()) worldTexts_.push_back(text);
     } else if (auto* sky = dynamic_cast<engine::Sky*>(c)) {
       if (!sky_) sky_ = sky;
     } else if (auto* light = dynamic_cast<engine::Light*>(c)) {
@@ -375,6 +378,7 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
   for (auto& [key, list] : buckets_) list.clear();
   cameras_.clear();
   effects_.clear();
+  worldTexts_.clear();
   sky_ = nullptr;
   light_ = nullptr;
   frameDt_ = runtime.time.deltaTime;

@@ -15,6 +15,7 @@
 #include "platform/shader.h"
 
 namespace engine {
+class WorldText;
 class Runtime;
 class SceneObject;
 class Camera;
@@ -39,6 +40,10 @@ class SceneRenderer {
   // Per frame, for measurements.
   [[nodiscard]] int InstancesDrawn() const { return instancesDrawn_; }
   [[nodiscard]] int DrawCalls() const { return drawCalls_; }
+  // What the last Render found, valid until the next: the camera the picture was drawn
+  // through (nullptr when none) and the world texts to letter over it.
+  [[nodiscard]] const engine::Camera* MainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
+  [[nodiscard]] const std::vector<engine::WorldText*>& WorldTexts() const { return worldTexts_; }
 
   struct Instance {
     float model[16];
@@ -79,6 +84,7 @@ class SceneRenderer {
   // Gathered each frame.
   std::vector<engine::Camera*> cameras_;
   std::vector<engine::ParticleEffect*> effects_;
+  std::vector<engine::WorldText*> worldTexts_;
   const engine::Sky* sky_ = nullptr;
   const engine::Light* light_ = nullptr;
   float frameDt_ = 0;

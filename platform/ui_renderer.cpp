@@ -124,7 +124,8 @@ bool UiRenderer::Init(std::string& error) {
   return true;
 }
 
-void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixelWidth, int pixelHeight) {
+void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixelWidth, int pixelHeight,
+                        const engine::Camera* camera, const std::vector<engine::WorldText*>& worldTexts) {
   screen_ = screen;
   blink_ = static_cast<float>(runtime.time.unscaledTime * 2);
   pixelRatio_ = screen.x > 0 ? static_cast<float>(pixelWidth) / screen.x : 1;
@@ -153,7 +154,7 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
   vertices_.clear();
   clips_.clear();
-  DrawWorldTexts(scene, screen);
+  if (camera) DrawWorldTexts(*camera, worldTexts, screen);
   for (engine::Canvas* canvas : canvases) {
     DrawObject(canvas->Owner(), *canvas, screen);
   }
@@ -162,25 +163,21 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   gl::BindVertexArray(0);
 }
 
-void UiRenderer::DrawWorldTexts(engine::Scene& scene, engine::Vec2 screen) {
+void UiRenderer::DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts,
+                                engine::Vec2 screen) {
   // Floating amounts are read as labels, so they are drawn flat over the picture at the point
   // where they float, sized by their distance: they never hide behind the blocks they rise from.
-  engine::Camera* camera = nullptr;
-  for (engine::Camera* c : scene.FindAllObjectsOfType<engine::Camera>()) {
-    if (c->IsActiveAndEnabled() && (!camera || c->depth < camera->depth)) camera = c;
-  }
-  if (!camera || screen.y <= 0) return;
+  if (screen.y <= 0) return;
   const float aspect = screen.x / screen.y;
-  const engine::Vec3 eye = camera->Owner().WorldPosition();
-  const float halfView = std::tan(camera->fieldOfView * engine::kDegToRad * 0.5f);
-  for (engine::WorldText* t : scene.FindAllObjectsOfType<engine::WorldText>()) {
-    if (!t->visible || !t->IsActiveAndEnabled() || t->text.empty()) continue;
+  const engine::Vec3 eye = camera.Owner().WorldPosition();
+  const float halfView = std::tan(camera.fieldOfView * engine::kDegToRad * 0.5f);
+  for (engine::WorldText* t : texts) {
     const engine::Vec3 at = t->Owner().WorldPosition();
-    const engine::Vec3 v = camera->WorldToViewport(at, aspect);
+    const engine::Vec3 v = camera.WorldToViewport(at, aspect);
     if (v.z < -1 || v.z > 1) continue;  // behind the camera or beyond its far plane
     const float distance = std::max(0.01f, engine::Distance(at, eye));
     const float worldHeight = t->size * std::abs(t->Owner().LossyScale().y);
-    const float points = camera->orthographic ? worldHeight / (2 * camera->orthographicSize) * screen.y
+    const float points = camera.orthographic ? worldHeight / (2 * camera.orthographicSize) * screen.y
                                               : worldHeight / (2 * distance * halfView) * screen.y;
     if (points < 2) continue;
     const Box box{v.x * screen.x - screen.x, (1 - v.y) * screen.y - points, screen.x * 2, points * 2};

@@ -19,7 +19,8 @@
 namespace engine {
 class Runtime;
 class SceneObject;
-class Scene;
+class Camera;
+class WorldText;
 }  // namespace engine
 
 namespace platform {
@@ -31,7 +32,10 @@ class UiRenderer {
 
   bool Init(std::string& error);
   // `screen` is the window in points (the input's screen space), `pixels` its drawable size.
-  void Render(engine::Runtime& runtime, engine::Vec2 screen, int pixelWidth, int pixelHeight);
+  // `camera` and `worldTexts` are what the scene pass found this frame (world texts are lettered
+  // over the picture where they float).
+  void Render(engine::Runtime& runtime, engine::Vec2 screen, int pixelWidth, int pixelHeight,
+              const engine::Camera* camera, const std::vector<engine::WorldText*>& worldTexts);
 
   // Screen rectangle in points, origin top left, y down.
   struct Box {
@@ -44,7 +48,7 @@ class UiRenderer {
   };
   enum Kind { kSolid = 0, kRounded = 1, kGlyph = 2, kDiamond = 3 };
 
-  void DrawWorldTexts(engine::Scene& scene, engine::Vec2 screen);
+  void DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts, engine::Vec2 screen);
   void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen);
   void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
   void DrawLabel(const engine::Label& label, Box box, float alpha, float scale);
