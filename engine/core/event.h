@@ -38,33 +38,44 @@ class Event {
 
   EventToken Add(Handler handler) {
     const EventToken token = ++lastToken_;
-    handlers_.push_back(std::make_shared<Entry>(Entry{token, std::move(handler), true}));
+    handlers_.push_back(std::make_unique<Entry>(Entry{token, std::move(handler), true}));
+    ++liveCount_;
     return token;
   }
 
   void Remove(EventToken token) {
-    for (auto it = handlers_.begin(); it != handlers_.end(); ++it) {
-      if ((*it)->token == token) {
-        (*it)->live = false;
-        handlers_.erase(it);
-        return;
-      }
+    for (std::size_t i = 0; i < handlers_.size(); ++i) {
+      Entry& e = *handlers_[i];
+      if (e.token != token || !e.live) continue;
+      e.live = false;
+      --liveCount_;
+      // An entry may be running right now; it is dropped once the outermost raise ends.
+      if (raising_ == 0) handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
+      return;
     }
   }
 
   void Clear() {
     for (auto& e : handlers_) e->live = false;
-    handlers_.clear();
+    liveCount_ = 0;
+    if (raising_ == 0) handlers_.clear();
   }
 
-  [[nodiscard]] bool Empty() const { return handlers_.empty(); }
-  [[nodiscard]] std::size_t Count() const { return handlers_.size(); }
+  [[nodiscard]] bool Empty() const { return liveCount_ == 0; }
+  [[nodiscard]] std::size_t Count() const { return liveCount_; }
 
+  // Calls the handlers present when the raise began, in the order added, skipping any removed
+  // meanwhile. Allocates nothing: the entries stay put while a raise walks them.
   void Raise(Args... args) const {
-    if (handlers_.empty()) return;
-    const auto snapshot = handlers_;
-    for (const auto& e : snapshot) {
+    if (liveCount_ == 0) return;
+    const std::size_t count = handlers_.size();
+    ++raising_;
+    for (std::size_t i = 0; i < count; ++i) {
+      Entry* e = handlers_[i].get();
       if (e->live) e->handler(args...);
+    }
+    if (--raising_ == 0 && liveCount_ != handlers_.size()) {
+      std::erase_if(handlers_, [](const std::unique_ptr<Entry>& e) { return !e->live; });
     }
   }
 
@@ -74,7 +85,10 @@ class Event {
     Handler handler;
     bool live;
   };
-  std::vector<std::shared_ptr<Entry>> handlers_;
+  // Raise is const to its callers, but tidies the list once no raise is walking it.
+  mutable std::vector<std::unique_ptr<Entry>> handlers_;
+  mutable int raising_ = 0;
+  std::size_t liveCount_ = 0;
   EventToken lastToken_ = 0;
   std::shared_ptr<int> guard_ = std::make_shared<int>(0);
 };

@@ -13,6 +13,41 @@ namespace {
 constexpr double kClockTolerance = 1e-9;
 }  // namespace
 
+namespace {
+// Frames by size class of 64 bytes up to 4 KiB; larger ones go to the heap directly. Frame
+// thread only, like every routine.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 64;
+
+std::vector<void*>& FreeFrames(std::size_t sizeClass) {
+  static std::vector<void*> lists[kFrameClasses];
+  return lists[sizeClass];
+}
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+  if (c >= kFrameClasses) return ::operator new(size);
+  auto& free = FreeFrames(c);
+  if (free.empty()) return ::operator new(c * kFrameClass);
+  void* frame = free.back();
+  free.pop_back();
+  return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = (size + kFrameClass - 1) / kFrameClass;
+  if (c >= kFrameClasses) {
+    ::operator delete(frame);
+    return;
+  }
+  try {
+    FreeFrames(c).push_back(frame);
+  } catch (...) {
+    ::operator delete(frame);  // no room to keep it: give it back
+  }
+}
+
 std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(Handle h) noexcept {
   auto& p = h.promise();
   if (p.continuation && !(p.state && p.state->cancelled)) return p.continuation;
@@ -76,12 +111,21 @@ RoutineScheduler::~RoutineScheduler() {
 }
 
 std::uint64_t RoutineScheduler::Start(Component* owner, Routine routine) {
-  auto state = std::make_unique<RoutineState>();
+  Routine::Handle top = routine.Release();
+  if (!top) return 0;
+  // Records are reused: a builder starts routines all the time.
+  std::unique_ptr<RoutineState> state;
+  if (spare_.empty()) {
+    state = std::make_unique<RoutineState>();
+  } else {
+    state = std::move(spare_.back());
+    spare_.pop_back();
+    *state = RoutineState{};
+  }
   state->id = ++nextId_;
   state->owner = owner;
   state->time = &time_;
-  state->top = routine.Release();
-  if (!state->top) return 0;
+  state->top = top;
   state->top.promise().state = state.get();
   state->leaf = state->top;
   RoutineState* s = state.get();
@@ -147,7 +191,16 @@ void RoutineScheduler::StopAll(const Component* owner) {
 }
 
 void RoutineScheduler::Collect() {
-  std::erase_if(states_, [](const std::unique_ptr<RoutineState>& s) { return s->done && !s->running; });
+  auto keep = states_.begin();
+  for (auto& s : states_) {
+    if (s->done && !s->running) {
+      s->until = nullptr;
+      spare_.push_back(std::move(s));
+    } else {
+      *keep++ = std::move(s);
+    }
+  }
+  states_.erase(keep, states_.end());
 }
 
 std::size_t RoutineScheduler::ActiveCount() const {

@@ -49,6 +49,11 @@ class [[nodiscard]] Routine {
     FinalAwaiter final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+
+    // Routine frames come from a recycling pool: a builder starts two routines per block, and
+    // the frame loop should not call the heap for them once play is under way.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine() = default;
@@ -147,6 +152,7 @@ class RoutineScheduler {
 
   const Time& time_;
   std::vector<std::unique_ptr<RoutineState>> states_;
+  std::vector<std::unique_ptr<RoutineState>> spare_;
   std::uint64_t nextId_ = 0;
 };
 
