@@ -19,9 +19,17 @@ namespace {
 constexpr std::size_t kFrameClass = 64;
 constexpr std::size_t kFrameClasses = 64;
 
+struct FramePool {
+  std::vector<void*> lists[kFrameClasses];
+  ~FramePool() {
+    for (auto& list : lists)
+      for (void* frame : list) ::operator delete(frame);
+  }
+};
+
 std::vector<void*>& FreeFrames(std::size_t sizeClass) {
-  static std::vector<void*> lists[kFrameClasses];
-  return lists[sizeClass];
+  static FramePool pool;
+  return pool.lists[sizeClass];
 }
 }  // namespace
 
