@@ -45,3 +45,21 @@ TEST(ActionList, RemovingCodeListenersKeepsTheSceneBoundOnes) {
   list.Invoke();
   EXPECT_EQ(calls, (std::vector<char>{'s', 'c', 's'}));
 }
+
+TEST(Event, ANestedRaiseMayRemoveHandlersTheOuterRaiseHasStillToCall) {
+  Event<int> ev;
+  std::vector<int> calls;
+  EventToken last = 0;
+  ev.Add([&](int depth) {
+    calls.push_back(depth);
+    if (depth == 0) {
+      ev.Raise(1);
+      ev.Remove(last);
+    }
+  });
+  last = ev.Add([&](int depth) { calls.push_back(10 + depth); });
+  ev.Raise(0);
+  // The inner raise calls both; the outer one then skips the handler removed meanwhile.
+  EXPECT_EQ(calls, (std::vector<int>{0, 1, 11}));
+  EXPECT_EQ(ev.Count(), 1u);
+}
