@@ -184,13 +184,7 @@ std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::s
 
   const auto blocksRoot = engine::Json::parse(blocksJson.begin(), blocksJson.end(), nullptr, false);
   if (const auto* list = ListOf(blocksRoot, "blocks", "blocks.json", problems)) {
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      const auto& e = (*list)[i];
-      const std::string where = "blocks.json: blocks[" + std::to_string(i) + "]";
-      if (!e.is_object()) {
-        problems.push_back(where + ": is not an object");
-        continue;
-      }
+    engine::ForEachObjectEntry(*list, "blocks.json: blocks", problems, [&](const engine::Json& e, const std::string& where) {
       EntryReader r{e, where, problems};
       BlockTemplate t;
       t.name = r.Text("name", "", true);
@@ -202,18 +196,12 @@ std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::s
       t.randomRotation = r.Flag("randomRotation", false);
       t.visible = r.Flag("visible", true);
       blockList.push_back(std::move(t));
-    }
+    });
   }
 
   const auto rewardsRoot = engine::Json::parse(rewardsJson.begin(), rewardsJson.end(), nullptr, false);
   if (const auto* list = ListOf(rewardsRoot, "rewards", "rewards.json", problems)) {
-    for (std::size_t i = 0; i < list->size(); ++i) {
-      const auto& e = (*list)[i];
-      const std::string where = "rewards.json: rewards[" + std::to_string(i) + "]";
-      if (!e.is_object()) {
-        problems.push_back(where + ": is not an object");
-        continue;
-      }
+    engine::ForEachObjectEntry(*list, "rewards.json: rewards", problems, [&](const engine::Json& e, const std::string& where) {
       EntryReader r{e, where, problems};
       RewardTemplate t;
       t.name = r.Text("name", "", true);
@@ -224,7 +212,7 @@ std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::s
       t.colour = r.Colour("colour");
       t.defaultValue = r.Number("defaultValue", 0);
       rewardList.push_back(std::move(t));
-    }
+    });
   }
   if (problems.size() != before) return nullptr;
   auto lookup = std::make_shared<BlockLookup>();

@@ -39,13 +39,7 @@ std::optional<BuildingProgression> LoadProgression(std::string_view text, const 
     return std::nullopt;
   }
   std::vector<BuildingInfo> infos;
-  int index = 0;
-  for (const auto& e : *list) {
-    const std::string where = "buildings[" + std::to_string(index++) + "]";
-    if (!e.is_object()) {
-      problems.push_back(where + ": is not an object");
-      continue;
-    }
+  engine::ForEachObjectEntry(*list, "buildings", problems, [&](const engine::Json& e, const std::string& where) {
     BuildingInfo info;
     try {
       info.BuildingName = e.value("BuildingName", std::string());
@@ -56,24 +50,24 @@ std::optional<BuildingProgression> LoadProgression(std::string_view text, const 
       info.Data.name = e.value("Data", std::string());
     } catch (const engine::Json::exception&) {
       problems.push_back(where + ": a value has the wrong kind");
-      continue;
+      return;
     }
     if (info.BuildingName.empty()) problems.push_back(where + ": BuildingName is missing");
     if (!(info.LayerStrengthScaling > 0)) problems.push_back(where + ": LayerStrengthScaling must be above 0");
     if (info.Data.name.empty() || !BuildingNameProblem(info.Data.name).empty()) {
       problems.push_back(where + ": Data must name a building file of \"Buildings\"");
-      continue;
+      return;
     }
     const std::string file = "Buildings/" + info.Data.name + ".json";
     auto text = engine::Files::ReadResource(file);
     if (!text) {
       problems.push_back(where + ": " + file + " cannot be read");
-      continue;
+      return;
     }
     info.Data.text = std::move(*text);
     for (const auto& p : CheckBuildingText(info.Data.text, &lookup)) problems.push_back(FormatProblem(file, p));
     infos.push_back(std::move(info));
-  }
+  });
   if (problems.size() != before) return std::nullopt;
   out.SetBuildings(std::move(infos));
   return out;

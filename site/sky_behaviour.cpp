@@ -115,13 +115,7 @@ SkyContent LoadSkyContent(std::string_view json, std::vector<std::string>& probl
     problems.push_back("skies.json: presets: needs a non-empty array");
     return out;
   }
-  for (std::size_t i = 0; i < presets->size(); ++i) {
-    const auto& e = (*presets)[i];
-    const std::string where = "skies.json: presets[" + std::to_string(i) + "]";
-    if (!e.is_object()) {
-      problems.push_back(where + ": is not an object");
-      continue;
-    }
+  engine::ForEachObjectEntry(*presets, "skies.json: presets", problems, [&](const engine::Json& e, const std::string& where) {
     SkyContent::Preset p;
     p.name = e.value("name", std::string());
     p.top = ColourOf(e, "top", where, problems);
@@ -131,15 +125,9 @@ SkyContent LoadSkyContent(std::string_view json, std::vector<std::string>& probl
     if (p.weather != "none" && p.weather != "rain" && p.weather != "snow" && p.weather != "leaves")
       problems.push_back(where + ".weather: \"" + p.weather + "\" is not none, rain, snow or leaves");
     out.presets.push_back(std::move(p));
-  }
+  });
   if (const auto layers = root.find("parallax"); layers != root.end() && layers->is_array()) {
-    for (std::size_t i = 0; i < layers->size(); ++i) {
-      const auto& e = (*layers)[i];
-      const std::string where = "skies.json: parallax[" + std::to_string(i) + "]";
-      if (!e.is_object()) {
-        problems.push_back(where + ": is not an object");
-        continue;
-      }
+    engine::ForEachObjectEntry(*layers, "skies.json: parallax", problems, [&](const engine::Json& e, const std::string& where) {
       SkyContent::Layer l;
       l.look.colour = ColourOf(e, "colour", where, problems);
       try {
@@ -151,7 +139,7 @@ SkyContent LoadSkyContent(std::string_view json, std::vector<std::string>& probl
         problems.push_back(where + ": a value has the wrong kind");
       }
       out.parallax.push_back(l);
-    }
+    });
   }
   return out;
 }
