@@ -20,6 +20,14 @@ using engine::Lerp;
 
 namespace {
 
+// Points vertex attribute `index` at `components` floats of each record of `stride` bytes,
+// `offset` into it; `perInstance` attributes advance once per instance, not per vertex.
+void FloatAttribute(GLuint index, GLint components, GLsizei stride, const void* offset, bool perInstance) {
+  gl::EnableVertexAttribArray(index);
+  gl::VertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, offset);
+  if (perInstance) gl::VertexAttribDivisor(index, 1);
+}
+
 const char* kMeshVs = R"(
 in vec3 aPos; in vec3 aNormal; in vec3 aColour;
 in vec4 iM0; in vec4 iM1; in vec4 iM2; in vec4 iM3; in vec4 iColour; in float iBevel;
@@ -169,27 +177,19 @@ bool SceneRenderer::Init(std::string& error) {
   gl::GenBuffers(1, &quadVbo_);
   gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   gl::BufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  FloatAttribute(0, 2, 0, nullptr, false);
   gl::GenBuffers(1, &particleVbo_);
   gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   const auto stride = static_cast<GLsizei>(sizeof(Particle));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Particle, position)));
-  gl::VertexAttribDivisor(1, 1);
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Particle, colour)));
-  gl::VertexAttribDivisor(2, 1);
-  gl::EnableVertexAttribArray(3);
-  gl::VertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Particle, shape)));
-  gl::VertexAttribDivisor(3, 1);
+  FloatAttribute(1, 4, stride, reinterpret_cast<void*>(offsetof(Particle, position)), true);
+  FloatAttribute(2, 4, stride, reinterpret_cast<void*>(offsetof(Particle, colour)), true);
+  FloatAttribute(3, 1, stride, reinterpret_cast<void*>(offsetof(Particle, shape)), true);
 
   gl::GenVertexArrays(1, &flatVao_);
   gl::BindVertexArray(flatVao_);
   gl::GenBuffers(1, &flatVbo_);
   gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  FloatAttribute(0, 2, 0, nullptr, false);
   gl::BindVertexArray(0);
   return true;
 }
@@ -211,26 +211,17 @@ int SceneRenderer::MeshSlot(const std::string& name) {
   gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(MeshVertex)), data.data(), GL_STATIC_DRAW);
   const auto vs = static_cast<GLsizei>(sizeof(MeshVertex));
-  gl::EnableVertexAttribArray(0);
-  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  gl::EnableVertexAttribArray(1);
-  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  gl::EnableVertexAttribArray(2);
-  gl::VertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<void*>(offsetof(MeshVertex, r)));
+  FloatAttribute(0, 3, vs, reinterpret_cast<void*>(offsetof(MeshVertex, position)), false);
+  FloatAttribute(1, 3, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)), false);
+  FloatAttribute(2, 3, vs, reinterpret_cast<void*>(offsetof(MeshVertex, r)), false);
   gl::GenBuffers(1, &mesh.instances);
   gl::BindBuffer(GL_ARRAY_BUFFER, mesh.instances);
   const auto is = static_cast<GLsizei>(sizeof(Instance));
   for (int i = 0; i < 4; ++i) {
-    gl::EnableVertexAttribArray(3 + i);
-    gl::VertexAttribPointer(3 + i, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(sizeof(float) * 4 * i));
-    gl::VertexAttribDivisor(3 + i, 1);
+    FloatAttribute(3 + i, 4, is, reinterpret_cast<void*>(sizeof(float) * 4 * i), true);
   }
-  gl::EnableVertexAttribArray(7);
-  gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(offsetof(Instance, colour)));
-  gl::VertexAttribDivisor(7, 1);
-  gl::EnableVertexAttribArray(8);
-  gl::VertexAttribPointer(8, 1, GL_FLOAT, GL_FALSE, is, reinterpret_cast<void*>(offsetof(Instance, bevel)));
-  gl::VertexAttribDivisor(8, 1);
+  FloatAttribute(7, 4, is, reinterpret_cast<void*>(offsetof(Instance, colour)), true);
+  FloatAttribute(8, 1, is, reinterpret_cast<void*>(offsetof(Instance, bevel)), true);
   gl::BindVertexArray(0);
   const int slot = static_cast<int>(meshes_.size());
   meshes_.push_back(mesh);
