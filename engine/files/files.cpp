@@ -2,11 +2,12 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
+#include <algorithm>
+
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/core/log.h"
@@ -35,17 +36,55 @@ fs::path Files::ContentDir() {
 
 void Files::SetContentDir(fs::path dir) { contentDirOverride = std::move(dir); }
 
-std::optional<std::string> Files::ReadResource(std::string_view relative) {
-  return ReadAll(ContentDir() / fs::path(relative));
+std::optional<std::string> Files::ReadResource(std::string_view relative, std::string* why) {
+  return ReadAll(ContentDir() / fs::path(relative), why);
 }
 
-std::optional<std::string> Files::ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return std::move(ss).str();
+std::optional<std::string> Files::ReadAll(const fs::path& path, std::string* why, std::uintmax_t limit) {
+  const auto fail = [why](std::string reason) -> std::optional<std::string> {
+    if (why) *why = std::move(reason);
+    return std::nullopt;
+  };
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (status.type() == fs::file_type::not_found) return fail("not found");
+  if (ec) return fail("cannot be read");
+  if (status.type() == fs::file_type::directory) return fail("is a folder");
+  if (status.type() != fs::file_type::regular) return fail("is not a regular file");
+  // O_NONBLOCK: should the path be swapped for a FIFO after the check, the open still returns.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return fail("cannot be read");
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return fail("is not a regular file");
+  }
+  const auto size = static_cast<std::uintmax_t>(st.st_size);
+  if (size > limit) {
+    ::close(fd);
+    return fail("too large (" + std::to_string(size) + " bytes; the limit is " + std::to_string(limit) + ")");
+  }
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  std::size_t got = 0;
+  // Reads what the size promised and one byte more, so a file that grew past the limit since
+  // the stat is caught rather than cut.
+  for (;;) {
+    if (got == bytes.size()) {
+      if (bytes.size() > limit) break;
+      bytes.resize(std::min<std::uintmax_t>(limit + 1, bytes.size() + 4096 + bytes.size() / 2));
+    }
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0) {
+      ::close(fd);
+      return fail("cannot be read");
+    }
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+  if (got > limit) return fail("too large (more than " + std::to_string(limit) + " bytes)");
+  bytes.resize(got);
+  return bytes;
 }
 
 bool Files::WriteAtomic(const fs::path& path, std::string_view bytes) {

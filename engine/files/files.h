@@ -6,6 +6,7 @@
 // Resources folder: COBBLETON_CONTENT_DIR, else content/ beside the executable's source tree.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -23,9 +24,18 @@ class Files {
   static void SetContentDir(fs::path dir);
 
   // The resources folder's text file `relative` ("Buildings/house.json"), or nullopt.
-  [[nodiscard]] static std::optional<std::string> ReadResource(std::string_view relative);
+  [[nodiscard]] static std::optional<std::string> ReadResource(std::string_view relative, std::string* why = nullptr);
 
-  [[nodiscard]] static std::optional<std::string> ReadAll(const fs::path& path);
+  // Largest file any reader takes whole: saves and building files are far smaller, and a
+  // larger one is damage or a mistake, not content.
+  static constexpr std::uintmax_t kMaxReadBytes = 64ull << 20;
+
+  // The whole of a regular file, or nullopt with `why` set to a short reason that callers put
+  // after the file's name: "not found", "is a folder", "is not a regular file" (devices, FIFOs,
+  // sockets are never opened, so a read cannot block), "too large (N bytes; the limit is M)",
+  // "cannot be read". Symbolic links are followed to what they name.
+  [[nodiscard]] static std::optional<std::string> ReadAll(const fs::path& path, std::string* why = nullptr,
+                                                          std::uintmax_t limit = kMaxReadBytes);
   // Writes to a temporary file beside `path`, flushes it to disk, then renames it over `path`,
   // so a crash leaves either the old file or the new one, never half of one. Creates missing
   // folders. Returns false (and logs why) when it cannot.

@@ -1,4 +1,6 @@
 #include <cstdlib>
+
+#include <sys/stat.h>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -44,6 +46,41 @@ TEST_F(FilesTest, ResourcesComeFromTheContentFolder) {
   EXPECT_EQ(Files::ReadResource("Buildings/x.json").value(), "{}");
   EXPECT_FALSE(Files::ReadResource("Buildings/missing.json").has_value());
   Files::SetContentDir({});
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
+  ASSERT_TRUE(Files::WriteAtomic(dir / "small.txt", "12345"));
+  ::mkfifo((dir / "fifo").c_str(), 0600);
+  fs::create_symlink("/dev/zero", dir / "zero-link");
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::uintmax_t limit;
+    const char* why;  // prefix of the reason, or nullptr when the read succeeds
+  };
+  const Case cases[] = {
+      {"regular", dir / "small.txt", 5, nullptr},
+      {"over the limit", dir / "small.txt", 4, "too large (5 bytes; the limit is 4)"},
+      {"missing", dir / "none.txt", 100, "not found"},
+      {"folder", dir, 100, "is a folder"},
+      {"fifo never blocks", dir / "fifo", 100, "is not a regular file"},
+      {"link to a device", dir / "zero-link", 100, "is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    const auto bytes = Files::ReadAll(c.path, &why, c.limit);
+    if (c.why == nullptr) {
+      EXPECT_EQ(bytes.value_or("<none>"), "12345");
+    } else {
+      EXPECT_FALSE(bytes.has_value());
+      EXPECT_EQ(why, c.why);
+    }
+  }
 }
 
 }  // namespace
