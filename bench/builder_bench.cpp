@@ -22,7 +22,6 @@
 #include <new>
 
 #include "builders/builder_controller.h"
-#include "builders/builder_services.h"
 #include "builders/builder_templates.h"
 #include "builders/slot_builders.h"
 #include "economy/resource_manager.h"
@@ -94,7 +93,7 @@ struct Site {
     engine::Scene& scene = runtime.GetScene();
     CreateObjectPool(scene, *LoadPoolObjects(nullptr));
     CreateResourceManager(scene);
-    engine::SceneObject& site = CreateSite(scene, *content, SiteServices{});
+    engine::SceneObject& site = CreateSite(scene, *content);
     dig = site.GetComponent<DigManager>();
     scene.CreateObject("Camera").AddComponent<engine::Camera>();
     dig->LoadDefault();

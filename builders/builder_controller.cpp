@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <cmath>
 
-#include "builders/builder_services.h"
+#include "economy/experience.h"
+#include "economy/resource_display.h"
+#include "economy/resource_manager.h"
+#include "economy/time_scale.h"
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "frame/object_pool.h"
+#include "frame/save_manager.h"
 #include "site/dig_manager.h"
+#include "ui/audio_manager.h"
 
 namespace cobbleton {
 
@@ -164,11 +170,13 @@ void BuilderController::SetUpOn(Block* start) {
 }
 
 engine::Routine BuilderController::SpawnRoutine() {
-  BuilderServices& services = Services();
-  if (engine::SceneObject* fx = services.getFromPool("SpawnParticles")) fx->SetWorldPosition(Owner().WorldPosition());
+  ObjectPool* pool = ObjectPool::Instance();
+  if (engine::SceneObject* fx = pool ? pool->GetFromPool("SpawnParticles") : nullptr)
+    fx->SetWorldPosition(Owner().WorldPosition());
   // Builders placed while the game starts up stay silent.
-  if (voice && services.loadingComplete() && GetTime().unscaledTime > 5.0)
-    services.playClip(voice, Owner().WorldPosition(), 1);
+  AudioManager* audio = AudioManager::Instance();
+  if (audio && voice && SaveManager::LoadingComplete() && GetTime().unscaledTime > 5.0)
+    audio->Play(voice, Owner().WorldPosition(), 1);
   const float duration = spawnCurve.Duration();
   float t = 0;
   while (t < duration) {
@@ -493,22 +501,20 @@ engine::Routine BuilderController::Interact() {
 }
 
 void BuilderController::FinishBlock() {
-  BuilderServices& services = Services();
   Block* target = jobTarget.Get();
   const bool built = target && target->Type == BlockType::Buildable;
-  services.addXp(built ? 2.0f : 1.0f, true);
-  services.playSound("GoldEarned", Owner().WorldPosition(), 1);
+  Experience::AddXP(built ? 2.0f : 1.0f, true);
+  if (auto* audio = AudioManager::Instance()) audio->Play("GoldEarned", Owner().WorldPosition(), 1);
 
+  auto* resources = ResourceManager::Instance();
+  const double income = resources ? static_cast<double>(resources->IncomeMultiplier()) : 1.0;
   const float global = globalStatMultipliers ? (*globalStatMultipliers)[StatType::EarningBonus] : 1.0f;
-  const double amount = services.incomeMultiplier() * 10.0 * statValues[StatType::EarningBonus] * global * statMultiplier;
-  services.addGold(amount);
+  const double amount = income * 10.0 * statValues[StatType::EarningBonus] * global * statMultiplier;
+  if (resources) resources->AddResource(Resource::Gold, amount);
 
-  if (engine::SceneObject* text = services.getFromPool("GoldText")) {
-    text->SetParent(&Owner(), false);
-    services.updateFloatingText(*text, services.currencyToString(amount));
-    text->transform.localPosition = {0, 4.5f, 0};
-  }
-  if (engine::SceneObject* coins = services.getFromPool("Coin Blast")) {
+  ShowGoldText(Owner(), {0, 4.5f, 0}, amount);
+  ObjectPool* pool = ObjectPool::Instance();
+  if (engine::SceneObject* coins = pool ? pool->GetFromPool("Coin Blast") : nullptr) {
     DigManager* site = Site();
     if (site) coins->SetParent(&site->Owner(), false);
     if (target) coins->transform.localPosition = target->Owner().transform.localPosition;

@@ -30,7 +30,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/component.h"
 #include "site/block.h"
-#include "site/fronts.h"
+#include "site/site_worker.h"
 
 namespace cobbleton {
 

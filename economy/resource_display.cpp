@@ -2,6 +2,8 @@
 
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
+#include "frame/object_pool.h"
+#include "ui/effects/floating_text.h"
 
 namespace cobbleton {
 
@@ -53,6 +55,15 @@ void ResourceDependentButton::UpdateActivity() {
   engine::Button* b = button.Get();
   if (!manager || !b) return;
   b->interactable = manager->GetAmount(resourceType) >= price;
+}
+
+void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold) {
+  ObjectPool* pool = ObjectPool::Instance();
+  engine::SceneObject* text = pool ? pool->GetFromPool("GoldText") : nullptr;
+  if (!text) return;
+  text->SetParent(&parent, false);
+  text->transform.localPosition = localPosition;
+  if (auto* floating = text->GetComponent<FloatingText>()) floating->UpdateText(ResourceManager::CurrencyToString(gold));
 }
 
 }  // namespace cobbleton

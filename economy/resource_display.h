@@ -1,6 +1,7 @@
 // Interface pieces that follow the balances: a label showing one balance in the short number
 // notation, and a button with a fixed price that can be pressed only while the balance covers it.
-// Both subscribe to ResourceManager::OnResourceUpdate for as long as they exist.
+// Both subscribe to ResourceManager::OnResourceUpdate for as long as they exist. ShowGoldText
+// pops the pooled "GoldText" up over whatever just earned gold.
 #pragma once
 
 #include <functional>
@@ -47,5 +48,9 @@ class ResourceDependentButton : public engine::Component {
   engine::Ref<engine::Button> button;
   bool isInitialized = false;
 };
+
+// Takes "GoldText" from the pool (nothing when the scene has no pool or no free text), puts it
+// under `parent` at `localPosition` and shows `gold` in the short notation.
+void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold);
 
 }  // namespace cobbleton

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "builders/builder_services.h"
-#include "economy/experience.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
 #include "engine/core/log.h"
@@ -13,44 +11,15 @@
 #include "frame/frame_objects.h"
 #include "frame/object_pool.h"
 #include "frame/timer.h"
+#include "scene/dev_keys.h"
 #include "scene/hud.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
-#include "ui/effects/floating_text.h"
 #include "ui/effects/pool_templates.h"
 
 namespace cobbleton {
 namespace {
-
-// What the site asks of the rest of the game, answered by the managers of this scene.
-SiteServices SiteHooks() {
-  SiteServices s;
-  s.gameReset = [] {
-    if (auto* gm = GameManager::Instance()) gm->Reset();
-  };
-  s.addXP = [](double amount, bool useModifier) { Experience::AddXP(amount, useModifier); };
-  s.incomeMultiplier = [] {
-    auto* rm = ResourceManager::Instance();
-    return rm ? static_cast<double>(rm->IncomeMultiplier()) : 1.0;
-  };
-  s.addGold = [](double amount) {
-    if (auto* rm = ResourceManager::Instance()) rm->AddResource(Resource::Gold, amount);
-  };
-  s.currencyToString = [](double v) { return ResourceManager::CurrencyToString(v); };
-  s.getFromPool = [](const std::string& name) -> engine::SceneObject* {
-    auto* pool = ObjectPool::Instance();
-    return pool ? pool->GetFromPool(name) : nullptr;
-  };
-  s.updateFloatingText = [](engine::SceneObject& obj, const std::string& text) {
-    if (auto* ft = obj.GetComponent<FloatingText>()) ft->UpdateText(text);
-  };
-  s.playSound = [](const std::string& name, engine::Vec3 position, float volume) {
-    if (auto* audio = AudioManager::Instance()) audio->Play(name, position, volume);
-  };
-  s.timeScaleChanged = [](float scale) { TimeScaleEvents::OnTimeScaleUpdated.Raise(scale); };
-  return s;
-}
 
 // The plot of meadow the site stands on, turned with it and a little wider than the building;
 // its top is the underside of the base layer.
@@ -100,11 +69,11 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   CreateTimerHandler(scene);
   CreateAudioManager(scene, content.sounds);
 
-  engine::SceneObject& siteObject = CreateSite(scene, content.site, SiteHooks());
+  engine::SceneObject& siteObject = CreateSite(scene, content.site);
   DigManager& site = *siteObject.GetComponent<DigManager>();
-  CreateSky(scene, content.site.skies, &site);
+  SkyBehaviour& sky = CreateSky(scene, content.site.skies, &site);
   siteObject.CreateChild("Plot").AddComponent<SitePlot>();
-  CreateSiteCamera(scene, site);
+  GameCamera& camera = CreateSiteCamera(scene, site);
 
   Hud hud = CreateHud(scene);
   // Views, windows and popups; the back key with nothing open leaves the game.
@@ -125,6 +94,22 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   site.OnComplete.AddSceneListener([] {
     if (auto* save = SaveManager::Instance()) save->Save();
   });
+  // Each building is a new run: clearing the site for the next one (or a skip) takes gold back.
+  site.OnReset.AddSceneListener([] {
+    if (auto* resources = ResourceManager::Instance()) resources->Reset();
+  });
+
+  // The light and dark schemes of the HUD's panels and the site camera's background.
+  auto& dark = hud.canvas->AddComponent<DarkModeBehaviour>();
+  dark.uiColourLight = hud.panelColour;
+  dark.uiColourDark = {0.05f, 0.05f, 0.08f, 0.9f};
+  for (engine::Image* panel : hud.panels) dark.affectedImages.emplace_back(panel);
+  if (auto* lens = camera.Owner().GetComponent<engine::Camera>()) dark.affectedCameras.emplace_back(lens);
+  auto& keys = hud.canvas->AddComponent<DevKeys>();
+  keys.site = engine::Ref<DigManager>(&site);
+  keys.sky = engine::Ref<SkyBehaviour>(&sky);
+  keys.darkMode = engine::Ref<DarkModeBehaviour>(&dark);
+  keys.keyHelp = engine::Ref<engine::SceneObject>(&CreateKeyHelp(*hud.canvas));
 
   if (content.placeBuilders) content.placeBuilders(scene, site, options.builders);
 

@@ -57,6 +57,7 @@ Hud CreateHud(engine::Scene& scene) {
   canvas.AddComponent<engine::Canvas>();
   canvas.AddComponent<engine::UiEventSystem>();
   hud.canvas = &canvas;
+  hud.panelColour = kPanel;
 
   // Balances along the top edge.
   SceneObject& gold = Panel(canvas, "GoldPanel", {0, 1}, {150, -44}, {270, 60}, kPanel);
@@ -92,6 +93,8 @@ Hud CreateHud(engine::Scene& scene) {
   Text(done, "Label", "Every building is finished!", 30);
   done.SetActive(false);
   hud.demoComplete = &done;
+
+  for (SceneObject* panel : {&gold, &gems, &done}) hud.panels.push_back(panel->GetComponent<engine::Image>());
 
   return hud;
 }

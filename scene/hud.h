@@ -3,6 +3,8 @@
 // (The fade between buildings belongs to the site camera.)
 #pragma once
 
+#include <vector>
+
 #include "engine/scene/scene.h"
 #include "engine/ui/widgets.h"
 
@@ -16,6 +18,10 @@ struct Hud {
   engine::Label* buildingLabel = nullptr;
   engine::SceneObject* nextBuildingButton = nullptr;  // hidden until a building is complete
   engine::SceneObject* demoComplete = nullptr;        // shown after the last building
+  // The dark-blue panels behind the balances and notices, and their colour (the dark scheme
+  // darkens them).
+  std::vector<engine::Image*> panels;
+  engine::Colour panelColour;
 };
 
 Hud CreateHud(engine::Scene& scene);

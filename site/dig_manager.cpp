@@ -8,7 +8,14 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/text/number_format.h"
+#include "economy/experience.h"
+#include "economy/resource_display.h"
+#include "economy/resource_manager.h"
+#include "economy/time_scale.h"
+#include "frame/game_manager.h"
+#include "services/ab_test_manager.h"
 #include "services/analytics.h"
+#include "ui/audio_manager.h"
 #include "site/building_manager.h"
 #include "site/game_camera.h"
 #include "site/reward_object.h"
@@ -41,7 +48,7 @@ void DigManager::Update() {
   const float before = time.timeScale;
   if (input.GetKeyDown(engine::Key::K)) time.timeScale += 1;
   if (input.GetKeyDown(engine::Key::R)) time.timeScale = 1;
-  if (time.timeScale != before) services.timeScaleChanged(time.timeScale);
+  if (time.timeScale != before) TimeScaleEvents::OnTimeScaleUpdated.Raise(time.timeScale);
 }
 
 const BuildingProgression& DigManager::CurrentProgression() const {
@@ -173,11 +180,10 @@ bool DigManager::CheckFullyComplete() {
   if (!completed) {
     completed = true;
     if (!progression.Empty() && buildID <= progression.MaxLevel()) {
-      services.addXP(progression.GetBuilding(buildID).RewardXP, false);
+      Experience::AddXP(progression.GetBuilding(buildID).RewardXP, false);
     }
   }
   OnComplete.Invoke();
-  services.tutorialHide();
   if (buildID < progression.MaxLevel()) {
     if (auto* b = nextLevelButton.Get()) b->SetActive(true);
   } else {
@@ -217,15 +223,6 @@ void DigManager::CallSetUpOnBuilders() {
 
 // === moving on ================================================================================
 
-void DigManager::SendProgression(ProgressionStatus status, const std::string& id) {
-  if (services.progressionEvent) {
-    services.progressionEvent(status, id);
-    return;
-  }
-  const char* text = status == ProgressionStatus::Start ? "start" : status == ProgressionStatus::Complete ? "complete" : "fail";
-  Analytics::ProgressionEvent(text, id);
-}
-
 void DigManager::SetSky(int skyId) {
   if (SkyBehaviour* sky = skyController.Get()) sky->SetPreset(skyId);
 }
@@ -249,7 +246,7 @@ void DigManager::StartNextBuilding() {
   }
   buildingReady = false;
   movingOn = true;
-  SendProgression(ProgressionStatus::Complete, "level_" + std::to_string(buildID));
+  Analytics::ProgressionEvent("complete", "level_" + std::to_string(buildID));
   const engine::Ref<DigManager> self(this);
   if (GameCamera* camera = cam.Get()) {
     camera->Transition(1, false, [self] {
@@ -263,12 +260,12 @@ void DigManager::StartNextBuilding() {
 void DigManager::AfterCover() {
   // The old building goes while the screen is covered, before anything of the next is laid.
   Reset();
-  services.gameReset();
+  if (auto* game = GameManager::Instance()) game->Reset();
   buildID += 1;
   const BuildingInfo& info = CurrentProgression().GetBuilding(buildID);
   TakeUpLevel(buildID);
   Load(info.Data);
-  services.tutorialShow();
+  OnNextBuildingShown.Raise();
   movingOn = false;
   if (GameCamera* camera = cam.Get()) camera->Transition(1, true, nullptr);
 }
@@ -284,17 +281,12 @@ void DigManager::SkipBuilding() {
   // Only the builders on this site go; the collection's previews and cards stay.
   std::vector<ISiteWorker*> workers;
   Owner().GetComponentsInChildren(workers, true);
-  for (auto it = workers.rbegin(); it != workers.rend(); ++it) {
-    if (services.removeWorker) {
-      services.removeWorker(**it);
-    } else if (auto* c = dynamic_cast<engine::Component*>(*it)) {
-      GetScene().Destroy(c->Owner());
-    }
-  }
+  for (auto it = workers.rbegin(); it != workers.rend(); ++it)
+    if (auto* c = dynamic_cast<engine::Component*>(*it)) GetScene().Destroy(c->Owner());
   miners.clear();
 
   OnComplete.Invoke();
-  services.gameReset();
+  if (auto* game = GameManager::Instance()) game->Reset();
   Reset();
   buildID += 1;
   const BuildingInfo& info = CurrentProgression().GetBuilding(buildID);
@@ -429,17 +421,13 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
     b->GoldClaimed = true;
     ++count;
   }
-  services.playSound("Explosion", Owner().WorldMatrix().TransformPoint(center), 1.0f);
-  const double income = services.incomeMultiplier();
+  if (auto* audio = AudioManager::Instance()) audio->Play("Explosion", Owner().WorldMatrix().TransformPoint(center), 1.0f);
+  auto* resources = ResourceManager::Instance();
+  const double income = resources ? resources->IncomeMultiplier() : 1.0;
   const double gold = income * (count * 10.0);
-  services.addGold(gold);
-  services.addXP(count, true);
-  if (engine::SceneObject* text = services.getFromPool("GoldText")) {
-    text->SetParent(&Owner(), false);
-    text->transform.localPosition = center + engine::Vec3{0, 2, 0};
-    const std::string shown = services.currencyToString ? services.currencyToString(gold) : engine::FormatGeneral(gold, 15);
-    services.updateFloatingText(*text, shown);
-  }
+  if (resources) resources->AddResource(Resource::Gold, gold);
+  Experience::AddXP(count, true);
+  ShowGoldText(Owner(), center + engine::Vec3{0, 2, 0}, gold);
 }
 
 // === save participation =======================================================================
@@ -464,7 +452,7 @@ void DigManager::Save(SaveDataWrapper saveData) {
 }
 
 void DigManager::ChooseProgression() {
-  buildingProgression = services.currentGroup() == 0 ? &progressionA : &progressionB;
+  buildingProgression = ABTestManager::Current() == ABTestManager::Group::A ? &progressionA : &progressionB;
 }
 
 void DigManager::Load(LoadDataWrapper loadedData) {
@@ -484,7 +472,7 @@ void DigManager::Load(LoadDataWrapper loadedData) {
     const BuildingInfo& info = progression.GetBuilding(buildID);
     layerStrengthScaling = info.LayerStrengthScaling;
     SetSky(info.skyId);
-    services.mapSetProgress(buildID);
+    OnLevelRestored.Raise(buildID);
   }
   if (loadedData.HasTag("buildingCompleted")) completed = loadedData.LoadData<bool>("buildingCompleted", false);
 

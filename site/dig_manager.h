@@ -5,6 +5,10 @@
 // explosions. Its object's transform is the site origin: every block, reward, builder and site
 // effect is placed under it, and site-local positions are relative to it.
 //
+// Managers below it (resources, experience, pool, audio, game reset, analytics, test group) are
+// called through their instances; the parts above it (map, tutorial, builders) hear it through
+// its action lists and events.
+//
 // Sections: lay-out and completion, moving on, builder queries, save participation.
 #pragma once
 
@@ -23,7 +27,7 @@
 #include "site/block_lookup.h"
 #include "site/building_data.h"
 #include "site/building_progression.h"
-#include "site/fronts.h"
+#include "site/site_worker.h"
 
 namespace cobbleton {
 
@@ -46,7 +50,13 @@ class DigManager : public engine::Component,
   engine::Ref<engine::Image> progressBar;
   engine::ActionList OnComplete, OnReset;
   engine::Vec3 defaultRotation{0, -135, 0};
-  SiteServices services;
+
+  // --- what the site tells the parts above it ---
+  // The saved level was taken up on load (the world map shows it).
+  engine::Event<int> OnLevelRestored;
+  // The next building has been laid out after the move (the tutorial shows its step again).
+  // Its completion is OnComplete (the tutorial hides).
+  engine::Event<> OnNextBuildingShown;
 
   // --- state ---
   [[nodiscard]] const BuildingProgression& CurrentProgression() const;
@@ -129,7 +139,7 @@ class DigManager : public engine::Component,
   void ChooseProgression();
   void TakeUpLevel(int level);  // sky, completed = false, strength scaling
   void SetSky(int skyId);
-  void SendProgression(ProgressionStatus status, const std::string& id);
+  
   engine::Routine NextBuildingRoutine();
   void AfterCover();
   void CallSetUpOnBuilders();

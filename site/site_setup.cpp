@@ -30,14 +30,13 @@ std::optional<SiteContent> LoadSiteContent(std::vector<std::string>& problems) {
   return content;
 }
 
-engine::SceneObject& CreateSite(engine::Scene& scene, const SiteContent& content, SiteServices services) {
+engine::SceneObject& CreateSite(engine::Scene& scene, const SiteContent& content) {
   engine::SceneObject& site = scene.CreateObject("Site");
   site.AddComponent<BuildingManager>();
   auto& dig = site.AddComponent<DigManager>();
   dig.progressionA = content.progressionA;
   dig.progressionB = content.progressionB;
   dig.blockInfo = content.blocks;
-  dig.services = std::move(services);
   site.transform.localEulerAngles = dig.defaultRotation;
 
   engine::SceneObject& blast = site.CreateChild("Explosion");

@@ -11,7 +11,6 @@
 #include "site/block_lookup.h"
 #include "site/building_progression.h"
 #include "site/dig_manager.h"
-#include "site/fronts.h"
 #include "site/game_camera.h"
 #include "site/sky_behaviour.h"
 
@@ -30,7 +29,7 @@ struct SiteContent {
 
 // The site object "Site" with its DigManager (and an "Explosion" effect under it). The caller
 // sets nextLevelButton, demoCompleteObject and progressBar, and wires OnComplete/OnReset.
-engine::SceneObject& CreateSite(engine::Scene& scene, const SiteContent& content, SiteServices services);
+engine::SceneObject& CreateSite(engine::Scene& scene, const SiteContent& content);
 
 // "Site Camera" (Camera + GameCamera, framed on the site) with a full-screen fade image under a
 // "Fade Canvas"; wires the site's `cam`.

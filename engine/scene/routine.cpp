@@ -217,6 +217,12 @@ std::size_t RoutineScheduler::ActiveCount() const {
   return n;
 }
 
+std::size_t RoutineScheduler::ActiveCount(const Component* owner) const {
+  std::size_t n = 0;
+  for (const auto& s : states_) n += (s->owner == owner && !s->done && !s->cancelled) ? 1 : 0;
+  return n;
+}
+
 bool RoutineScheduler::IsRunning(std::uint64_t id) const {
   for (const auto& s : states_) {
     if (s->id == id) return !s->done && !s->cancelled;

@@ -143,6 +143,8 @@ class RoutineScheduler {
   // Resumes every routine whose wait has ended; routines started meanwhile wait for next frame.
   void ResumeDue();
   [[nodiscard]] std::size_t ActiveCount() const;
+  // Routines still running that belong to `owner`.
+  [[nodiscard]] std::size_t ActiveCount(const Component* owner) const;
   [[nodiscard]] bool IsRunning(std::uint64_t id) const;
 
  private:

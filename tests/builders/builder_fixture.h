@@ -1,26 +1,16 @@
-// A site with a small building and builders on it, with the builders' calls into the rest of the
-// game recorded.
+// A site with a small building and builders on it, among the real managers (gold, experience and
+// sounds are read back from them).
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "builders/builder_controller.h"
-#include "builders/builder_services.h"
 #include "builders/builder_templates.h"
 #include "builders/slot_builders.h"
 #include "tests/site/site_fixture.h"
 
 namespace builders_test {
-
-struct Paid {
-  std::vector<double> gold;
-  std::vector<float> xp;
-  std::vector<bool> xpModifier;
-  std::vector<std::string> sounds;
-  int voices = 0;
-  bool loaded = true;
-};
 
 class BuilderTest : public site_test::SiteTest {
  protected:
@@ -28,20 +18,10 @@ class BuilderTest : public site_test::SiteTest {
     site_test::SiteTest::SetUp();
     cobbleton::BuilderController::ResetStatics();
     cobbleton::BuilderTally::Reset();
-    cobbleton::ResetBuilderServices();
-    auto& s = cobbleton::Services();
-    s.addGold = [this](double a) { paid.gold.push_back(a); };
-    s.addXp = [this](float a, bool m) {
-      paid.xp.push_back(a);
-      paid.xpModifier.push_back(m);
-    };
-    s.playSound = [this](std::string_view n, engine::Vec3, float) { paid.sounds.emplace_back(n); };
-    s.playClip = [this](const std::shared_ptr<const engine::AudioClip>&, engine::Vec3, float) { ++paid.voices; };
-    s.loadingComplete = [this] { return paid.loaded; };
   }
   void TearDown() override {
-    cobbleton::ResetBuilderServices();
     cobbleton::BuilderController::ResetStatics();
+    site_test::SiteTest::TearDown();
   }
 
   // A site laid out with `data` as its only building (restore variant, like a new game).
@@ -79,8 +59,6 @@ class BuilderTest : public site_test::SiteTest {
         for (auto* b : column) n += b->Type == type ? 1 : 0;
     return n;
   }
-
-  Paid paid;
 };
 
 }  // namespace builders_test

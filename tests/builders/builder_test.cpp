@@ -2,6 +2,8 @@
 #include <numeric>
 
 #include "builders/builder_controller.h"
+#include "economy/time_scale.h"
+#include "frame/save_manager.h"
 #include "site/dig_manager.h"
 #include "tests/builders/builder_fixture.h"
 
@@ -74,12 +76,12 @@ TEST_F(BuilderTest, EachFinishedBlockPaysTenGoldAndOneOrTwoExperience) {
   auto& b = Place(dig);
   ASSERT_TRUE(RunUntil([&] { return dig.Completed(); }, 600));
   const int dug = CountWork(dig, BlockType::Diggable), built = CountWork(dig, BlockType::Buildable);
-  ASSERT_EQ(paid.gold.size(), static_cast<std::size_t>(dug + built));
-  for (double g : paid.gold) EXPECT_DOUBLE_EQ(g, 10);
-  EXPECT_EQ(std::count(paid.xp.begin(), paid.xp.end(), 1.0f), dug);
-  EXPECT_EQ(std::count(paid.xp.begin(), paid.xp.end(), 2.0f), built);
-  EXPECT_TRUE(std::all_of(paid.xpModifier.begin(), paid.xpModifier.end(), [](bool m) { return m; }));
-  EXPECT_EQ(std::count(paid.sounds.begin(), paid.sounds.end(), "GoldEarned"), dug + built);
+  ASSERT_EQ(goldPaid.size(), static_cast<std::size_t>(dug + built));
+  for (double g : goldPaid) EXPECT_DOUBLE_EQ(g, 10);
+  // One XP a dug block and two a built one, each through the modifier; the building's own XP
+  // comes without it.
+  EXPECT_DOUBLE_EQ(Xp(), (dug + 2 * built) * kXpModifier + 10);
+  EXPECT_EQ(Played("GoldEarned"), dug + built);
   EXPECT_EQ(BuilderTally::blocksDug, dug);
   EXPECT_EQ(BuilderTally::blocksBuilt, built);
   // Done: it cheers with no tool, on a block of the top layer.
@@ -91,13 +93,13 @@ TEST_F(BuilderTest, EachFinishedBlockPaysTenGoldAndOneOrTwoExperience) {
 
 TEST_F(BuilderTest, EarningsFollowTheIncomeMultiplierAndEarningBonus) {
   auto& dig = Site(site_test::MakeBuilding(1, 2, 0, 1));
-  cobbleton::Services().incomeMultiplier = [] { return 3.0; };
+  resources->SetIncomeMultiplier(3);
   auto d = Basic();
   d.statBonuses = {{StatType::EarningBonus, 2, 0}};
   Place(dig, d);
   ASSERT_TRUE(RunUntil([&] { return dig.Completed(); }, 600));
-  ASSERT_EQ(paid.gold.size(), 2u);
-  EXPECT_DOUBLE_EQ(paid.gold[0], 60);
+  ASSERT_EQ(goldPaid.size(), 2u);
+  EXPECT_DOUBLE_EQ(goldPaid[0], 60);
 }
 
 TEST_F(BuilderTest, BlockWithoutPathIsCompletedWithoutPayment) {
@@ -110,8 +112,8 @@ TEST_F(BuilderTest, BlockWithoutPathIsCompletedWithoutPayment) {
   EXPECT_EQ(log.Count(kNoPath), 1);
   EXPECT_EQ(BuilderTally::blocksAutocompleted, 1);
   // Only the built block was paid for.
-  ASSERT_EQ(paid.gold.size(), 1u);
-  EXPECT_EQ(paid.xp, std::vector<float>{2});
+  ASSERT_EQ(goldPaid.size(), 1u);
+  EXPECT_DOUBLE_EQ(Xp(), 2 * kXpModifier + 10);
 }
 
 TEST_F(BuilderTest, TwoBuildersDigAndBuildASmallSite) {
@@ -124,13 +126,13 @@ TEST_F(BuilderTest, TwoBuildersDigAndBuildASmallSite) {
   EXPECT_EQ(log.Count(kNoPath), 0);
   const int work = CountWork(dig, BlockType::Diggable) + CountWork(dig, BlockType::Buildable);
   EXPECT_EQ(BuilderTally::blocksDug + BuilderTally::blocksBuilt, work);
-  EXPECT_EQ(paid.gold.size(), static_cast<std::size_t>(work));
+  EXPECT_EQ(goldPaid.size(), static_cast<std::size_t>(work));
   EXPECT_FLOAT_EQ(dig.ProgressFill(), 1);
   Frames(10);
   for (auto* w : {&a, &b}) {
     EXPECT_TRUE(w->anim->GetBool("Cheer"));
     EXPECT_FALSE(w->anim->GetBool("Dig") || w->anim->GetBool("Build") || w->anim->GetBool("Walk"));
-    EXPECT_EQ(scene().Routines().ActiveCount(), 0u);
+    EXPECT_EQ(scene().Routines().ActiveCount(w), 0u);
   }
 }
 
@@ -201,7 +203,7 @@ TEST_F(BuilderTest, SetUpWithNoFreeBlockStopsTheBuilderWhereItIs) {
   EXPECT_FALSE(b.currentPos);
   EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
   EXPECT_EQ(o.transform.localScale, scale);
-  EXPECT_EQ(scene().Routines().ActiveCount(), 0u);
+  EXPECT_EQ(scene().Routines().ActiveCount(&b), 0u);
   Seconds(2);
   EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
 }
@@ -331,17 +333,22 @@ struct VoiceCase {
 };
 
 TEST_F(BuilderTest, VoiceOnlyAfterLoadingAndFiveSeconds) {
-  const std::vector<VoiceCase> cases = {{true, 0, 0}, {false, 6, 0}, {true, 6, 1}};
+  FinishLoading();
+  auto voice = std::make_shared<engine::AudioClip>();
+  voice->name = "voice";
+  voice->sampleRate = 1;
+  voice->samples.assign(600, 0.0f);  // still playing when counted
+  const std::vector<VoiceCase> cases = {{true, 0, 0}, {true, 6, 1}, {false, 6, 0}};
   for (const auto& c : cases) {
-    paid.voices = 0;
-    paid.loaded = c.loaded;
+    if (!c.loaded) cobbleton::SaveManager::ResetStatics();
+    const int before = Played("voice");
     Seconds(c.waitFirst);
     auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 0));
     engine::SceneObject& o = scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()), &dig.Owner());
     auto& b = *o.GetComponent<BuilderController>();
-    b.voice = std::make_shared<engine::AudioClip>();
+    b.voice = voice;
     b.SetUp();
-    EXPECT_EQ(paid.voices, c.voices) << "loaded " << c.loaded << " after " << runtime.time.unscaledTime;
+    EXPECT_EQ(Played("voice") - before, c.voices) << "loaded " << c.loaded << " after " << runtime.time.unscaledTime;
     scene().Destroy(dig.Owner());
     Frames(1);
   }

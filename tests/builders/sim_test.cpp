@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "app/sim_run.h"
-#include "builders/builder_services.h"
 #include "engine/files/files.h"
 #include "frame/save_manager.h"
 
@@ -18,7 +17,6 @@ class SimTest : public ::testing::Test {
              ("cobbleton-simtest-" + std::to_string(::getpid()) + "-" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
-    cobbleton::ResetBuilderServices();
   }
   void TearDown() override {
     engine::Files::SetDataDir({});

@@ -3,7 +3,10 @@
 #include "app/play_script.h"
 #include "common/game_fixture.h"
 #include "engine/json.h"
+#include "economy/resource_manager.h"
+#include "engine/ui/widgets.h"
 #include "site/dig_manager.h"
+#include "site/sky_behaviour.h"
 
 using namespace cobbleton;
 
@@ -60,3 +63,48 @@ TEST_F(ScriptedGameTest, ClickingTheHiddenNextControlIsAnErrorWithItsLine) {
 }
 
 }  // namespace
+
+// A player's path through the development keys: the help lists them, the sky and the scheme
+// change, a skip moves to the next building, and the new building starts a new run of gold.
+TEST_F(ScriptedGameTest, DevelopmentKeysShowTheirHelpChangeTheLookAndSkipTheBuilding) {
+  StartGame();
+  app::PlayScript script;
+  app::ScriptFailure failure;
+  ASSERT_TRUE(script.Parse("wait 1\nkey F1\nkey F2\nkey F3\n", failure)) << failure.message;
+  ASSERT_TRUE(script.Run(*runtime, failure)) << failure.line << ": " << failure.message;
+  engine::SceneObject* help = scene().Find("Canvas/KeyHelp");
+  ASSERT_NE(help, nullptr);
+  EXPECT_TRUE(help->ActiveSelf());
+  EXPECT_NE(help->Find("Keys")->GetComponent<engine::Label>()->text.find("F4  skip this building"), std::string::npos);
+  const SkyBehaviour* sky = scene().FindObjectOfType<SkyBehaviour>();
+  EXPECT_EQ(sky->GradientID(), (DigManager::Instance()->CurrentProgression().GetBuilding(0).skyId + 1) %
+                                   static_cast<int>(sky->skyPresets.size()));
+  EXPECT_TRUE(scene().FindObjectOfType<DarkModeBehaviour>()->IsDarkMode());
+
+  ResourceManager::Instance()->AddResource(Resource::Gold, 5000);
+  ASSERT_TRUE(script.Parse("key F4\nwait 0.1\nkey F1\n", failure)) << failure.message;
+  ASSERT_TRUE(script.Run(*runtime, failure)) << failure.line << ": " << failure.message;
+  EXPECT_EQ(DigManager::Instance()->BuildID(), 1);
+  EXPECT_LT(ResourceManager::Instance()->GetAmount(Resource::Gold), 400);  // back to 300, then a few blocks
+  EXPECT_FALSE(help->ActiveSelf());
+}
+
+// Moving on to the next building takes gold back to 300, gems stay.
+TEST_F(ScriptedGameTest, TheNextBuildingStartsANewRunOfGold) {
+  GameOptions options;
+  options.builders = 40;
+  StartGame(options);
+  app::PlayScript script;
+  app::ScriptFailure failure;
+  ASSERT_TRUE(script.Parse("wait 150\n", failure));
+  ASSERT_TRUE(script.Run(*runtime, failure)) << failure.message;
+  ResourceManager::Instance()->AddResource(Resource::Gems, 7);
+  const double before = ResourceManager::Instance()->GetAmount(Resource::Gold);
+  ASSERT_GT(before, 600);
+  ASSERT_TRUE(script.Parse("click NextBuildingButton\nwait 1.6\n", failure));  // past the cover
+  ASSERT_TRUE(script.Run(*runtime, failure)) << failure.message;
+  ASSERT_EQ(DigManager::Instance()->BuildID(), 1);
+  EXPECT_LT(ResourceManager::Instance()->GetAmount(Resource::Gold), before);
+  EXPECT_LT(ResourceManager::Instance()->GetAmount(Resource::Gold), 600);
+  EXPECT_DOUBLE_EQ(ResourceManager::Instance()->GetAmount(Resource::Gems), 7);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "economy/experience.h"
+#include "economy/time_scale.h"
 #include "frame/save_data.h"
 #include "site/building_manager.h"
 #include "site/reward_object.h"
@@ -34,8 +36,8 @@ TEST_F(DigManagerTest, NewGameBarFillsAfterEachBlockIsFinishedOnce) {
   EXPECT_FLOAT_EQ(bar->fillAmount, 1);
   EXPECT_TRUE(dig.CheckDigComplete());
   EXPECT_TRUE(dig.Completed());
-  EXPECT_EQ(calls.xp, std::vector<double>{10});
-  EXPECT_EQ(calls.xpModifier, std::vector<bool>{false});
+  EXPECT_DOUBLE_EQ(Xp(), 10);  // the building's XP, without the modifier
+  EXPECT_EQ(completeRuns, 1);
 }
 
 TEST_F(DigManagerTest, ReachedThroughStartNextBuildingBuiltBlocksWeighTwice) {
@@ -44,7 +46,7 @@ TEST_F(DigManagerTest, ReachedThroughStartNextBuildingBuiltBlocksWeighTwice) {
   FinishAll(dig);
   ASSERT_TRUE(dig.CheckDigComplete());
   dig.StartNextBuilding();
-  EXPECT_EQ(calls.events, std::vector<std::string>{"complete:level_0"});
+  EXPECT_EQ(ProgressionEvents(), std::vector<std::string>{"complete:level_0"});
   FadeThrough();
   ASSERT_EQ(dig.BuildID(), 1);
   EXPECT_EQ(dig.BlockCount(), 50);
@@ -58,8 +60,8 @@ TEST_F(DigManagerTest, ReachedThroughStartNextBuildingBuiltBlocksWeighTwice) {
   FinishAll(dig);
   EXPECT_EQ(dig.CompletedCount(), 50);
   EXPECT_FLOAT_EQ(bar->fillAmount, 1);
-  EXPECT_EQ(calls.resets, 1);
-  EXPECT_EQ(calls.tutorialShows, 1);
+  EXPECT_EQ(GameResets(), 1);
+  EXPECT_EQ(nextBuildingsShown, 1);
 }
 
 TEST_F(DigManagerTest, StartNextBuildingOnlyWhileCompleteAndOpenAndOnlyOnce) {
@@ -68,7 +70,7 @@ TEST_F(DigManagerTest, StartNextBuildingOnlyWhileCompleteAndOpenAndOnlyOnce) {
   dig.LoadDefault();
   engine::LogCapture log;
   dig.StartNextBuilding();  // not complete
-  EXPECT_TRUE(calls.events.empty());
+  EXPECT_TRUE(ProgressionEvents().empty());
   FinishAll(dig);
   ASSERT_TRUE(dig.CheckDigComplete());
   dig.StartNextBuilding();
@@ -76,7 +78,7 @@ TEST_F(DigManagerTest, StartNextBuildingOnlyWhileCompleteAndOpenAndOnlyOnce) {
   dig.SkipBuilding();       // so is a skip
   FadeThrough();
   EXPECT_EQ(dig.BuildID(), 1);
-  EXPECT_EQ(calls.events.size(), 1u);
+  EXPECT_EQ(ProgressionEvents().size(), 1u);
   EXPECT_TRUE(dig.CheckReady());
   EXPECT_FALSE(dig.Completed());
 }
@@ -113,8 +115,8 @@ TEST_F(DigManagerTest, SkipRemovesOnlyTheBuildersUnderTheSite) {
   EXPECT_EQ(dig.BuilderCount(), 0u);
   EXPECT_EQ(dig.BuildID(), 1);
   EXPECT_EQ(completions, 1);
-  EXPECT_TRUE(calls.xp.empty());
-  EXPECT_TRUE(calls.events.empty());
+  EXPECT_DOUBLE_EQ(Xp(), 0);
+  EXPECT_TRUE(ProgressionEvents().empty());
   EXPECT_EQ(BlocksUnder(*siteObject), 40u);  // the old building was cleared first
   EXPECT_EQ(dig.BlockCount(), 50);
 
@@ -155,11 +157,11 @@ TEST_F(DigManagerTest, BuildersAreSetUpAfterLayOutAndNotOnACompleteBuilding) {
   dig.AddBuilder(late);  // complete: not registered, completion steps again, no XP again
   EXPECT_EQ(dig.BuilderCount(), 0u);
   EXPECT_EQ(completions, 1);
-  EXPECT_EQ(calls.xp.size(), 1u);
+  EXPECT_DOUBLE_EQ(Xp(), 10);  // once
 }
 
 TEST_F(DigManagerTest, GroupBPlaysProgressionB) {
-  calls.group = 1;
+  SetGroup(cobbleton::ABTestManager::Group::B);
   DigManager& dig = MakeSite({Info("a", MakeBuilding(1, 1, 0, 1))}, {Info("b", MakeBuilding(3, 3, 1, 1))});
   dig.LoadDefault();
   EXPECT_EQ(dig.GetDimensions().x, 3);
@@ -211,7 +213,7 @@ TEST_F(DigManagerTest, SaveAndRestoreReproducesEveryBlock) {
   EXPECT_FALSE(dig.GetBlock(2, 2, 1)->linkedReward->Claimed());
   EXPECT_EQ(dig.BlockCount(), 30);    // a restore weighs every block once
   EXPECT_EQ(dig.CompletedCount(), 1);
-  EXPECT_EQ(calls.mapProgress, std::vector<int>{0});
+  EXPECT_EQ(levelsRestored, std::vector<int>{0});
 }
 
 TEST_F(DigManagerTest, RestoringAFinishedBuildingRunsCompletionWithoutXPAgain) {
@@ -224,7 +226,8 @@ TEST_F(DigManagerTest, RestoringAFinishedBuildingRunsCompletionWithoutXPAgain) {
     dig.Save(SaveDataWrapper(table));
     scene().Clear();
   }
-  calls = {};
+  cobbleton::Experience::ResetForTests();
+  levelsRestored.clear();
   DigManager& dig = ThreeHouses();
   auto& next = scene().CreateObject("next");
   next.SetActive(false);
@@ -236,7 +239,7 @@ TEST_F(DigManagerTest, RestoringAFinishedBuildingRunsCompletionWithoutXPAgain) {
   dig.Load(LoadDataWrapper(table));
   EXPECT_TRUE(dig.Completed());
   EXPECT_EQ(completions, 1);
-  EXPECT_TRUE(calls.xp.empty());
+  EXPECT_DOUBLE_EQ(Xp(), 0);
   EXPECT_EQ(worker.setUps, 0);
   EXPECT_TRUE(next.ActiveSelf());
   EXPECT_FLOAT_EQ(bar->fillAmount, 1);
@@ -315,9 +318,9 @@ TEST_F(DigManagerTest, LayOutPlacesBlocksAndTintsThemByTheirRecords) {
 }
 
 TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeedAndSayWhatItBecame) {
-  DigManager& dig = ThreeHouses();
+  ThreeHouses();
   std::vector<float> told;
-  dig.services.timeScaleChanged = [&](float s) { told.push_back(s); };
+  const auto token = cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Add([&](float s) { told.push_back(s); });
   runtime.input.QueueKey(engine::Key::K, true);
   Frames(1);
   runtime.input.QueueKey(engine::Key::K, false);
@@ -328,6 +331,7 @@ TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeedAndSayWhatItBecame) {
   Frames(1);
   EXPECT_FLOAT_EQ(runtime.time.timeScale, 1);
   EXPECT_EQ(told, (std::vector<float>{2, 3, 1}));
+  cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Remove(token);
 }
 
 }  // namespace

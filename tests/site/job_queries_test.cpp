@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/render/world_text.h"
 #include "site_fixture.h"
 
 using namespace cobbleton;
@@ -110,14 +111,11 @@ TEST_F(JobQueriesTest, WalkabilityFollowsTheTable) {
 }
 
 TEST_F(JobQueriesTest, BlastClearsUndugDiggablesInRangeAndPaysForThem) {
-  calls.income = 2;
+  resources->SetIncomeMultiplier(2);
   // One column of diggables at x = -1 .. 1 (3 wide), two layers; a buildable above.
   DigManager& dig = Lay(MakeBuilding(3, 1, 2, 1));
   dig.GetBlock(0, 0, 0)->SetComplete();
   dig.GetBlock(0, 2, 0)->SetComplete();
-  std::vector<std::string> shown;
-  auto& text = scene().CreateObject("GoldText");
-  dig.services.getFromPool = [&](const std::string& name) { return name == "GoldText" ? &text : nullptr; };
   const int before = dig.CompletedCount();
   // Centre half a cell under the middle of height 1 (block origins are their bottom faces):
   // layer 0 (height 2) is out of reach, layer 1 (height 1) and the building layer (height 1)
@@ -131,13 +129,13 @@ TEST_F(JobQueriesTest, BlastClearsUndugDiggablesInRangeAndPaysForThem) {
   EXPECT_TRUE(dig.GetBlock(1, 1, 0)->GoldClaimed);
   EXPECT_FALSE(dig.GetBlock(0, 0, 0)->GoldClaimed);  // dug earlier by a builder, not by the blast
   EXPECT_EQ(dig.CompletedCount() - before, 3);
-  EXPECT_EQ(calls.gold, std::vector<double>{60});
-  EXPECT_EQ(calls.xp, std::vector<double>{3});
-  EXPECT_EQ(calls.xpModifier, std::vector<bool>{true});
-  EXPECT_EQ(calls.sounds, std::vector<std::string>{"Explosion"});
-  EXPECT_EQ(calls.floatingTexts, std::vector<std::string>{"60"});
-  EXPECT_EQ(text.Parent(), siteObject);
-  EXPECT_EQ(text.transform.localPosition, engine::Vec3(0, 2, 0));
+  EXPECT_EQ(goldPaid, std::vector<double>{60});
+  EXPECT_DOUBLE_EQ(Xp(), 3 * kXpModifier);
+  EXPECT_EQ(Played("Explosion"), 1);
+  engine::SceneObject* text = siteObject->Find("GoldText");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->GetComponent<engine::WorldText>()->text, "60");
+  EXPECT_EQ(text->transform.localPosition, engine::Vec3(0, 2, 0));
   EXPECT_TRUE(dig.explosion->IsPlaying());
 }
 
@@ -145,7 +143,7 @@ TEST_F(JobQueriesTest, BlastOfRadiusZeroClearsNothing) {
   DigManager& dig = Lay(MakeBuilding(2, 2, 1, 1));
   dig.ActivateTNT(0, dig.GetBlock(0, 0, 0)->Owner().transform.localPosition);
   EXPECT_EQ(dig.CompletedCount(), 0);
-  EXPECT_EQ(calls.gold, std::vector<double>{0});
+  EXPECT_TRUE(goldPaid.empty());
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "site/building_data.h"
 #include "site/dig_manager.h"
 #include "site/site_setup.h"
-#include "tests/common/scene_fixture.h"
+#include "tests/common/managers_fixture.h"
 
 namespace site_test {
 
@@ -61,41 +61,6 @@ inline cobbleton::BuildingInfo Info(const std::string& name, const cobbleton::Bu
   return info;
 }
 
-// Records what the site asks of the rest of the game.
-struct Calls {
-  std::vector<double> xp;          // AddXP amounts
-  std::vector<bool> xpModifier;
-  std::vector<double> gold;
-  int resets = 0, tutorialShows = 0, tutorialHides = 0;
-  std::vector<int> mapProgress;
-  std::vector<std::string> sounds;
-  std::vector<std::string> events;  // "complete:level_0"
-  std::vector<std::string> floatingTexts;
-  int group = 0;
-  double income = 1;
-};
-
-inline cobbleton::SiteServices ServicesFor(Calls& c) {
-  cobbleton::SiteServices s;
-  s.gameReset = [&c] { ++c.resets; };
-  s.addXP = [&c](double a, bool m) {
-    c.xp.push_back(a);
-    c.xpModifier.push_back(m);
-  };
-  s.addGold = [&c](double a) { c.gold.push_back(a); };
-  s.incomeMultiplier = [&c] { return c.income; };
-  s.tutorialShow = [&c] { ++c.tutorialShows; };
-  s.tutorialHide = [&c] { ++c.tutorialHides; };
-  s.mapSetProgress = [&c](int l) { c.mapProgress.push_back(l); };
-  s.playSound = [&c](const std::string& n, engine::Vec3, float) { c.sounds.push_back(n); };
-  s.progressionEvent = [&c](cobbleton::ProgressionStatus st, const std::string& id) {
-    c.events.push_back(std::string(st == cobbleton::ProgressionStatus::Complete ? "complete:" : "other:") + id);
-  };
-  s.currentGroup = [&c] { return c.group; };
-  s.updateFloatingText = [&c](engine::SceneObject&, const std::string& t) { c.floatingTexts.push_back(t); };
-  return s;
-}
-
 // A builder stand-in.
 class FakeWorker : public engine::Component, public cobbleton::ISiteWorker {
  public:
@@ -103,9 +68,13 @@ class FakeWorker : public engine::Component, public cobbleton::ISiteWorker {
   void SetUp() override { ++setUps; }
 };
 
-class SiteTest : public testing_support::SceneTest {
+// A site among the real managers, with what it tells the parts above it recorded.
+class SiteTest : public testing_support::ManagersTest {
  protected:
-  void SetUp() override { lookup = ShippedLookup(); }
+  void SetUp() override {
+    testing_support::ManagersTest::SetUp();
+    lookup = ShippedLookup();
+  }
 
   // A site with the given progression for group A (and B = the same list reversed if empty).
   cobbleton::DigManager& MakeSite(std::vector<cobbleton::BuildingInfo> a, std::vector<cobbleton::BuildingInfo> b = {}) {
@@ -113,8 +82,11 @@ class SiteTest : public testing_support::SceneTest {
     content.blocks = lookup;
     content.progressionA.SetBuildings(std::move(a));
     content.progressionB.SetBuildings(std::move(b));
-    siteObject = &cobbleton::CreateSite(scene(), content, ServicesFor(calls));
+    siteObject = &cobbleton::CreateSite(scene(), content);
     auto* dig = siteObject->GetComponent<cobbleton::DigManager>();
+    dig->OnLevelRestored.Add([this](int level) { levelsRestored.push_back(level); });
+    dig->OnNextBuildingShown.Add([this] { ++nextBuildingsShown; });
+    dig->OnComplete.AddListener([this] { ++completeRuns; });
     bar = &scene().CreateObject("Bar").AddComponent<engine::Image>();
     dig->progressBar = engine::Ref<engine::Image>(bar);
     return *dig;
@@ -134,7 +106,9 @@ class SiteTest : public testing_support::SceneTest {
   }
 
   std::shared_ptr<cobbleton::BlockLookup> lookup;
-  Calls calls;
+  std::vector<int> levelsRestored;  // the levels the site told the map on load
+  int nextBuildingsShown = 0;       // the moves on that told the tutorial to show again
+  int completeRuns = 0;             // runs of OnComplete (the tutorial hides)
   engine::SceneObject* siteObject = nullptr;
   engine::Image* bar = nullptr;
 };

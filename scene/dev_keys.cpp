@@ -1,0 +1,47 @@
+#include "scene/dev_keys.h"
+
+#include "engine/input/input.h"
+#include "engine/ui/widgets.h"
+#include "site/dig_manager.h"
+#include "site/sky_behaviour.h"
+
+namespace cobbleton {
+
+void DevKeys::Update() {
+  const engine::Input& input = GetInput();
+  if (input.GetKeyDown(engine::Key::F1))
+    if (engine::SceneObject* help = keyHelp.Get()) help->SetActive(!help->ActiveSelf());
+  if (input.GetKeyDown(engine::Key::F2))
+    if (SkyBehaviour* s = sky.Get()) s->NextPreset();
+  if (input.GetKeyDown(engine::Key::F3))
+    if (DarkModeBehaviour* d = darkMode.Get()) d->ToggleMode();
+  if (input.GetKeyDown(engine::Key::F4))
+    if (DigManager* d = site.Get()) d->SkipBuilding();
+}
+
+engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
+  engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
+  // Low on the screen, above the next-building control, clear of the building's middle.
+  panel.AddComponent<engine::UiRect>().Place({0.5f, 0}, {0, 330}, {460, 250});
+  auto& back = panel.AddComponent<engine::Image>();
+  back.sprite = "panel";
+  back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
+  engine::SceneObject& text = panel.CreateChild("Keys");
+  text.AddComponent<engine::UiRect>().Stretch(22, 14, 22, 14);
+  auto& label = text.AddComponent<engine::Label>();
+  label.fontSize = 22;
+  label.align = engine::TextAlign::Left;
+  label.rich = true;
+  label.text =
+      "<b>Development keys</b>\n"
+      "K  faster (one step a press)\n"
+      "R  normal speed\n"
+      "F2  next sky\n"
+      "F3  dark or light scheme\n"
+      "F4  skip this building\n"
+      "F1  hide this help";
+  panel.SetActive(false);
+  return panel;
+}
+
+}  // namespace cobbleton

@@ -1,0 +1,33 @@
+// The development keys of the game scene. K and R (the game speed) belong to the site itself;
+// these add the scene-level ones and the key help that lists them all:
+//   F1 shows or hides the key help, F2 the next sky preset, F3 the dark scheme, F4 skips the
+//   building on the site.
+#pragma once
+
+#include "engine/core/ref.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene.h"
+
+namespace cobbleton {
+
+class DarkModeBehaviour;
+class DigManager;
+class SkyBehaviour;
+
+class DevKeys : public engine::Component {
+ public:
+  DevKeys() { WantsUpdate(); }
+
+  engine::Ref<DigManager> site;
+  engine::Ref<SkyBehaviour> sky;
+  engine::Ref<DarkModeBehaviour> darkMode;
+  engine::Ref<engine::SceneObject> keyHelp;  // the panel F1 shows and hides
+
+ protected:
+  void Update() override;
+};
+
+// The key help panel under `canvas`, hidden, listing every development key.
+engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas);
+
+}  // namespace cobbleton
