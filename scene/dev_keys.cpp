@@ -21,15 +21,15 @@ void DevKeys::Update() {
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
-  // Low on the screen, above the next-building control, clear of the building's middle.
-  panel.AddComponent<engine::UiRect>().Place({0.5f, 0}, {0, 330}, {460, 250});
+  // In the sky under the gold balance, clear of the building in portrait and landscape.
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -255}, {330, 196});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
   engine::SceneObject& text = panel.CreateChild("Keys");
-  text.AddComponent<engine::UiRect>().Stretch(22, 14, 22, 14);
+  text.AddComponent<engine::UiRect>().Stretch(18, 10, 12, 10);
   auto& label = text.AddComponent<engine::Label>();
-  label.fontSize = 22;
+  label.fontSize = 18;
   label.align = engine::TextAlign::Left;
   label.rich = true;
   label.text =
