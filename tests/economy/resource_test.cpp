@@ -43,6 +43,11 @@ TEST(CurrencyToStringTest, ShortNotationTable) {
       {1e250, "1.00e+250"},
       {-5000, "-5000"},
       {-0.4, "0"},
+      // 15 significant digits of the double itself (7.38949999999999...), not of its shortest
+      // text (7.389499999999995), which would round up a second time.
+      {7389.4999999999945, "7.38k"},
+      {14499499.99999995, "14.4m"},
+      {5.9499499999999944e16, "59.4A"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResourceManager::CurrencyToString(c.value), c.text) << c.value;
 }
