@@ -1,8 +1,11 @@
 #include "economy/resource_manager.h"
 
 #include <charconv>
+#include <cmath>
 #include <stdexcept>
+#include <vector>
 
+#include "engine/core/log.h"
 #include "engine/text/number_format.h"
 
 namespace cobbleton {
@@ -23,14 +26,32 @@ double ResourceManager::GetAmount(Resource type) const {
   return it == resourceAmounts.end() ? 0 : it->second;
 }
 
+namespace {
+
+const char* ResourceName(Resource type) { return type == Resource::Gems ? "gems" : "gold"; }
+
+// A balance is a finite number: an infinite or undefined one could never be shown, spent or
+// saved again. A change that would break that is a caller's fault; it is logged and ignored.
+bool KeepsBalanceFinite(const char* operation, Resource type, double amount, double newBalance) {
+  if (std::isfinite(newBalance)) return true;
+  engine::Log::Warning(std::string(operation) + ": refused " + engine::FormatDouble(amount) + " " +
+                       ResourceName(type) + ", the balance would be " + engine::FormatDouble(newBalance));
+  return false;
+}
+
+}  // namespace
+
 void ResourceManager::AddResource(Resource type, double amount) {
-  resourceAmounts[type] += amount;
+  double& balance = resourceAmounts[type];
+  if (!KeepsBalanceFinite("AddResource", type, amount, balance + amount)) return;
+  balance += amount;
   OnResourceUpdate.Raise();
 }
 
 bool ResourceManager::RemoveResource(Resource type, double amount) {
   double& balance = resourceAmounts[type];
   if (amount > balance) return false;
+  if (!KeepsBalanceFinite("RemoveResource", type, amount, balance - amount)) return false;
   balance -= amount;
   OnResourceUpdate.Raise();
   return true;
@@ -81,14 +102,42 @@ void ResourceManager::Save(SaveDataWrapper saveData) {
 
 namespace {
 
-double ParseAmount(std::string_view piece) {
+struct LoadedPiece {
+  std::string_view text;
+  double amount = 0;
+};
+
+LoadedPiece ParsePiece(std::string_view piece) {
   double value = 0;
   const char* end = piece.data() + piece.size();
   auto [ptr, ec] = std::from_chars(piece.data(), end, value);
   if (ec != std::errc{} || ptr != end || piece.empty()) {
     throw std::invalid_argument("\"resources\" holds a piece that is not a number: \"" + std::string(piece) + "\"");
   }
-  return value;
+  return {piece, value};
+}
+
+// The first pieces of "gold,gems", one per currency; throws when one is not a number.
+std::vector<LoadedPiece> ParsePieces(std::string_view text) {
+  std::vector<LoadedPiece> pieces;
+  std::size_t start = 0;
+  while (static_cast<int>(pieces.size()) < kResourceCount) {
+    const std::size_t comma = text.find(',', start);
+    pieces.push_back(ParsePiece(text.substr(start, comma == std::string_view::npos ? comma : comma - start)));
+    if (comma == std::string_view::npos) break;
+    start = comma + 1;
+  }
+  return pieces;
+}
+
+// No play leaves a balance infinite, undefined or below zero, so such a piece is damage: it is
+// refused, and the balance keeps what it had, as for a missing piece.
+bool UsableBalance(Resource type, const LoadedPiece& piece, double kept) {
+  if (std::isfinite(piece.amount) && piece.amount >= 0) return true;
+  engine::Log::Warning("Refused the " + std::string(ResourceName(type)) + " balance \"" +
+                       std::string(piece.text) + "\" of \"resources\": not a finite amount of at least 0; kept " +
+                       engine::FormatDouble(kept));
+  return false;
 }
 
 }  // namespace
@@ -96,19 +145,13 @@ double ParseAmount(std::string_view piece) {
 void ResourceManager::Load(LoadDataWrapper loadedData) {
   if (!loadedData.HasTag("resources")) return;
   const std::string text = loadedData.LoadData<std::string>("resources", "");
-  // Every piece is read before any balance changes, so a bad save leaves the balances alone.
-  std::array<double, kResourceCount> amounts{};
-  int count = 0;
-  std::size_t start = 0;
-  while (count < kResourceCount) {
-    const std::size_t comma = text.find(',', start);
-    const std::string_view piece =
-        std::string_view(text).substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-    amounts[static_cast<std::size_t>(count++)] = ParseAmount(piece);
-    if (comma == std::string::npos) break;
-    start = comma + 1;
+  // Every piece is read before any balance changes, so a piece that is not a number leaves
+  // all balances alone.
+  const std::vector<LoadedPiece> pieces = ParsePieces(text);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const auto type = static_cast<Resource>(i);
+    if (UsableBalance(type, pieces[i], GetAmount(type))) resourceAmounts[type] = pieces[i].amount;
   }
-  for (int i = 0; i < count; ++i) resourceAmounts[static_cast<Resource>(i)] = amounts[static_cast<std::size_t>(i)];
   OnResourceUpdate.Raise();
 }
 

@@ -30,9 +30,12 @@ class ResourceManager : public engine::Component,
   engine::Event<> OnResourceUpdate;
 
   [[nodiscard]] double GetAmount(Resource type) const;
-  // Callers pass positive amounts; balances are never clamped.
+  // Callers pass positive amounts; balances are never clamped. A change that would leave the
+  // balance infinite or undefined (a NaN or infinite amount, a sum past the largest double) is
+  // logged and refused: no change, no event.
   void AddResource(Resource type, double amount);
-  // Spends `amount` if the balance covers it. Refused (false, no change, no event) otherwise.
+  // Spends `amount` if the balance covers it and stays finite. Refused (false, no change, no
+  // event) otherwise.
   bool RemoveResource(Resource type, double amount);
 
   // temporary × upgrade × premium, computed on every read: the factor of all gold builders and
@@ -54,7 +57,9 @@ class ResourceManager : public engine::Component,
   // Save store participant: the tag "resources" holds "gold,gems" in the general format.
   void Save(SaveDataWrapper saveData) override;
   // Throws std::invalid_argument when a piece of "resources" is not a number (the store treats
-  // the participant as failed); nothing changes then.
+  // the participant as failed); nothing changes then. A piece that is a number but not a finite
+  // amount of at least 0 ("nan", "inf", "-1e308") is logged and refused: that balance keeps what
+  // it had, the other pieces load.
   void Load(LoadDataWrapper loadedData) override;
   // A fresh game: 600 gold.
   void LoadDefault() override;

@@ -155,6 +155,9 @@ engine::Template DefaultTimerTemplate() {
 
 engine::SceneObject& CreateTimerHandler(engine::Scene& scene, engine::Template timerTemplate, int bufferAmount) {
   engine::SceneObject& obj = scene.CreateObject("TimerHandler");
+  // Its timers are interface: only what lies under a canvas on a root object is drawn. They
+  // take no taps, so the canvas never stands in the way of the controls beneath.
+  obj.AddComponent<engine::Canvas>().sortOrder = 10;  // over the HUD, under the screen fade
   obj.AddComponent<TimerHandler>(std::move(timerTemplate), bufferAmount);
   return obj;
 }

@@ -83,6 +83,7 @@ class TimerHandler : public engine::Component, public engine::SingleInstance<Tim
 
 // A plain timer: a radial fill ring with an icon and the remaining time beneath (for a canvas).
 engine::Template DefaultTimerTemplate();
+// The handler on a root object of its own that is also a canvas, so its timers are drawn.
 engine::SceneObject& CreateTimerHandler(engine::Scene& scene, engine::Template timerTemplate = DefaultTimerTemplate(),
                                         int bufferAmount = 3);
 

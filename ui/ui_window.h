@@ -20,6 +20,8 @@ class UIWindow : public engine::Component {
   // The window shown last and not yet hidden; reads empty once that window is destroyed.
   static inline engine::Ref<UIWindow> currentWindow;
   [[nodiscard]] static UIWindow* CurrentWindow() { return currentWindow.Get(); }
+  // A window is current (shown and not yet hidden).
+  [[nodiscard]] static bool IsWindowActive() { return currentWindow.Get() != nullptr; }
 
   virtual void Show();
   virtual void Hide();

@@ -1,8 +1,10 @@
 #include "engine/text/number_format.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 
@@ -33,17 +35,10 @@ void StripTrailingZeros(Decimal& d) {
     }
 }
 
-Decimal ToDecimal(double value) {
+// Reads "d.ddd...e±x" as to_chars writes it.
+Decimal FromScientific(std::string_view text, bool negative) {
     Decimal d;
-    d.negative = std::signbit(value);
-    if (value == 0) {
-        return d;
-    }
-    // Shortest round-trip digits, e.g. "2.675e+00".
-    char buffer[64];
-    const auto result =
-        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-    const std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
+    d.negative = negative;
     const std::size_t e = text.find('e');
     for (std::size_t i = 0; i < e; ++i) {
         if (text[i] != '.') d.digits.push_back(text[i]);
@@ -53,6 +48,46 @@ Decimal ToDecimal(double value) {
     std::from_chars(text.data() + start, text.data() + text.size(), d.exponent);
     StripTrailingZeros(d);
     return d;
+}
+
+// Shortest round-trip digits: 2.675 reads "2.675", as it was written.
+Decimal ToDecimal(double value) {
+    if (value == 0) {
+        return Decimal{std::signbit(value), {}, 0};
+    }
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
+    return FromScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+                          std::signbit(value));
+}
+
+// Significant digits enough to hold a finite non-zero magnitude exactly: its integer digits and
+// one decimal per binary place below the point, at most the 767 of the longest double.
+int ExactDigitCount(double magnitude) {
+    int exponent2 = 0;
+    const double fraction = std::frexp(magnitude, &exponent2);  // magnitude = fraction * 2^exponent2
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int lowestPlace = exponent2 - 53 + std::countr_zero(significand);
+    // 2^exponent2 has at most exponent2 * log10(2) + 1 digits.
+    const int integerDigits = exponent2 > 0 ? exponent2 * 30103 / 100000 + 1 : 0;
+    return std::clamp(integerDigits + std::max(0, -lowestPlace), 1, 767);
+}
+
+// Every digit of the double's binary value: 2.675 reads "2.674999999999999822364...".
+// Rounding these once is rounding the double itself; rounding the shortest text instead
+// would round twice.
+Decimal ToExactDecimal(double value) {
+    if (value == 0) {
+        return Decimal{std::signbit(value), {}, 0};
+    }
+    char buffer[800];
+    const double magnitude = std::fabs(value);
+    const int precision = ExactDigitCount(magnitude) - 1;
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, magnitude, std::chars_format::scientific, precision);
+    return FromScientific(std::string_view(buffer, static_cast<std::size_t>(result.ptr - buffer)),
+                          std::signbit(value));
 }
 
 // Keeps the first `keep` digits, rounding on what is dropped.
@@ -181,7 +216,7 @@ std::string FormatGeneral(double value, int significantDigits) {
         return NonFinite(value);
     }
     const int precision = std::max(significantDigits, 1);
-    Decimal d = ToDecimal(value);
+    Decimal d = ToExactDecimal(value);
     RoundAt(d, precision, Rounding::HalfAwayFromZero);
     if (d.IsZero()) {
         return "0";
@@ -262,8 +297,8 @@ std::string FormatCustom(double value, std::string_view pattern, Rounding roundi
         }
     }
 
-    Decimal d = ToDecimal(value);
     // Past 15 digits a double's decimal tail is noise (0.1 + 0.2), so it must not decide rounding.
+    Decimal d = ToExactDecimal(value);
     RoundAt(d, 15, Rounding::HalfAwayFromZero);
     RoundToDecimals(d, maxFraction, rounding);
 

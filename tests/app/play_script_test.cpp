@@ -127,6 +127,7 @@ TEST_F(ScriptedPlay, DumpWritesEveryWidgetWithItsState) {
 }
 
 struct BadScript {
+  const char* name;  // the case's name in the test list
   const char* text;
   int line;
   const char* message;
@@ -143,14 +144,17 @@ TEST_P(ScriptErrors, StopWithTheLineAndAReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScriptErrors,
-    ::testing::Values(BadScript{"wait 1\njump 3\n", 2, "unknown action \"jump\""},
-                      BadScript{"tap 10\n", 1, "tap takes 2 arguments, not 1"},
-                      BadScript{"# note\nwait soon\n", 2, "\"soon\" is not a number"},
-                      BadScript{"wait -1\n", 1, "cannot be negative"},
-                      BadScript{"key Hyper\n", 1, "no key named \"Hyper\""},
-                      BadScript{"wait 0.1\nclick Nowhere\n", 2, "there is no button named \"Nowhere\""},
-                      BadScript{"click Hidden\n", 1, "the button \"Hidden\" is hidden"},
-                      BadScript{"click Locked\n", 1, "the button \"Locked\" is not interactable"}));
+    ::testing::Values(BadScript{"UnknownAction", "wait 1\njump 3\n", 2, "unknown action \"jump\""},
+                      BadScript{"TapWithOneArgument", "tap 10\n", 1, "tap takes 2 arguments, not 1"},
+                      BadScript{"WaitForAWord", "# note\nwait soon\n", 2, "\"soon\" is not a number"},
+                      BadScript{"NegativeWait", "wait -1\n", 1, "cannot be negative"},
+                      BadScript{"UnknownKey", "key Hyper\n", 1, "no key named \"Hyper\""},
+                      BadScript{"ClickMissingButton", "wait 0.1\nclick Nowhere\n", 2,
+                                "there is no button named \"Nowhere\""},
+                      BadScript{"ClickHiddenButton", "click Hidden\n", 1, "the button \"Hidden\" is hidden"},
+                      BadScript{"ClickLockedButton", "click Locked\n", 1,
+                                "the button \"Locked\" is not interactable"}),
+    [](const ::testing::TestParamInfo<BadScript>& info) { return std::string(info.param.name); });
 
 TEST_F(ScriptedPlay, AParseErrorPlaysNothing) {
   EXPECT_FALSE(Play("wait 1\nwait\n"));

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "common/scene_fixture.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
+#include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 
 using namespace cobbleton;
@@ -43,6 +45,11 @@ TEST(CurrencyToStringTest, ShortNotationTable) {
       {1e250, "1.00e+250"},
       {-5000, "-5000"},
       {-0.4, "0"},
+      // 15 significant digits of the double itself (7.38949999999999...), not of its shortest
+      // text (7.389499999999995), which would round up a second time.
+      {7389.4999999999945, "7.38k"},
+      {14499499.99999995, "14.4m"},
+      {5.9499499999999944e16, "59.4A"},
   };
   for (const auto& c : cases) EXPECT_EQ(ResourceManager::CurrencyToString(c.value), c.text) << c.value;
 }
@@ -158,6 +165,54 @@ TEST_F(ResourceTest, APieceThatIsNotANumberFailsTheLoadAndChangesNothing) {
     EXPECT_THROW(rm->Load(LoadDataWrapper(table)), std::invalid_argument) << bad;
     EXPECT_EQ(rm->GetAmount(Resource::Gold), 5) << bad;
   }
+}
+
+TEST_F(ResourceTest, ABalanceThatIsNotAFiniteNonNegativeAmountIsRefusedAndTheOtherLoads) {
+  const struct {
+    const char* saved;
+    double gold, gems;   // after the load; a refused piece keeps the balance it had (0 here)
+    const char* warned;  // the piece the log names
+  } cases[] = {
+      {"nan,7", 0, 7, "\"nan\""},
+      {"12,inf", 12, 0, "\"inf\""},
+      {"-1e308,3", 0, 3, "\"-1e308\""},
+      {"-infinity,-0.5", 0, 0, "\"-0.5\""},
+  };
+  const auto load = [this](const char* text) {
+    SaveTable table;
+    SaveDataWrapper(table).Add("resources", std::string(text));
+    rm->Load(LoadDataWrapper(table));
+  };
+  for (const auto& c : cases) {
+    load("0,0");
+    engine::LogCapture log;
+    EXPECT_NO_THROW(load(c.saved)) << c.saved;
+    EXPECT_EQ(rm->GetAmount(Resource::Gold), c.gold) << c.saved;
+    EXPECT_EQ(rm->GetAmount(Resource::Gems), c.gems) << c.saved;
+    EXPECT_TRUE(log.Contains("\"resources\"")) << c.saved;
+    EXPECT_TRUE(log.Contains(c.warned)) << c.saved;
+    // What is written back is a balance the game can use again.
+    SaveTable table;
+    rm->Save(SaveDataWrapper(table));
+    const std::string written = LoadDataWrapper(table).LoadData("resources", "");
+    EXPECT_EQ(written.find_first_of("NI-"), std::string::npos) << written;
+  }
+}
+
+TEST_F(ResourceTest, AChangeThatWouldLeaveABalanceNotFiniteIsRefused) {
+  engine::LogCapture log;
+  rm->AddResource(Resource::Gold, 1e308);
+  ASSERT_EQ(events, 1);
+  rm->AddResource(Resource::Gold, 1e308);  // past the largest double
+  rm->AddResource(Resource::Gold, std::nan(""));
+  rm->AddResource(Resource::Gems, std::numeric_limits<double>::infinity());
+  EXPECT_FALSE(rm->RemoveResource(Resource::Gold, -1e308));
+  EXPECT_FALSE(rm->RemoveResource(Resource::Gold, std::nan("")));
+  EXPECT_FALSE(rm->RemoveResource(Resource::Gems, -std::numeric_limits<double>::infinity()));
+  EXPECT_EQ(rm->GetAmount(Resource::Gold), 1e308);
+  EXPECT_EQ(rm->GetAmount(Resource::Gems), 0);
+  EXPECT_EQ(events, 1);
+  EXPECT_EQ(log.Lines().size(), 6u);
 }
 
 TEST_F(ResourceTest, APriceButtonWakesUpInTheSameCallThatCoversItsPrice) {

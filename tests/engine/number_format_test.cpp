@@ -93,6 +93,10 @@ TEST(FormatGeneral, MatchesTheRuntimeGeneralFormat) {
         {2.5, 1, "3"},
         {0.1 + 0.2, 15, "0.3"},
         {0.1 + 0.2, 17, "0.30000000000000004"},
+        // From the double's exact value 7.3894999999999946..., not from its shortest text
+        // 7.389499999999995, which would round a second time.
+        {7.389499999999995, 15, "7.38949999999999"},
+        {1000000000000005.0, 15, "1.00000000000001E+15"},  // an exact half goes away from zero
         {-1e-300, 15, "-1E-300"},
         {std::nan(""), 15, "NaN"},
         {kInf, 15, "Infinity"},
@@ -175,6 +179,7 @@ TEST(FormatCustom, FollowsDigitPlaceholders) {
         {-0.4, "0", Away, "0"},
         {-0.0, "0.00", Away, "0.00"},
         {0.1 + 0.2, "0.################", Away, "0.3"},
+        {7.389499999999995, "0.###", Away, "7.389"},  // 7.38949999999999 at 15 digits
         {0.5, "#.##", Away, ".5"},
         {42.0, "0 pts", Away, "42 pts"},
         {kInf, "0.00", Away, "Infinity"},

@@ -5,6 +5,7 @@
 
 #include "common/scene_fixture.h"
 #include "engine/scene/scene_object.h"
+#include "engine/ui/widgets.h"
 #include "frame/timer.h"
 
 using namespace cobbleton;
@@ -123,6 +124,24 @@ TEST_F(TimerHandlerTest, ASpareTimerRunsAndComesBackWhenItEnds) {
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(handler->SpareCount(), 3u);
   EXPECT_FALSE(t->Owner().ActiveSelf());
+}
+
+TEST_F(TimerHandlerTest, AStartedTimerIsDrawnOnACanvasWithItsTime) {
+  Timer* t = handler->StartTimer(65, "", {});
+  ASSERT_NE(t, nullptr);
+  engine::Label* label = t->remainingTimeText.Get();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text, "1:05");
+  // What the renderer draws: labels under an enabled canvas on an active root object.
+  const engine::Canvas* canvas = engine::Ui::CanvasOf(label->Owner());
+  ASSERT_NE(canvas, nullptr);
+  EXPECT_EQ(canvas->Owner().Parent(), nullptr);
+  EXPECT_TRUE(canvas->IsActiveAndEnabled());
+  EXPECT_TRUE(label->IsActiveAndEnabled());
+  const auto rect = engine::Ui::ComputeRect(label->Owner(), {540, 960});
+  ASSERT_TRUE(rect.has_value());
+  EXPECT_GT(rect->width, 0);
+  EXPECT_GT(rect->height, 0);
 }
 
 TEST_F(TimerHandlerTest, MoreTimersThanSparesGrowsAndAReusedEndListDoesNotFileTimersTwice) {

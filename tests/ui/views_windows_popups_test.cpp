@@ -144,6 +144,24 @@ TEST_F(ScreenLayers, ADestroyedWindowIsForgotten) {
   EXPECT_EQ(UIWindow::CurrentWindow(), &next);
 }
 
+TEST_F(ScreenLayers, IsWindowActiveTellsWhetherAWindowIsCurrent) {
+  UIWindow& w1 = Window("W1");
+  UIWindow& w2 = Window("W2", /*startActive=*/true);
+  EXPECT_FALSE(UIWindow::IsWindowActive());  // a window merely active in the scene is not current
+  w1.Show();
+  EXPECT_TRUE(UIWindow::IsWindowActive());
+  w2.Show();  // pushes w1 aside: still a current window
+  EXPECT_TRUE(UIWindow::IsWindowActive());
+  w1.Hide();  // not current: changes nothing
+  EXPECT_TRUE(UIWindow::IsWindowActive());
+  w2.Hide();
+  EXPECT_FALSE(UIWindow::IsWindowActive());
+  w1.Show();
+  scene().Destroy(w1.Owner());
+  Frames(1);
+  EXPECT_FALSE(UIWindow::IsWindowActive());
+}
+
 TEST_F(ScreenLayers, SwitchViewSetsObjectsAndButtonsOfEachViewAndRepeats) {
   auto tagged = [&](const std::string& name, View view, bool active) -> engine::SceneObject& {
     auto& o = scene().CreateObject(name);
