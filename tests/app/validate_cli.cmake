@@ -1,6 +1,6 @@
 # The command-line checks of building files: `cobbleton validate` on the files of the building
-# file corpus (fuzz/corpus/building_file) and on paths that hold no building file. Each case
-# checks the exit code and one line of output.
+# file corpus (fuzz/corpus/building_file) and on paths that hold no building file, and
+# tools/make_buildings.py's arguments. Each case checks the exit code and one line of output.
 set(VALIDATE_CORPUS ${CMAKE_SOURCE_DIR}/fuzz/corpus/building_file)
 set(CLI_SCRATCH ${CMAKE_CURRENT_BINARY_DIR}/cli_scratch)
 
@@ -47,3 +47,18 @@ validate_case(device 1 "/dev/null: is not a regular file" /dev/null)
 # One bad file among good ones fails the run and still passes the others.
 validate_case(mixed 1 "valid_one_cell.json: ok" ${VALIDATE_CORPUS}/bad_colour.json ${VALIDATE_CORPUS}/valid_one_cell.json)
 
+# tools/make_buildings.py: usage and wrong arguments write nothing; content/ is what it makes.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  set(MAKE_BUILDINGS ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/make_buildings.py)
+  set(MAKE_OUT ${CLI_SCRATCH}/make_buildings)
+  cli_case(tools.make_buildings.help 0 "usage: make_buildings.py" UNTOUCHED ${MAKE_OUT}
+    COMMAND ${MAKE_BUILDINGS} --help --out ${MAKE_OUT})
+  cli_case(tools.make_buildings.unknown_flag 2 "unrecognized arguments: --frobnicate" UNTOUCHED ${MAKE_OUT}
+    COMMAND ${MAKE_BUILDINGS} --frobnicate --out ${MAKE_OUT})
+  cli_case(tools.make_buildings.stray_word 2 "unrecognized arguments: content" UNTOUCHED ${MAKE_OUT}
+    COMMAND ${MAKE_BUILDINGS} content --out ${MAKE_OUT})
+  cli_case(tools.make_buildings.check_of_a_missing_folder 1 "greathall.json: differs" UNTOUCHED ${MAKE_OUT}
+    COMMAND ${MAKE_BUILDINGS} --check --out ${MAKE_OUT})
+  cli_case(tools.make_buildings.shipped_content_is_current 0 "" COMMAND ${MAKE_BUILDINGS} --check)
+endif()
