@@ -1,5 +1,7 @@
-// Reads and validates arbitrary bytes as a building file. Corpus: content/Buildings.
-//   ./build/fuzz/fuzz/building_file_fuzz -max_total_time=120 corpus/ content/Buildings
+// Reads and validates arbitrary bytes as a building file, with the game's lenient read and the
+// validator's strict one. Seeds: fuzz/corpus/building_file (small good and bad files; ctest
+// replays them) and content/Buildings.
+//   ./build/fuzz/fuzz/building_file_fuzz -max_total_time=120 corpus/ fuzz/corpus/building_file content/Buildings
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -9,6 +11,8 @@
 #include "engine/core/log.h"
 #include "site/block_lookup.h"
 #include "site/building_data.h"
+#include "site/building_manager.h"
+#include "site/validate_files.h"
 
 namespace {
 const cobbleton::BlockLookup& Lookup() {
@@ -19,18 +23,35 @@ const cobbleton::BlockLookup& Lookup() {
   }();
   return *lookup;
 }
+
+bool WithinBounds(const cobbleton::BuildingData& d) {
+  return d.DimensionsX >= cobbleton::kMinBuildingSide && d.DimensionsX <= cobbleton::kMaxBuildingSide &&
+         d.DimensionsY >= cobbleton::kMinBuildingSide && d.DimensionsY <= cobbleton::kMaxBuildingSide &&
+         d.LayerCount <= cobbleton::kMaxBuildingLayers;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using cobbleton::ReadMode;
   engine::Log::SetQuiet(true);
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  cobbleton::BuildingData building;
-  const auto problems = cobbleton::CheckBuildingText(text, &Lookup(), &building);
-  for (const auto& p : problems) (void)cobbleton::FormatProblem("fuzz", p);
-  // A file that passes must write back and pass again.
-  if (problems.empty()) {
-    const std::string written = cobbleton::WriteBuilding(building);
-    if (!cobbleton::CheckBuildingText(written, &Lookup()).empty()) __builtin_trap();
+  (void)cobbleton::NotTextProblem(text);
+  (void)cobbleton::BuildingManager::Load(text);
+
+  cobbleton::BuildingData lenient, strict;
+  const auto lenientProblems = cobbleton::CheckBuildingText(text, &Lookup(), &lenient);
+  const auto strictProblems = cobbleton::CheckBuildingText(text, &Lookup(), &strict, ReadMode::Strict);
+  for (const auto& p : strictProblems) (void)cobbleton::FormatProblem("fuzz", p);
+  // What the strict read passes, the lenient one passes with the same records.
+  if (strictProblems.empty() && (!lenientProblems.empty() || !(strict == lenient))) __builtin_trap();
+  // A file that passes lies within the bounds, writes back and passes again in the same read.
+  if (lenientProblems.empty()) {
+    if (!WithinBounds(lenient)) __builtin_trap();
+    if (!cobbleton::CheckBuildingText(cobbleton::WriteBuilding(lenient), &Lookup()).empty()) __builtin_trap();
+  }
+  if (strictProblems.empty()) {
+    const std::string written = cobbleton::WriteBuilding(strict);
+    if (!cobbleton::CheckBuildingText(written, &Lookup(), nullptr, ReadMode::Strict).empty()) __builtin_trap();
   }
   return 0;
 }

@@ -3,12 +3,14 @@
 //
 // One format serves the shipped buildings (content/Buildings), the editor's output and the
 // site's saved progress. Writers emit keys in the fixed order below and records layer by layer
-// (x outer, y inner); readers take keys in any order and default a missing one.
+// (x outer, y inner); readers take keys in any order. The game's read is lenient (a missing key
+// takes its default, an unknown one is passed over, so older files still load); the validator's
+// read is strict and refuses every such file.
 //
 // Nothing in play lays a building out before ValidateBuilding has passed it: the site and the
 // editor index their grids by the records' cells and would otherwise read outside them.
 //
-// Sections: enumerations, records, reading, writing, validation.
+// Sections: enumerations, bounds, records, reading, writing, validation.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +28,15 @@ class BlockLookup;
 enum class BlockType : int { Base = 0, Diggable = 1, Buildable = 2, Empty = 3 };
 enum class RewardType : int { GoldAmount = 0, GemAmount = 1, BuilderBox = 2, Bomb = 3, XP = 4 };
 inline constexpr int kRewardTypeCount = 5;
+
+// --- bounds ---------------------------------------------------------------------------------
+
+// The largest grid a building may have, for every reader and for the building editor: a file
+// beyond these is refused before any grid is sized from it, so the cell count
+// (at most 64 x 64 x 64) never overflows.
+inline constexpr int kMinBuildingSide = 1;     // cells along x and along y
+inline constexpr int kMaxBuildingSide = 64;
+inline constexpr int kMaxBuildingLayers = 64;  // LayerCount: diggable layers, base and building layers
 
 // Grid position (x, y, z). For a block on the site z is the layer index; in a file record the
 // third value is GridZ (relative to the base layer).
@@ -89,15 +100,25 @@ struct BuildingProblem {
 
 // --- reading --------------------------------------------------------------------------------
 
+// Lenient: the game's read. Strict: the validator's, which also refuses what the lenient read
+// passes over: a missing key (every key the writers write is required), an unknown key, a key
+// given twice in one object, a RewardData that is not an object (even when HasReward is false)
+// or holds a wrong value, a hexColour that is not a colour (empty is allowed: the template's
+// tint), a negative Progress, a Rewards that is not an array.
+enum class ReadMode { Lenient, Strict };
+
 struct BuildingParse {
   std::optional<BuildingData> data;        // set when the text is a building record
   std::vector<BuildingProblem> problems;   // why it is not (parse position, wrong value kinds)
+  // Lenient read only: what the strict read would have refused, read with defaults instead.
+  // (Keys given twice are only found by the strict read.)
+  std::vector<BuildingProblem> notes;
 };
 
-// Parses a building file. Keys may come in any order; a missing key takes its default. A value
-// of the wrong kind (a text where a number belongs, a fraction where a whole number belongs,
-// a number outside the 32-bit range) is a problem, not a crash. Never throws.
-[[nodiscard]] BuildingParse ParseBuilding(std::string_view text);
+// Parses a building file. Keys may come in any order. A value of the wrong kind (a text where a
+// number belongs, a fraction where a whole number belongs, a number outside the 32-bit range) is
+// a problem, not a crash. Never throws. The sizes are not checked here: see SizeProblems.
+[[nodiscard]] BuildingParse ParseBuilding(std::string_view text, ReadMode mode = ReadMode::Lenient);
 
 // --- writing --------------------------------------------------------------------------------
 
@@ -110,7 +131,11 @@ void SortIntoWriteOrder(BuildingData& data);
 
 // --- validation -----------------------------------------------------------------------------
 
-// Every invariant of a well-formed file: dimensions of at least 1, at least the base layer,
+// The sizes against the bounds: each side 1 to 64 cells, 0 to 63 diggable layers, LayerCount
+// from the diggable layers and the base up to 64. One problem per size broken, naming it.
+[[nodiscard]] std::vector<BuildingProblem> SizeProblems(const BuildingData& data);
+
+// Every invariant of a well-formed file: the sizes within the bounds (SizeProblems),
 // one record per cell of every layer (DimensionsX x DimensionsY x LayerCount records, none
 // duplicated, none missing), each record's cell and layer index inside the grid, finite
 // numbers, and, when `lookup` is given, a template for every BlockID and every reward id.
@@ -119,9 +144,11 @@ void SortIntoWriteOrder(BuildingData& data);
 [[nodiscard]] std::vector<BuildingProblem> ValidateBuilding(const BuildingData& data,
                                                             const BlockLookup* lookup);
 
-// Parse and validate in one step; problems of both kinds.
+// Parse and validate in one step; problems of both kinds (validation only runs on text that
+// parses without a problem).
 [[nodiscard]] std::vector<BuildingProblem> CheckBuildingText(std::string_view text,
                                                              const BlockLookup* lookup,
-                                                             BuildingData* out = nullptr);
+                                                             BuildingData* out = nullptr,
+                                                             ReadMode mode = ReadMode::Lenient);
 
 }  // namespace cobbleton

@@ -19,17 +19,30 @@ std::string BuildingNameProblem(std::string_view name) {
   return {};
 }
 
-std::optional<BuildingData> BuildingManager::Load(std::string_view s) {
-  BuildingParse parse = ParseBuilding(s);
-  for (const auto& p : parse.problems) engine::Log::Warning(FormatProblem("building file", p));
+namespace {
+
+// The lenient read: a file that does not parse, or whose grid is beyond the bounds, is refused
+// with an error; what an older file leaves out is read with defaults, and one warning says so.
+std::optional<BuildingData> ReadLeniently(std::string_view text, std::string_view name) {
+  BuildingParse parse = ParseBuilding(text);
+  if (parse.data) parse.problems = SizeProblems(*parse.data);
+  if (!parse.problems.empty()) {
+    for (const auto& p : parse.problems) engine::Log::Error(FormatProblem(name, p));
+    return std::nullopt;
+  }
+  if (!parse.notes.empty()) {
+    std::string line = FormatProblem(name, parse.notes.front()) + "; read leniently";
+    if (parse.notes.size() > 1) line += " (and " + std::to_string(parse.notes.size() - 1) + " more like it)";
+    engine::Log::Warning(line + ". `cobbleton validate` lists them.");
+  }
   return std::move(parse.data);
 }
 
-std::optional<BuildingData> BuildingManager::Load(const TextAsset& t) {
-  BuildingParse parse = ParseBuilding(t.text);
-  for (const auto& p : parse.problems) engine::Log::Warning(FormatProblem(t.name, p));
-  return std::move(parse.data);
-}
+}  // namespace
+
+std::optional<BuildingData> BuildingManager::Load(std::string_view s) { return ReadLeniently(s, "building file"); }
+
+std::optional<BuildingData> BuildingManager::Load(const TextAsset& t) { return ReadLeniently(t.text, t.name); }
 
 bool BuildingManager::SetFilename(std::string_view name) {
   if (const std::string why = BuildingNameProblem(name); !why.empty()) {

@@ -17,8 +17,10 @@ namespace cobbleton {
 
 class BuildingManager : public engine::Component, public engine::SingleInstance<BuildingManager> {
  public:
-  // Parses a building file. JSON that does not parse (or holds values of the wrong kind) logs
-  // its problem and gives nullopt. No invariant check here: see ValidateBuilding.
+  // Parses a building file, leniently (missing keys take their defaults, with one warning).
+  // JSON that does not parse, values of the wrong kind and a grid beyond the bounds
+  // (SizeProblems) log an error each and give nullopt. No other invariant is checked here: see
+  // ValidateBuilding.
   [[nodiscard]] static std::optional<BuildingData> Load(std::string_view s);
   [[nodiscard]] static std::optional<BuildingData> Load(const TextAsset& t);
 

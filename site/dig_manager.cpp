@@ -32,6 +32,23 @@ const std::vector<std::vector<Block*>>& NoGrid() {
   return empty;
 }
 
+std::string GridText(const BuildingData& d) {
+  return std::to_string(d.DimensionsX) + " x " + std::to_string(d.DimensionsY) + " cells with " +
+         std::to_string(d.LayerCount) + " layers (" + std::to_string(d.DiggableLayerCount) + " diggable)";
+}
+
+// Why saved progress cannot be the building `info` of its level (its grid is another), or empty.
+std::string OtherGrid(const BuildingData& saved, const BuildingInfo& info) {
+  const BuildingParse shipped = ParseBuilding(info.Data.text);
+  if (!shipped.data) return {};  // the shipped file's own fault is reported when it is laid out
+  const BuildingData& d = *shipped.data;
+  if (saved.DimensionsX == d.DimensionsX && saved.DimensionsY == d.DimensionsY &&
+      saved.DiggableLayerCount == d.DiggableLayerCount && saved.LayerCount == d.LayerCount) {
+    return {};
+  }
+  return "the saved site is " + GridText(saved) + "; \"" + info.Data.name + "\" is " + GridText(d);
+}
+
 }  // namespace
 
 DigManager::DigManager() {
@@ -488,6 +505,13 @@ void DigManager::Load(LoadDataWrapper loadedData) {
   if (!problems.empty()) {
     for (const auto& p : problems) engine::Log::Warning(FormatProblem("buildProgress", p));
     engine::Log::Warning("Saved building progress is malformed; laying out \"" + info.Data.name + "\" afresh.");
+    Load(info.Data);
+    return;
+  }
+  if (const std::string other = OtherGrid(saved, info); !other.empty()) {
+    engine::Log::Warning("buildProgress: " + other);
+    engine::Log::Warning("Saved building progress is not this level's building; laying out \"" + info.Data.name +
+                         "\" afresh.");
     Load(info.Data);
     return;
   }

@@ -7,10 +7,15 @@ gable or pyramid roof. Rewards are hidden in a handful of blocks. The output is 
 building file the game writes itself, so reading and writing a shipped file gives it back byte
 for byte.
 
-    python3 tools/make_buildings.py            # rewrites content/
-    python3 tools/make_buildings.py --check    # exits 1 if content/ differs from the output
+    python3 tools/make_buildings.py               # rewrites content/
+    python3 tools/make_buildings.py --check       # exits 1 if content/ differs from the output
+    python3 tools/make_buildings.py --out DIR     # writes (or with --check, compares) DIR instead
+
+The block and reward tables are always read from content/. A wrong argument writes nothing and
+exits 2.
 """
 
+import argparse
 import json
 import random
 import sys
@@ -215,35 +220,54 @@ PROGRESSIONS = {
 }
 
 
-def outputs():
+def outputs(out):
     tables = load_tables()
     files = {}
     for plan in BUILDINGS:
-        files[CONTENT / "Buildings" / f"{plan['name']}.json"] = Plan(plan, tables).text()
+        files[out / "Buildings" / f"{plan['name']}.json"] = Plan(plan, tables).text()
     for group, steps in PROGRESSIONS.items():
         doc = {"name": group, "buildings": [
             {"BuildingName": n, "Data": data, "LayerStrengthScaling": scale, "skyId": sky, "RewardXP": xp,
              "icon": data} for (n, data, scale, sky, xp) in steps]}
-        files[CONTENT / "progressions" / f"{group}.json"] = json.dumps(doc, indent=2) + "\n"
+        files[out / "progressions" / f"{group}.json"] = json.dumps(doc, indent=2) + "\n"
     return files
 
 
-def main():
-    check = "--check" in sys.argv[1:]
+def parse_args(argv):
+    parser = argparse.ArgumentParser(
+        prog="make_buildings.py",
+        description="Write the shipped building files (Buildings/*.json) and the two progressions "
+                    "(progressions/A.json, B.json) into content/.")
+    parser.add_argument("--check", action="store_true",
+                        help="write nothing; list the files that differ from the output and exit 1 if any do")
+    parser.add_argument("--out", type=Path, default=CONTENT, metavar="DIR",
+                        help="folder to write or check instead of content/")
+    return parser.parse_args(argv)
+
+
+def shown(path):
+    try:
+        return path.resolve().relative_to(ROOT)
+    except ValueError:
+        return path
+
+
+def main(argv):
+    args = parse_args(argv)  # --help and wrong arguments exit here, before anything is written
     differ = []
-    for path, text in outputs().items():
-        if check:
-            if not path.exists() or path.read_text() != text:
+    for path, text in outputs(args.out).items():
+        if args.check:
+            if not path.is_file() or path.read_text() != text:
                 differ.append(path)
         else:
             path.parent.mkdir(parents=True, exist_ok=True)
             path.write_text(text)
     if differ:
         for p in differ:
-            print(f"{p.relative_to(ROOT)}: differs from tools/make_buildings.py")
+            print(f"{shown(p)}: differs from tools/make_buildings.py")
         return 1
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(main(sys.argv[1:]))

@@ -13,3 +13,5 @@ if(COBBLETON_WINDOW)
   set_tests_properties(app.window_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/validate_cli.cmake)

@@ -21,7 +21,7 @@ TEST(BuildingFile, EveryShippedFileIsWellFormedAndWritesBackByteForByte) {
   for (const auto& asset : reader.GetSavedBuildingFiles()) {
     ++files;
     BuildingData data;
-    const auto problems = CheckBuildingText(asset.text, lookup.get(), &data);
+    const auto problems = CheckBuildingText(asset.text, lookup.get(), &data, ReadMode::Strict);
     EXPECT_TRUE(problems.empty()) << FormatProblem(asset.name, problems.front());
     // The reader ignores the written kind; the kind comes from the template.
     for (auto& b : data.Blocks) b.blockType = lookup->GetBlockForID(b.BlockID)->type;
@@ -158,6 +158,37 @@ TEST(BuildingFile, ValidatorReturnsEveryProblemAndNamesTheHoles) {
   EXPECT_EQ(FormatProblem("f.json", problems[2]), "f.json: cell (1, 0) of layer index 0 has no record");
 }
 
+// A grid beyond the bounds is refused naming the bound, before its size is ever multiplied
+// out: 11806113 x 409891 x 7623851 is 2^65 + 1 cells, which 64-bit arithmetic wraps to one.
+TEST(BuildingFile, SizesBeyondTheGridBoundsAreRefusedNamingTheBound) {
+  struct Case {
+    const char* name;
+    BuildingData data;
+    const char* message;
+  };
+  BuildingData wraps = MakeBuilding(1, 1, 0, 0);
+  wraps.DimensionsX = 11806113;
+  wraps.DimensionsY = 409891;
+  wraps.LayerCount = 7623851;
+  const std::vector<Case> cases = {
+      {"product that wraps to one cell", wraps, "DimensionsX is 11806113; a building has at most 64 cells per side"},
+      {"65 cells along x", MakeBuilding(65, 1, 0, 0), "DimensionsX is 65; a building has at most 64 cells per side"},
+      {"65 cells along y", MakeBuilding(1, 65, 0, 0), "DimensionsY is 65; a building has at most 64 cells per side"},
+      {"65 layers", MakeBuilding(1, 1, 0, 64), "LayerCount is 65; a building has at most 64 layers"},
+      {"64 diggable layers", MakeBuilding(1, 1, 64, 0),
+       "DiggableLayerCount is 64; a building has at most 63 diggable layers (64 layers with the base)"},
+  };
+  const auto lookup = site_test::ShippedLookup();
+  for (const auto& c : cases) {
+    for (const auto& problems : {ValidateBuilding(c.data, lookup.get()), CheckBuildingText(Text(c.data), lookup.get())}) {
+      ASSERT_FALSE(problems.empty()) << c.name;
+      EXPECT_EQ(problems.front().record, -1) << c.name;
+      EXPECT_EQ(problems.front().message, c.message) << c.name;
+    }
+  }
+  EXPECT_TRUE(ValidateBuilding(MakeBuilding(kMaxBuildingSide, kMaxBuildingSide, 2, kMaxBuildingLayers - 3), lookup.get()).empty());
+}
+
 TEST(BuildingFile, DiggableCountZeroPutsTheBaseAtLayerIndexZero) {
   const BuildingData d = MakeBuilding(1, 1, 0, 2);
   EXPECT_TRUE(ValidateBuilding(d, nullptr).empty());
@@ -191,6 +222,18 @@ TEST(BuildingManagerTest, SaveWritesNameDotJsonIntoTheFolder) {
   ASSERT_TRUE(text);
   EXPECT_EQ(BuildingManager::Load(*text), d);
   std::filesystem::remove_all(dir);
+}
+
+TEST(BuildingManagerTest, LoadRefusesAGridBeyondTheBoundsWithAnError) {
+  BuildingData wraps = MakeBuilding(1, 1, 0, 0);
+  wraps.DimensionsX = 11806113;
+  wraps.DimensionsY = 409891;
+  wraps.LayerCount = 7623851;
+  engine::LogCapture log;
+  EXPECT_FALSE(BuildingManager::Load(TextAsset{"huge", WriteBuilding(wraps)}));
+  ASSERT_FALSE(log.Lines().empty());
+  EXPECT_EQ(log.Lines().front().level, engine::LogLevel::Error);
+  EXPECT_EQ(log.Lines().front().text, "huge: DimensionsX is 11806113; a building has at most 64 cells per side");
 }
 
 TEST(BuildingManagerTest, LoadOfBrokenTextLogsAndGivesNothing) {

@@ -260,6 +260,38 @@ TEST_F(DigManagerTest, MalformedSavedProgressFallsBackToTheShippedFile) {
   EXPECT_TRUE(dig.CheckReady());
 }
 
+// Saved progress is laid out only when it is the building of its level and within the bounds;
+// a grid beyond them (its cell count wrapping to one record) is refused before any allocation.
+TEST_F(DigManagerTest, SavedProgressOfAnotherSizeOrBeyondTheBoundsIsLaidOutAfresh) {
+  BuildingData wraps = MakeBuilding(1, 1, 0, 0);
+  wraps.DimensionsX = 11806113;
+  wraps.DimensionsY = 409891;
+  wraps.LayerCount = 7623851;
+  const struct {
+    const char* name;
+    BuildingData saved;
+    const char* message;
+  } cases[] = {
+      {"another building's size", MakeBuilding(2, 2, 1, 1),
+       "buildProgress: the saved site is 2 x 2 cells with 3 layers (1 diggable); \"two\" is 5 x 2 cells with 4 layers "
+       "(1 diggable)"},
+      {"beyond the bounds", wraps, "buildProgress: DimensionsX is 11806113; a building has at most 64 cells per side"},
+  };
+  for (const auto& c : cases) {
+    engine::LogCapture log;
+    SaveTable table;
+    table.Set("buildProgress", WriteBuilding(c.saved));
+    table.Set("currentBuildID", 1);
+    DigManager& dig = ThreeHouses();
+    dig.Load(LoadDataWrapper(table));
+    EXPECT_TRUE(log.Contains(c.message)) << c.name;
+    EXPECT_TRUE(log.Contains("laying out \"two\" afresh.")) << c.name;
+    EXPECT_EQ(dig.GetDimensions().x, 5) << c.name;
+    EXPECT_EQ(dig.LayerCount(), 4) << c.name;
+    scene().Clear();
+  }
+}
+
 TEST_F(DigManagerTest, SavedBuildNumberIsClampedIntoTheProgression) {
   engine::LogCapture log;
   for (int saved : {7, -3}) {
