@@ -120,7 +120,7 @@ void SaveManager::OnApplicationPause(bool paused) {
   // load stamp a second time.
   if (gameStarted && pausePending) {
     pausePending = false;
-    OnReturnToGame.Raise(Clock::SecondsBetween(timeLeft, Clock::Now()));
+    OnReturnToGame.Raise(Clock::SecondsAway(timeLeft, Clock::Now()));
   }
 }
 
@@ -214,7 +214,7 @@ void SaveManager::Load() {
       const std::string* text = StringTag(loadedData, kTimeLeftTag);
       if (text == nullptr) Log::Warning("Failed to load time!");
       timeLeft = GetDateTime(text ? *text : std::string(), now);
-      OnReturnToGame.Raise(Clock::SecondsBetween(timeLeft, now));
+      OnReturnToGame.Raise(Clock::SecondsAway(timeLeft, now));
     }
   } else {
     loadedData.Clear();
@@ -264,8 +264,13 @@ bool SaveManager::Save() {
     }
   }
   const TimePoint now = Clock::Now();
-  next.Set(kTimeLeftTag, SaveDateTime(now));
-  next.Set(kTrustedTimeTag, SaveDateTime(Clock::Trusted()));
+  // A clock that has never read a plausible date gives nothing to count time away from.
+  if (Clock::HasTrusted()) {
+    next.Set(kTimeLeftTag, SaveDateTime(now));
+    next.Set(kTrustedTimeTag, SaveDateTime(Clock::Trusted()));
+  } else {
+    Log::Warning("The clock reads no plausible date; the save carries no time stamp");
+  }
 
   const fs::path path = SavePath();
   std::error_code ec;

@@ -13,7 +13,8 @@
 // only then does the game start new. Only DeleteSave removes a save.
 //
 // Store-owned tags: "timeLeft" (date text of the last save), "trustedTime" (the clock's trusted
-// mark, date text; see engine/time/clock.h) and the seal "saveCheck".
+// mark, date text; see engine/time/clock.h) and the seal "saveCheck". Both stamps are left out
+// while the clock has never read a plausible date.
 //
 // "Now" always comes from engine::Clock. Frame thread only.
 #pragma once
@@ -40,8 +41,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // The save file's path relative to the data folder.
   std::string filename = "Cobbleton/saveData.txt";
 
-  // Seconds since the last save: after every participant loaded from a file (before OnLoad),
-  // and on a resume that follows a pause. Static: subscribe through Component::Subscribe so an
+  // Seconds since the last save, never negative: after every participant loaded from a file
+  // (before OnLoad), and on a resume that follows a pause. A stamp outside the clock's
+  // plausible years counts as none ("Failed to load time!", no time away). Static: subscribe through Component::Subscribe so an
   // old scene's object is never called.
   static inline engine::Event<double> OnReturnToGame;
   // Every participant has loaded or taken its defaults. Cleared when the scene unloads.

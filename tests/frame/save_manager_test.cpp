@@ -296,6 +296,68 @@ TEST_F(SaveManagerTest, MalformedStampCountsNoTimeAway) {
   EXPECT_EQ(returns[0], 0.0);
 }
 
+// 2262-04-12 lies just past what a time point holds, 3000 far past it, 1600 before it: each used
+// to wrap (a negative time away, six billion seconds of it, or a clock pinned to 2184).
+TEST_F(SaveManagerTest, StampsOutsideTheYears2000To2200CountNoTimeAwayAndMoveNoMark) {
+  for (const char* stamp : {"2262:4:12:0:0:0", "3000:1:1:0:0:0", "1600:1:1:0:0:0", "1999:12:31:0:0:0"}) {
+    SCOPED_TRACE(stamp);
+    SaveTable t;
+    t.Set("timeLeft", std::string(stamp));
+    t.Set("trustedTime", std::string(stamp));
+    ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), SealSaveFile(t)));
+    engine::Clock::Reset();
+    engine::Clock::SetSource([this] { return now; });
+    returns.clear();
+    engine::LogCapture log;
+    StartSession({});
+    EXPECT_TRUE(log.Contains("Failed to load time!"));
+    ASSERT_EQ(returns.size(), 1u);
+    EXPECT_EQ(returns[0], 0.0);
+    EXPECT_EQ(engine::Clock::Trusted(), now);
+    EndSession();
+    EXPECT_EQ(std::get<std::string>(*FileTable().Get("trustedTime")), "2021:3:7:14:5:9");
+    SaveManager::ResetStatics();
+    HookEvents();
+  }
+}
+
+TEST_F(SaveManagerTest, SystemClockOnAnImplausibleDateMovesNothing) {
+  StartSession({{"a", 1}});
+  EndSession();
+  const auto saved = now;
+  engine::Clock::Reset();
+  engine::Clock::SetSource([this] { return now; });
+  now = *engine::Clock::FromUtc({2250, 1, 1});
+  StartSession({{"a", 0}});
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_EQ(returns[0], 0.0);
+  EndSession();
+  EXPECT_EQ(std::get<std::string>(*FileTable().Get("timeLeft")), "2021:3:7:14:5:9");
+  EXPECT_EQ(std::get<std::string>(*FileTable().Get("trustedTime")), "2021:3:7:14:5:9");
+
+  // The clock put right again: the hour since the last real stamp is time away.
+  engine::Clock::Reset();
+  engine::Clock::SetSource([this] { return now; });
+  now = saved + hours(1);
+  StartSession({{"a", 0}});
+  ASSERT_EQ(returns.size(), 2u);
+  EXPECT_NEAR(returns[1], 3600, 1e-6);
+}
+
+// A new game on a clock that never read a plausible date: nothing to count time from, so the
+// save carries no stamp and the next start counts no time away.
+TEST_F(SaveManagerTest, NewGameOnAnImplausibleClockSavesNoStamp) {
+  now = *engine::Clock::FromUtc({2250, 1, 1});
+  StartSession({{"a", 1}});
+  EndSession();
+  EXPECT_FALSE(FileTable().Has("timeLeft"));
+  EXPECT_FALSE(FileTable().Has("trustedTime"));
+  now = *engine::Clock::FromUtc({2021, 3, 7, 14, 5, 9});
+  StartSession({{"a", 0}});
+  EXPECT_TRUE(returns.empty());
+  EXPECT_EQ(parts[0]->value, 1);
+}
+
 TEST_F(SaveManagerTest, FileNameThatLeavesTheDataFolderIsRefused) {
   StartSession({}, false);
   engine::LogCapture log;
