@@ -206,6 +206,30 @@ TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
   EXPECT_EQ(engine::Files::ReadAll(BackupFile()).value(), backup);
 }
 
+TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  parts[0]->value = 2;
+  EndSession();  // file holds 2, backup holds 1
+  std::string damaged = engine::Files::ReadAll(SaveFile()).value();
+  damaged[6] = 'X';  // "saveXheck"
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+
+  engine::LogCapture log;
+  StartSession({{"a", 0}});
+  EXPECT_EQ(parts[0]->value, 1);
+  EXPECT_TRUE(log.Contains("save check is damaged"));
+  now += seconds(1);
+  EXPECT_TRUE(save->Save());
+  EndSession();
+  for (const fs::path& file : {SaveFile(), BackupFile()}) {
+    const SaveOpenResult r = OpenSaveFile(engine::Files::ReadAll(file).value_or(""));
+    ASSERT_TRUE(r.read.Ok()) << file;
+    EXPECT_TRUE(r.sealed) << file;
+    EXPECT_FALSE(r.read.table->Has("saveXheck")) << file;
+  }
+}
+
 TEST_F(SaveManagerTest, NeitherFileReadableStartsNewAndKeepsBoth) {
   ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), "garbage"));
   ASSERT_TRUE(engine::Files::WriteAtomic(BackupFile(), "older garbage"));
