@@ -8,9 +8,12 @@
 // Files, beside each other in the data folder:
 //   <filename>                    the save (sealed, see save_file.h)
 //   <filename>.bak                the previous readable save, kept at every write
-//   <filename>.unreadable-<UTC>   a file that could not be read, copied aside byte for byte
+//   <filename>.unreadable-<UTC>   a file that could not be read, renamed aside as it stands
+//                                 ("-2", "-3", ... added rather than replace an earlier one)
 // A file that cannot be read is never half-loaded: it is kept aside, the backup is tried, and
-// only then does the game start new. Only DeleteSave removes a save.
+// only then does the game start new. Whatever stands at the path and is no readable save (a
+// damaged file, a folder, a FIFO, a link to a device, a file over the read limit) counts as
+// unreadable, with the reason in the log. Only DeleteSave removes a save.
 //
 // Store-owned tags: "timeLeft" (date text of the last save), "trustedTime" (the clock's trusted
 // mark, date text; see engine/time/clock.h) and the seal "saveCheck". Both stamps are left out
@@ -95,9 +98,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
 
   // The table of the save, else of the backup, else nullopt (a new game).
   std::optional<SaveTable> ReadBestSave();
-  // Copies `bytes` aside beside `from`; the path written, or empty when it could not.
-  std::filesystem::path KeepAside(const std::filesystem::path& from, const std::string& bytes);
-  [[nodiscard]] bool AlreadyKept(const std::string& bytes) const;
+  // Renames the unreadable file at `path` aside and logs why it could not be read; the new
+  // path, or empty when it stays in place.
+  std::filesystem::path KeepAside(const std::filesystem::path& path, const std::string& why);
   void NoteFailedLoad(const ISaveLoad& participant, const std::string& exception);
   [[nodiscard]] bool LoadFailed(const ISaveLoad* participant) const;
 
@@ -110,7 +113,6 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;
-  std::vector<std::string> keptAside;  // unreadable files already copied aside this session
 };
 
 }  // namespace cobbleton

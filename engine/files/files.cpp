@@ -1,6 +1,8 @@
 #include "engine/files/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <system_error>
 
@@ -85,6 +87,25 @@ std::optional<std::string> Files::ReadAll(const fs::path& path, std::string* why
   if (got > limit) return fail("too large (more than " + std::to_string(limit) + " bytes)");
   bytes.resize(got);
   return bytes;
+}
+
+fs::path Files::MoveAside(const fs::path& from, const std::string& suffix, std::string* why) {
+  const std::string base = from.string() + suffix;
+  for (int n = 1; n <= 1000; ++n) {
+    const fs::path to = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) break;
+    // A file system without the no-replace rename: look first (a race here is the only risk).
+    std::error_code ec;
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
+    fs::rename(from, to, ec);
+    if (!ec) return to;
+    errno = ec.value();
+    break;
+  }
+  if (why) *why = errno == EEXIST ? std::string("every name is taken") : std::strerror(errno);
+  return {};
 }
 
 bool Files::WriteAtomic(const fs::path& path, std::string_view bytes) {

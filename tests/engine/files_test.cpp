@@ -84,3 +84,25 @@ TEST_F(FilesTest, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilesTest, MoveAsideRenamesWhatStandsThereAndNeverReplaces) {
+  fs::create_directories(dir);
+  ASSERT_TRUE(Files::WriteAtomic(dir / "save.kept", "earlier"));
+  ASSERT_TRUE(Files::WriteAtomic(dir / "save", "second"));
+  EXPECT_EQ(Files::MoveAside(dir / "save", ".kept"), dir / "save.kept-2");
+  EXPECT_EQ(Files::ReadAll(dir / "save.kept").value(), "earlier");
+  EXPECT_EQ(Files::ReadAll(dir / "save.kept-2").value(), "second");
+  EXPECT_FALSE(fs::exists(dir / "save"));
+
+  fs::create_symlink("/dev/zero", dir / "link");
+  EXPECT_EQ(Files::MoveAside(dir / "link", ".kept"), dir / "link.kept");
+  EXPECT_EQ(fs::read_symlink(dir / "link.kept"), fs::path("/dev/zero"));
+
+  std::string why;
+  EXPECT_TRUE(Files::MoveAside(dir / "none", ".kept", &why).empty());
+  EXPECT_EQ(why, "No such file or directory");
+}
+
+}  // namespace

@@ -1,6 +1,9 @@
 #include "frame/save_manager.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "engine/core/log.h"
 #include "frame/frame_fixture.h"
@@ -228,6 +231,88 @@ TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {
     EXPECT_TRUE(r.sealed) << file;
     EXPECT_FALSE(r.read.table->Has("saveXheck")) << file;
   }
+}
+
+// What may stand at the save's path instead of a save: each is refused at once with the reason,
+// renamed aside as it is (a link stays a link, nothing is read or copied), and the game goes on
+// from the backup and saves again.
+TEST_F(SaveManagerTest, SpecialOrHugeSaveIsRefusedAtOnceAndMovedAside) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+    fs::file_type kept;
+  };
+  const Case cases[] = {
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file",
+       fs::file_type::symlink},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file",
+       fs::file_type::fifo},
+      {"3 GiB file",
+       [](const fs::path& p) {
+         ASSERT_TRUE(engine::Files::WriteAtomic(p, "x"));
+         fs::resize_file(p, 3ull << 30);  // sparse: takes no room on the disk
+       },
+       "too large (3221225472 bytes; the limit is 67108864)", fs::file_type::regular},
+      {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "is a folder",
+       fs::file_type::directory},
+  };
+  StartSession({{"a", 1}});
+  EndSession();
+  const std::string good = engine::Files::ReadAll(SaveFile()).value();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "Cobbleton");
+    ASSERT_TRUE(engine::Files::WriteAtomic(BackupFile(), good));
+    c.make(SaveFile());
+    engine::LogCapture log;
+    StartSession({{"a", 0}});
+    EXPECT_EQ(parts[0]->value, 1);
+    const std::string kept = SaveFile().string() + ".unreadable-20210307T140509Z";
+    EXPECT_TRUE(log.Contains("Save file " + SaveFile().string() + " could not be read (" + c.why + "); kept it as " +
+                             kept));
+    EXPECT_EQ(fs::symlink_status(kept).type(), c.kept);
+    EndSession();
+    EXPECT_TRUE(OpenSaveFile(engine::Files::ReadAll(SaveFile()).value_or("")).read.Ok());
+  }
+}
+
+TEST_F(SaveManagerTest, DamagedFilesAreRenamedAsideNeverOverAnEarlierOne) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  EndSession();  // file and backup hold 1
+  const auto inode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  std::vector<std::pair<ino_t, std::string>> damaged;
+  for (const char* junk : {"first junk", "second junk"}) {
+    ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), junk));
+    damaged.emplace_back(inode(SaveFile()), junk);
+    StartSession({{"a", 0}});  // the same second: the kept names meet
+    EXPECT_EQ(parts[0]->value, 1);
+    EndSession();
+  }
+  const std::string kept = SaveFile().string() + ".unreadable-20210307T140509Z";
+  EXPECT_EQ(inode(kept), damaged[0].first);
+  EXPECT_EQ(engine::Files::ReadAll(kept).value_or(""), damaged[0].second);
+  EXPECT_EQ(inode(kept + "-2"), damaged[1].first);
+  EXPECT_EQ(engine::Files::ReadAll(kept + "-2").value_or(""), damaged[1].second);
+}
+
+TEST_F(SaveManagerTest, FileDamagedDuringPlayIsMovedAsideAndTheSaveWritten) {
+  StartSession({{"a", 1}});
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), "junk written meanwhile"));
+  struct stat junk {};
+  ASSERT_EQ(::stat(SaveFile().c_str(), &junk), 0);
+  engine::LogCapture log;
+  parts[0]->value = 5;
+  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(log.Contains("kept it as " + SaveFile().string() + ".unreadable-20210307T140509Z"));
+  struct stat kept {};
+  ASSERT_EQ(::stat((SaveFile().string() + ".unreadable-20210307T140509Z").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, junk.st_ino);  // renamed, not copied
+  EXPECT_EQ(std::get<std::int32_t>(*FileTable().Get("a")), 5);
 }
 
 TEST_F(SaveManagerTest, NeitherFileReadableStartsNewAndKeepsBoth) {
