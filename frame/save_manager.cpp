@@ -241,6 +241,11 @@ bool SaveManager::Save() {
   // Before the load, participants hold only their creation defaults; writing them would
   // replace the player's save with a new game.
   if (!gameStarted) return false;
+  lastSaveFailed = !WriteSave();
+  return !lastSaveFailed;
+}
+
+bool SaveManager::WriteSave() {
   Log::Info("Saving!");
   SaveTable next = loadedData;
   for (ISaveLoad* p : GetAllSaveable()) {

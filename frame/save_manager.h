@@ -61,6 +61,10 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // is prevented, before the first load, when a participant's Save throws, or when the file
   // cannot be written.
   bool Save();
+  // The latest save that had something to write could not write it (a participant threw, the
+  // file could not be written). A save that is prevented or comes before the first load
+  // changes nothing. The front ends read it after the quit's save to exit non-zero.
+  [[nodiscard]] bool LastSaveFailed() const { return lastSaveFailed; }
   // Deletes the save and its backup, if any, and prevents every later save of this store.
   void DeleteSave();
 
@@ -98,6 +102,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
 
   // The table of the save, else of the backup, else nullopt (a new game).
   std::optional<SaveTable> ReadBestSave();
+  // Save() past its checks: the participants' tags and the stamps, written. False when nothing
+  // could be written.
+  bool WriteSave();
   // Renames the unreadable file at `path` aside and logs why it could not be read; the new
   // path, or empty when it stays in place.
   std::filesystem::path KeepAside(const std::filesystem::path& path, const std::string& why);
@@ -110,6 +117,7 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   SaveTable loadedData;
   bool preventSave = false;
   bool gameStarted = false;
+  bool lastSaveFailed = false;
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;

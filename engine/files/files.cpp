@@ -89,6 +89,35 @@ std::optional<std::string> Files::ReadAll(const fs::path& path, std::string* why
   return bytes;
 }
 
+bool Files::PrepareWritableFolder(const fs::path& dir, std::string* why) {
+  const auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (status.type() == fs::file_type::not_found) {
+    fs::create_directories(dir, ec);
+    if (ec) return fail("could not be created (" + ec.message() + ")");
+  } else if (ec) {
+    return fail("cannot be reached (" + ec.message() + ")");
+  } else if (status.type() != fs::file_type::directory) {
+    return fail("is not a folder");
+  }
+  const fs::path probe = dir / (".write-probe-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fail(std::string("is not writable (") + std::strerror(errno) + ")");
+  // One block, as a save needs at least: a full disk still lets an empty file be created.
+  static const char block[4096] = {};
+  const ssize_t n = ::write(fd, block, sizeof block);
+  int error = n < 0 ? errno : (n != static_cast<ssize_t>(sizeof block) ? ENOSPC : 0);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (error != 0) return fail(std::string("is not writable (") + std::strerror(error) + ")");
+  return true;
+}
+
 fs::path Files::MoveAside(const fs::path& from, const std::string& suffix, std::string* why) {
   const std::string base = from.string() + suffix;
   for (int n = 1; n <= 1000; ++n) {

@@ -13,3 +13,12 @@ if(COBBLETON_WINDOW)
   set_tests_properties(app.window_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endif()
+
+# `play` and `sim` on data folders they cannot use (a plain file, read-only, a full disk), a
+# final save that fails, and special files at the save's path: the exit status and the message.
+foreach(case plain_file read_only full_disk final_save_fails special_save_files created)
+  add_test(NAME app.data_dir_${case}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/data_dir_test.sh $<TARGET_FILE:cobbleton> ${case}
+            ${CMAKE_CURRENT_BINARY_DIR}/data_dir_test/${case})
+  set_tests_properties(app.data_dir_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()

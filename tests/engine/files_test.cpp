@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,34 @@ TEST_F(FilesTest, MoveAsideRenamesWhatStandsThereAndNeverReplaces) {
   std::string why;
   EXPECT_TRUE(Files::MoveAside(dir / "none", ".kept", &why).empty());
   EXPECT_EQ(why, "No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, WritableFolderIsCreatedOrRefusedWithTheReason) {
+  ASSERT_TRUE(Files::WriteAtomic(dir / "plain", "x"));
+  struct Case {
+    const char* name;
+    fs::path folder;
+    const char* why;  // nullptr: usable
+  };
+  const Case cases[] = {
+      {"missing, created with its parents", dir / "new/deeper", nullptr},
+      {"existing", dir / "new", nullptr},
+      {"a plain file", dir / "plain", "is not a folder"},
+      {"below a plain file", dir / "plain/sub", "could not be created (Not a directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(Files::PrepareWritableFolder(c.folder, &why), c.why == nullptr) << why;
+    if (c.why) EXPECT_EQ(why, c.why);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "new/deeper"));
+  EXPECT_TRUE(fs::is_empty(dir / "new/deeper"));  // the probe is gone
+  // Read-only folders and full disks are tried by the command-line tests (app.data_dir_*).
 }
 
 }  // namespace

@@ -129,6 +129,25 @@ TEST_F(SaveManagerTest, AfterDeleteSaveNothingIsWritten) {
   EXPECT_TRUE(Files().empty());
 }
 
+TEST_F(SaveManagerTest, AFailedWriteIsReportedUntilASaveSucceeds) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  EXPECT_FALSE(save->LastSaveFailed());
+  fs::remove_all(dir / "Cobbleton");
+  ASSERT_TRUE(engine::Files::WriteAtomic(dir / "Cobbleton", "a plain file where the save's folder goes"));
+  engine::LogCapture log;
+  EXPECT_FALSE(save->Save());
+  EXPECT_TRUE(save->LastSaveFailed());
+  EXPECT_TRUE(log.Contains("Cannot write"));
+  fs::remove(dir / "Cobbleton");
+  EXPECT_TRUE(save->Save());
+  EXPECT_FALSE(save->LastSaveFailed());
+  // Nothing to write is no failure.
+  save->DeleteSave();
+  EXPECT_FALSE(save->Save());
+  EXPECT_FALSE(save->LastSaveFailed());
+}
+
 TEST_F(SaveManagerTest, DeleteSaveWithoutAFileDoesNothing) {
   StartSession({{"a", 1}}, false);
   save->DeleteSave();
