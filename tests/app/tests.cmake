@@ -9,7 +9,7 @@ if(COBBLETON_WINDOW)
   target_link_libraries(screenshot_check PRIVATE m)
   add_test(NAME app.window_screenshot
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/window_test.sh $<TARGET_FILE:cobbleton> $<TARGET_FILE:screenshot_check>
-            ${CMAKE_CURRENT_BINARY_DIR}/window_test.png)
+            ${CMAKE_CURRENT_BINARY_DIR}/window_test.png ${CMAKE_CURRENT_BINARY_DIR}/window_test_data)
   set_tests_properties(app.window_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endif()

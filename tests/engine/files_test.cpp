@@ -16,13 +16,22 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("cobbleton-files-" + std::to_string(::getpid()));
+  std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override {
     Files::SetDataDir({});
     ::unsetenv("COBBLETON_DATA_DIR");
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);  // the run's throwaway data home, for the tests after
     fs::remove_all(dir);
   }
 };
+
+// The net under every test program (tests/common/data_home_guard.cpp): with no folder chosen,
+// the data folder is the run's throwaway one under the build tree, never the player's.
+TEST(TestRun, DataFolderWithNoneChosenIsTheRunsThrowawayOne) {
+  EXPECT_EQ(Files::DataDir(), fs::path(COBBLETON_TEST_DATA_HOME) / "cobbleton");
+  if (const char* home = std::getenv("HOME")) EXPECT_NE(Files::DataDir(), fs::path(home) / ".local/share/cobbleton");
+}
 
 TEST_F(FilesTest, DataFolderPrefersTheFlagThenTheVariableThenXdg) {
   ::setenv("XDG_DATA_HOME", "/xdg", 1);
