@@ -36,7 +36,9 @@ sim() {
 in_namespace() {
   if [ "$(id -u)" != 0 ] || ! unshare -m true 2>/dev/null; then return 1; fi
   unshare -m sh "$0" "$cobbleton" "$case-inside" "$work/inside"
-  exit $?
+  status=$?
+  [ "$status" = 0 ] && cd / && rm -rf "$work"
+  exit "$status"
 }
 
 case "$case" in
@@ -82,10 +84,15 @@ case "$case" in
     ;;
   special_save_files)
     # What stands at the save's path is refused at once, kept aside, and a real save written.
-    for kind in zero fifo; do
+    for kind in zero fifo huge; do
       mkdir -p "$kind/Cobbleton"
-      if [ "$kind" = zero ]; then ln -s /dev/zero "$kind/Cobbleton/saveData.txt"; else mkfifo "$kind/Cobbleton/saveData.txt"; fi
-      play 0 "is not a regular file" "$kind"
+      save="$kind/Cobbleton/saveData.txt"
+      case "$kind" in
+        zero) ln -s /dev/zero "$save"; why="is not a regular file" ;;
+        fifo) mkfifo "$save"; why="is not a regular file" ;;
+        huge) truncate -s 3G "$save"; why="too large (3221225472 bytes" ;;  # sparse: no room taken
+      esac
+      play 0 "$why" "$kind"
       if [ ! -f "$kind/Cobbleton/saveData.txt" ] || ! ls "$kind"/Cobbleton/saveData.txt.unreadable-* >/dev/null 2>&1; then
         echo "FAIL: $kind: no save written or nothing kept aside"; ls -l "$kind/Cobbleton"; failures=$((failures + 1))
       fi
@@ -102,4 +109,8 @@ case "$case" in
     echo "unknown case $case"; exit 2
     ;;
 esac
-[ "$failures" = 0 ]
+[ "$failures" = 0 ] || exit 1
+# Kept only when a case failed, to look at. Inside a namespace the mount points stay busy until
+# it ends; the outer run removes them.
+cd / && rm -rf "$work" 2>/dev/null
+exit 0
