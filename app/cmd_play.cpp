@@ -59,11 +59,12 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   if (!o.script.empty()) ok = script.Run(runtime, failure);
   if (ok && o.frames > 0) runtime.RunFrames(o.frames, PlayScript::kStep);
   runtime.Quit();
+  const bool saved = FinalSaveWritten("play");
   if (!ok) {
     std::cerr << o.script << ":" << failure.line << ": " << failure.message << "\n";
     return 2;
   }
-  return 0;
+  return saved ? 0 : 1;
 }
 
 int PlayWindow(const PlayOptions& o, int width, int height) {
@@ -101,7 +102,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
     std::cerr << "cobbleton play: " << error << "\n";
     return 1;
   }
-  return 0;
+  return FinalSaveWritten("play") ? 0 : 1;
 #else
   (void)o;
   (void)width;
@@ -132,20 +133,24 @@ void AddPlayCommand(CLI::App& cli, int& status) {
       status = 2;
       return;
     }
-    if (!o->dataDir.empty()) engine::Files::SetDataDir(o->dataDir);
-    if (o->headless) {
-      if (o->script.empty() && o->frames == 0) {
-        std::cerr << "cobbleton play: --headless needs --script FILE (or --frames N)\n";
-        status = 2;
-        return;
-      }
-      if (!o->screenshot.empty()) std::cerr << "cobbleton play: --screenshot needs the window; ignored\n";
-      status = PlayHeadless(*o, width, height);
+    if (o->headless && o->script.empty() && o->frames == 0) {
+      std::cerr << "cobbleton play: --headless needs --script FILE (or --frames N)\n";
+      status = 2;
       return;
     }
-    if (!o->script.empty()) {
+    if (!o->headless && !o->script.empty()) {
       std::cerr << "cobbleton play: --script runs with --headless\n";
       status = 2;
+      return;
+    }
+    if (!o->dataDir.empty()) engine::Files::SetDataDir(o->dataDir);
+    if (!PrepareDataFolder("play")) {
+      status = 1;
+      return;
+    }
+    if (o->headless) {
+      if (!o->screenshot.empty()) std::cerr << "cobbleton play: --screenshot needs the window; ignored\n";
+      status = PlayHeadless(*o, width, height);
       return;
     }
     status = PlayWindow(*o, width, height);

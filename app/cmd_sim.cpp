@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/commands.h"
+#include "app/game_setup.h"
 #include "app/sim_run.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -35,8 +36,12 @@ int RunSimCommand(const SimArgs& a) {
     folder = a.dataDir;
   }
   std::error_code ec;
-  fs::create_directories(folder, ec);
   engine::Files::SetDataDir(folder);
+  if (!PrepareDataFolder("sim")) {
+    engine::Files::SetDataDir({});
+    if (throwaway) fs::remove_all(folder, ec);
+    return 1;
+  }
   engine::Log::SetMinimumPrinted(engine::LogLevel::Warning);
 
   SimOptions options;
@@ -48,6 +53,7 @@ int RunSimCommand(const SimArgs& a) {
   const bool ok = RunSim(options, std::cout, live, summary);
   engine::Files::SetDataDir({});
   if (throwaway) fs::remove_all(folder, ec);
+  // A run whose game could not be saved prints no summary: what it played is lost.
   if (!ok) return 1;
   if (a.json) {
     std::cout << summary.ToJson().dump() << "\n";

@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "engine/files/files.h"
+#include "frame/save_manager.h"
 #include "scene/game_scene.h"
 
 namespace app {
@@ -13,6 +15,21 @@ bool BuildGameScene(engine::Runtime& runtime, int builders) {
   if (cobbleton::RegisterGameScenes(runtime, options, problems)) return true;
   std::cerr << "cobbleton: the game's content cannot be played:\n";
   for (const auto& p : problems) std::cerr << "  " << p << "\n";
+  return false;
+}
+
+bool PrepareDataFolder(const char* command) {
+  std::string why;
+  if (engine::Files::PrepareWritableFolder(engine::Files::DataDir(), &why)) return true;
+  std::cerr << "cobbleton " << command << ": the data folder " << engine::Files::DataDir().string() << " " << why
+            << "; choose another with --data-dir\n";
+  return false;
+}
+
+bool FinalSaveWritten(const char* command) {
+  const cobbleton::SaveManager* save = cobbleton::SaveManager::Instance();
+  if (save == nullptr || !save->LastSaveFailed()) return true;
+  std::cerr << "cobbleton " << command << ": the game could not be saved to " << save->SavePath().string() << "\n";
   return false;
 }
 

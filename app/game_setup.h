@@ -12,4 +12,12 @@ namespace app {
 // content problem printed) when the content cannot be played.
 bool BuildGameScene(engine::Runtime& runtime, int builders);
 
+// Before play: the data folder exists (or is created), is a folder and takes a write. False,
+// with "cobbleton COMMAND: the data folder ... <why>" on standard error, when it does not.
+bool PrepareDataFolder(const char* command);
+
+// After the runtime's Quit: whether the save store wrote the game. False, with a message on
+// standard error, when its last save failed; true when there was nothing to write.
+bool FinalSaveWritten(const char* command);
+
 }  // namespace app

@@ -117,6 +117,10 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
   runtime.Quit();  // the save store writes the game
   summary.wallSeconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  if (const auto* save = cobbleton::SaveManager::Instance(); save && save->LastSaveFailed()) {
+    std::cerr << "cobbleton sim: the game could not be saved to " << save->SavePath().string() << "; no summary\n";
+    return false;
+  }
   return true;
 }
 

@@ -37,7 +37,8 @@ inline constexpr double kSimStep = 1.0 / 30.0;
 
 // Runs in the data folder already chosen (engine::Files); saves through the store at the end.
 // Progress goes to `progress`: redrawn with \r when `live`, else a line every few minutes of
-// play. False, with the content problems on standard error, when the game cannot start.
+// play. False, with the reason on standard error, when the game cannot start (its content
+// problems) or when the final save could not be written; the summary is then not to be shown.
 bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSummary& summary);
 
 }  // namespace app

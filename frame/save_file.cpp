@@ -1,6 +1,8 @@
 #include "frame/save_file.h"
 
+#include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace cobbleton {
 namespace {
@@ -199,6 +201,38 @@ std::size_t CountEntries(std::string_view bytes) {
   return n;
 }
 
+// Edits (a byte changed, missing or added) between two short texts, or more than `most`.
+std::size_t EditsBetween(std::string_view a, std::string_view b, std::size_t most) {
+  if ((a.size() > b.size() ? a.size() - b.size() : b.size() - a.size()) > most) return most + 1;
+  std::vector<std::size_t> row(b.size() + 1);
+  for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    std::size_t diagonal = row[0];
+    row[0] = i;
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      const std::size_t above = row[j];
+      row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] == b[j - 1] ? 0 : 1)});
+      diagonal = above;
+    }
+  }
+  return row[b.size()];
+}
+
+// Whether the first entry of a well-formed file is a check that was damaged rather than a
+// participant's tag: its tag is "saveCheck" with at most two bytes changed, missing or added
+// (no tag of the game is that close), or it is an int holding the check of the bytes after it
+// (one chance in four billion for a real first entry). A file from before the check starts
+// with a participant's tag and passes.
+bool LooksLikeADamagedCheck(std::string_view bytes) {
+  Reader first(bytes);
+  SaveTable entry;
+  if (!ReadEntry(first, entry) || entry.Entries().empty()) return false;
+  const auto& [tag, value] = entry.Entries().front();
+  if (EditsBetween(tag, kSaveCheckTag, 2) <= 2) return true;
+  const auto* stored = std::get_if<std::int32_t>(&value);
+  return stored != nullptr && static_cast<std::uint32_t>(*stored) == SealHash(bytes.substr(first.Pos()));
+}
+
 }  // namespace
 
 std::uint32_t SuperFastHash(std::u16string_view units) {
@@ -295,6 +329,9 @@ SaveOpenResult OpenSaveFile(std::string_view bytes) {
     if (table.Has(kSaveCheckTag)) {
       result.read.table.reset();
       result.read.error = SaveReadError{"save check is not the first entry", 0};
+    } else if (LooksLikeADamagedCheck(bytes)) {
+      result.read.table.reset();
+      result.read.error = SaveReadError{"save check is damaged (its first entry is not a well-formed check)", 0};
     }
     return result;
   }

@@ -11,7 +11,9 @@
 // Sealing: the store writes one extra int entry first, "saveCheck", holding a hash of every byte
 // after it. A file cut at an entry boundary is a well-formed shorter table; the seal is how the
 // store tells it from the whole file. Files without a seal (written before it existed) are still
-// read as they stand.
+// read as they stand; they start with a participant's tag. A first entry that is a damaged
+// check (its tag a byte or two off, or any int entry holding the check of what follows) makes
+// the file damaged, not old.
 #pragma once
 
 #include <cstddef>
@@ -68,7 +70,8 @@ struct SaveOpenResult {
   bool sealed = false;  // the file carried a check that matched
 };
 // Reads `bytes`; a file whose first entry is "saveCheck" must match its hash, and the check entry
-// is left out of the table. An empty input is refused (the store never writes one).
+// is left out of the table. A first entry that looks like a damaged check is refused, and so is
+// an empty input (the store never writes one).
 [[nodiscard]] SaveOpenResult OpenSaveFile(std::string_view bytes);
 
 }  // namespace cobbleton

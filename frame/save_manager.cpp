@@ -120,7 +120,7 @@ void SaveManager::OnApplicationPause(bool paused) {
   // load stamp a second time.
   if (gameStarted && pausePending) {
     pausePending = false;
-    OnReturnToGame.Raise(Clock::SecondsBetween(timeLeft, Clock::Now()));
+    OnReturnToGame.Raise(Clock::SecondsAway(timeLeft, Clock::Now()));
   }
 }
 
@@ -147,18 +147,12 @@ std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
 
 // --- load ---
 
-bool SaveManager::AlreadyKept(const std::string& bytes) const {
-  return std::find(keptAside.begin(), keptAside.end(), bytes) != keptAside.end();
-}
-
-fs::path SaveManager::KeepAside(const fs::path& from, const std::string& bytes) {
-  const std::string base = from.string() + ".unreadable-" + Stamp(Clock::Now());
-  fs::path target = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(target, ec); ++n) target = base + "-" + std::to_string(n);
-  if (!engine::Files::WriteAtomic(target, bytes)) return {};
-  keptAside.push_back(bytes);
-  return target;
+fs::path SaveManager::KeepAside(const fs::path& path, const std::string& why) {
+  std::string moveWhy;
+  const fs::path kept = engine::Files::MoveAside(path, ".unreadable-" + Stamp(Clock::Now()), &moveWhy);
+  Log::Error("Save file " + path.string() + " could not be read (" + why + "); " +
+             (kept.empty() ? "could not move it aside (" + moveWhy + "), left it in place" : "kept it as " + kept.string()));
+  return kept;
 }
 
 std::optional<SaveTable> SaveManager::ReadBestSave() {
@@ -168,20 +162,16 @@ std::optional<SaveTable> SaveManager::ReadBestSave() {
     std::error_code ec;
     if (!fs::exists(path, ec)) continue;
     anyFound = true;
-    const std::optional<std::string> bytes = engine::Files::ReadAll(path);
-    if (!bytes) {
-      Log::Error("Save file " + path.string() + " could not be opened; left it in place");
-      continue;
+    std::string why;
+    if (const std::optional<std::string> bytes = engine::Files::ReadAll(path, &why)) {
+      SaveOpenResult opened = OpenSaveFile(*bytes);
+      if (opened.read.Ok()) {
+        if (path != candidates[0]) Log::Warning("Loaded the backup save " + path.string());
+        return std::move(opened.read.table);
+      }
+      why = opened.read.error.Describe();
     }
-    SaveOpenResult opened = OpenSaveFile(*bytes);
-    if (opened.read.Ok()) {
-      if (path != candidates[0]) Log::Warning("Loaded the backup save " + path.string());
-      return std::move(opened.read.table);
-    }
-    const fs::path kept = KeepAside(path, *bytes);
-    Log::Error("Save file " + path.string() + " could not be read (" + opened.read.error.Describe() + "); " +
-               (kept.empty() ? std::string("could not copy it aside, left it in place")
-                             : "kept it as " + kept.string()));
+    (void)KeepAside(path, why);
   }
   if (anyFound) Log::Error("No readable save found; starting a new game");
   return std::nullopt;
@@ -214,7 +204,7 @@ void SaveManager::Load() {
       const std::string* text = StringTag(loadedData, kTimeLeftTag);
       if (text == nullptr) Log::Warning("Failed to load time!");
       timeLeft = GetDateTime(text ? *text : std::string(), now);
-      OnReturnToGame.Raise(Clock::SecondsBetween(timeLeft, now));
+      OnReturnToGame.Raise(Clock::SecondsAway(timeLeft, now));
     }
   } else {
     loadedData.Clear();
@@ -251,6 +241,11 @@ bool SaveManager::Save() {
   // Before the load, participants hold only their creation defaults; writing them would
   // replace the player's save with a new game.
   if (!gameStarted) return false;
+  lastSaveFailed = !WriteSave();
+  return !lastSaveFailed;
+}
+
+bool SaveManager::WriteSave() {
   Log::Info("Saving!");
   SaveTable next = loadedData;
   for (ISaveLoad* p : GetAllSaveable()) {
@@ -264,26 +259,30 @@ bool SaveManager::Save() {
     }
   }
   const TimePoint now = Clock::Now();
-  next.Set(kTimeLeftTag, SaveDateTime(now));
-  next.Set(kTrustedTimeTag, SaveDateTime(Clock::Trusted()));
+  // A clock that has never read a plausible date gives nothing to count time away from.
+  if (Clock::HasTrusted()) {
+    next.Set(kTimeLeftTag, SaveDateTime(now));
+    next.Set(kTrustedTimeTag, SaveDateTime(Clock::Trusted()));
+  } else {
+    Log::Warning("The clock reads no plausible date; the save carries no time stamp");
+  }
 
   const fs::path path = SavePath();
   std::error_code ec;
   if (fs::exists(path, ec)) {
-    const std::optional<std::string> old = engine::Files::ReadAll(path);
-    if (!old) {
-      Log::Error("Save file " + path.string() + " could not be opened; nothing written");
-      return false;
-    }
-    if (OpenSaveFile(*old).read.Ok()) {
+    // The file in place is the backup if it reads; anything else there is moved aside first,
+    // so the write replaces nothing of the player's.
+    std::string why;
+    const std::optional<std::string> old = engine::Files::ReadAll(path, &why);
+    const SaveOpenResult opened = old ? OpenSaveFile(*old) : SaveOpenResult{};
+    if (opened.read.Ok()) {
       if (!engine::Files::WriteAtomic(BackupPath(), *old)) Log::Error("Could not keep the backup save");
-    } else if (!AlreadyKept(*old)) {
-      const fs::path kept = KeepAside(path, *old);
-      if (kept.empty()) {
-        Log::Error("Save file " + path.string() + " could not be read nor copied aside; nothing written");
+    } else {
+      if (old) why = opened.read.error.Describe();
+      if (KeepAside(path, why).empty()) {
+        Log::Error("Nothing written over " + path.string());
         return false;
       }
-      Log::Error("Save file " + path.string() + " could not be read; kept it as " + kept.string());
     }
   }
   if (!engine::Files::WriteAtomic(path, SealSaveFile(next))) return false;

@@ -8,12 +8,16 @@
 // Files, beside each other in the data folder:
 //   <filename>                    the save (sealed, see save_file.h)
 //   <filename>.bak                the previous readable save, kept at every write
-//   <filename>.unreadable-<UTC>   a file that could not be read, copied aside byte for byte
+//   <filename>.unreadable-<UTC>   a file that could not be read, renamed aside as it stands
+//                                 ("-2", "-3", ... added rather than replace an earlier one)
 // A file that cannot be read is never half-loaded: it is kept aside, the backup is tried, and
-// only then does the game start new. Only DeleteSave removes a save.
+// only then does the game start new. Whatever stands at the path and is no readable save (a
+// damaged file, a folder, a FIFO, a link to a device, a file over the read limit) counts as
+// unreadable, with the reason in the log. Only DeleteSave removes a save.
 //
 // Store-owned tags: "timeLeft" (date text of the last save), "trustedTime" (the clock's trusted
-// mark, date text; see engine/time/clock.h) and the seal "saveCheck".
+// mark, date text; see engine/time/clock.h) and the seal "saveCheck". Both stamps are left out
+// while the clock has never read a plausible date.
 //
 // "Now" always comes from engine::Clock. Frame thread only.
 #pragma once
@@ -40,8 +44,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // The save file's path relative to the data folder.
   std::string filename = "Cobbleton/saveData.txt";
 
-  // Seconds since the last save: after every participant loaded from a file (before OnLoad),
-  // and on a resume that follows a pause. Static: subscribe through Component::Subscribe so an
+  // Seconds since the last save, never negative: after every participant loaded from a file
+  // (before OnLoad), and on a resume that follows a pause. A stamp outside the clock's
+  // plausible years counts as none ("Failed to load time!", no time away). Static: subscribe through Component::Subscribe so an
   // old scene's object is never called.
   static inline engine::Event<double> OnReturnToGame;
   // Every participant has loaded or taken its defaults. Cleared when the scene unloads.
@@ -56,6 +61,10 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // is prevented, before the first load, when a participant's Save throws, or when the file
   // cannot be written.
   bool Save();
+  // The latest save that had something to write could not write it (a participant threw, the
+  // file could not be written). A save that is prevented or comes before the first load
+  // changes nothing. The front ends read it after the quit's save to exit non-zero.
+  [[nodiscard]] bool LastSaveFailed() const { return lastSaveFailed; }
   // Deletes the save and its backup, if any, and prevents every later save of this store.
   void DeleteSave();
 
@@ -93,9 +102,12 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
 
   // The table of the save, else of the backup, else nullopt (a new game).
   std::optional<SaveTable> ReadBestSave();
-  // Copies `bytes` aside beside `from`; the path written, or empty when it could not.
-  std::filesystem::path KeepAside(const std::filesystem::path& from, const std::string& bytes);
-  [[nodiscard]] bool AlreadyKept(const std::string& bytes) const;
+  // Save() past its checks: the participants' tags and the stamps, written. False when nothing
+  // could be written.
+  bool WriteSave();
+  // Renames the unreadable file at `path` aside and logs why it could not be read; the new
+  // path, or empty when it stays in place.
+  std::filesystem::path KeepAside(const std::filesystem::path& path, const std::string& why);
   void NoteFailedLoad(const ISaveLoad& participant, const std::string& exception);
   [[nodiscard]] bool LoadFailed(const ISaveLoad* participant) const;
 
@@ -105,10 +117,10 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   SaveTable loadedData;
   bool preventSave = false;
   bool gameStarted = false;
+  bool lastSaveFailed = false;
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;
-  std::vector<std::string> keptAside;  // unreadable files already copied aside this session
 };
 
 }  // namespace cobbleton

@@ -29,8 +29,13 @@ void DesktopLocalNotificationServices::Initialise(std::function<void()> onComple
 
 std::vector<RecordedNotification> DesktopLocalNotificationServices::ReadRecorded() {
   std::vector<RecordedNotification> out;
-  const auto text = engine::Files::ReadAll(RecordPath());
-  if (!text) return out;
+  std::string why;
+  const auto text = engine::Files::ReadAll(RecordPath(), &why);
+  if (!text) {
+    // None recorded yet is the usual case; anything else standing there is worth a word.
+    if (why != "not found") engine::Log::Warning("Recorded notifications " + why + "; starting an empty list");
+    return out;
+  }
   const engine::Json doc = engine::Json::parse(*text, nullptr, false);
   if (doc.is_discarded() || !doc.is_object() || !doc.contains("notifications") || !doc["notifications"].is_array()) {
     engine::Log::Warning("Recorded notifications unreadable; starting an empty list");

@@ -221,10 +221,12 @@ std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::s
 }
 
 std::shared_ptr<BlockLookup> LoadBlockLookup(std::vector<std::string>& problems) {
-  const auto blocks = engine::Files::ReadResource("blocks.json");
-  const auto rewards = engine::Files::ReadResource("rewards.json");
-  if (!blocks) problems.push_back("blocks.json: cannot be read from " + engine::Files::ContentDir().string());
-  if (!rewards) problems.push_back("rewards.json: cannot be read from " + engine::Files::ContentDir().string());
+  std::string blocksWhy, rewardsWhy;
+  const auto blocks = engine::Files::ReadResource("blocks.json", &blocksWhy);
+  const auto rewards = engine::Files::ReadResource("rewards.json", &rewardsWhy);
+  const std::string from = " in " + engine::Files::ContentDir().string();
+  if (!blocks) problems.push_back("blocks.json: " + blocksWhy + from);
+  if (!rewards) problems.push_back("rewards.json: " + rewardsWhy + from);
   if (!blocks || !rewards) return nullptr;
   return LoadBlockLookup(*blocks, *rewards, problems);
 }

@@ -67,8 +67,11 @@ std::vector<TextAsset> BuildingManager::GetSavedBuildingFiles() {
   const auto folder = engine::Files::ContentDir() / "Buildings";
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
-    if (auto text = engine::Files::ReadAll(entry.path())) {
+    std::string why;
+    if (auto text = engine::Files::ReadAll(entry.path(), &why)) {
       allBuildings.push_back({entry.path().stem().string(), std::move(*text)});
+    } else {
+      engine::Log::Warning("Building file " + entry.path().string() + " skipped: " + why);
     }
   }
   std::sort(allBuildings.begin(), allBuildings.end(),

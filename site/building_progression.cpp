@@ -59,9 +59,10 @@ std::optional<BuildingProgression> LoadProgression(std::string_view text, const 
       return;
     }
     const std::string file = "Buildings/" + info.Data.name + ".json";
-    auto text = engine::Files::ReadResource(file);
+    std::string why;
+    auto text = engine::Files::ReadResource(file, &why);
     if (!text) {
-      problems.push_back(where + ": " + file + " cannot be read");
+      problems.push_back(where + ": " + file + " " + why);
       return;
     }
     info.Data.text = std::move(*text);

@@ -14,9 +14,10 @@ std::optional<SiteContent> LoadSiteContent(std::vector<std::string>& problems) {
   if (content.blocks) {
     for (const char* group : {"A", "B"}) {
       const std::string file = std::string("progressions/") + group + ".json";
-      const auto text = engine::Files::ReadResource(file);
+      std::string why;
+      const auto text = engine::Files::ReadResource(file, &why);
       if (!text) {
-        problems.push_back(file + ": cannot be read");
+        problems.push_back(file + ": " + why);
         continue;
       }
       std::vector<std::string> found;

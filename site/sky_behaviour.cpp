@@ -145,9 +145,10 @@ SkyContent LoadSkyContent(std::string_view json, std::vector<std::string>& probl
 }
 
 SkyContent LoadSkyContent(std::vector<std::string>& problems) {
-  const auto text = engine::Files::ReadResource("skies.json");
+  std::string why;
+  const auto text = engine::Files::ReadResource("skies.json", &why);
   if (!text) {
-    problems.push_back("skies.json: cannot be read");
+    problems.push_back("skies.json: " + why);
     return {};
   }
   return LoadSkyContent(*text, problems);

@@ -27,8 +27,9 @@ std::optional<std::vector<SoundEffect>> LoadSoundEffects(std::string* error) {
   std::set<std::string> names;
   for (const auto& path : files) {
     const std::string where = "sounds/" + path.filename().string();
-    const auto text = engine::Files::ReadAll(path);
-    if (!text) return fail(where + ": cannot be read");
+    std::string why;
+    const auto text = engine::Files::ReadAll(path, &why);
+    if (!text) return fail(where + ": " + why);
     const engine::Json json = engine::Json::parse(*text, nullptr, false);
     if (json.is_discarded() || !json.is_object()) return fail(where + ": not a JSON object");
     if (!json.contains("name") || !json["name"].is_string() || json["name"].get<std::string>().empty()) {

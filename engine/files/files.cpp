@@ -1,6 +1,8 @@
 #include "engine/files/files.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <system_error>
 
@@ -85,6 +87,54 @@ std::optional<std::string> Files::ReadAll(const fs::path& path, std::string* why
   if (got > limit) return fail("too large (more than " + std::to_string(limit) + " bytes)");
   bytes.resize(got);
   return bytes;
+}
+
+bool Files::PrepareWritableFolder(const fs::path& dir, std::string* why) {
+  const auto fail = [why](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  std::error_code ec;
+  const fs::file_status status = fs::status(dir, ec);
+  if (status.type() == fs::file_type::not_found) {
+    fs::create_directories(dir, ec);
+    if (ec) return fail("could not be created (" + ec.message() + ")");
+  } else if (ec) {
+    return fail("cannot be reached (" + ec.message() + ")");
+  } else if (status.type() != fs::file_type::directory) {
+    return fail("is not a folder");
+  }
+  const fs::path probe = dir / (".write-probe-" + std::to_string(::getpid()));
+  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return fail(std::string("is not writable (") + std::strerror(errno) + ")");
+  // One block, as a save needs at least: a full disk still lets an empty file be created.
+  static const char block[4096] = {};
+  const ssize_t n = ::write(fd, block, sizeof block);
+  int error = n < 0 ? errno : (n != static_cast<ssize_t>(sizeof block) ? ENOSPC : 0);
+  if (error == 0 && ::fsync(fd) != 0) error = errno;
+  ::close(fd);
+  ::unlink(probe.c_str());
+  if (error != 0) return fail(std::string("is not writable (") + std::strerror(error) + ")");
+  return true;
+}
+
+fs::path Files::MoveAside(const fs::path& from, const std::string& suffix, std::string* why) {
+  const std::string base = from.string() + suffix;
+  for (int n = 1; n <= 1000; ++n) {
+    const fs::path to = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return to;
+    if (errno == EEXIST) continue;
+    if (errno != EINVAL && errno != ENOSYS) break;
+    // A file system without the no-replace rename: look first (a race here is the only risk).
+    std::error_code ec;
+    if (fs::symlink_status(to, ec).type() != fs::file_type::not_found) continue;
+    fs::rename(from, to, ec);
+    if (!ec) return to;
+    errno = ec.value();
+    break;
+  }
+  if (why) *why = errno == EEXIST ? std::string("every name is taken") : std::strerror(errno);
+  return {};
 }
 
 bool Files::WriteAtomic(const fs::path& path, std::string_view bytes) {

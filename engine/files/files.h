@@ -1,5 +1,5 @@
 // Files: the persistent data folder (saves, recorded reminders), the resources folder of text
-// content (content/), whole-file reads and atomic writes.
+// content (content/), whole-file reads, atomic writes and moving a damaged file aside.
 //
 // Data folder: `--data-dir` wins, then the COBBLETON_DATA_DIR variable, then
 // $XDG_DATA_HOME/cobbleton, then ~/.local/share/cobbleton.
@@ -36,6 +36,15 @@ class Files {
   // "cannot be read". Symbolic links are followed to what they name.
   [[nodiscard]] static std::optional<std::string> ReadAll(const fs::path& path, std::string* why = nullptr,
                                                           std::uintmax_t limit = kMaxReadBytes);
+  // Makes `dir` ready to hold the game's files: creates it (and its parents) when missing, then
+  // writes, flushes and removes a small probe file in it, since a folder that exists may still
+  // be read-only or on a full disk. False with `why` set to a reason that reads after the
+  // folder's name: "is not a folder", "could not be created (...)", "is not writable (...)".
+  [[nodiscard]] static bool PrepareWritableFolder(const fs::path& dir, std::string* why = nullptr);
+  // Renames `from` (whatever it is: a file, a link, a FIFO, a folder) to `from` + `suffix`, or
+  // to that name with "-2", "-3", ... added when it is taken: never over anything already there.
+  // The new path, or empty (with `why` set) when it could not be renamed.
+  [[nodiscard]] static fs::path MoveAside(const fs::path& from, const std::string& suffix, std::string* why = nullptr);
   // Writes to a temporary file beside `path`, flushes it to disk, then renames it over `path`,
   // so a crash leaves either the old file or the new one, never half of one. Creates missing
   // folders. Returns false (and logs why) when it cannot.

@@ -1,8 +1,11 @@
 #include "engine/time/clock.h"
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <vector>
+
+#include <time.h>
 
 namespace engine {
 namespace {
@@ -13,12 +16,36 @@ Clock::Source source;
 Clock::TimePoint trusted = Clock::TimePoint::min();
 std::optional<seconds> localOffset;
 
-Clock::TimePoint Raw() { return source ? source() : system_clock::now(); }
+const sys_seconds kEarliest = sys_days{year{2000} / 1 / 1};
+const sys_seconds kLatest = sys_days{year{2201} / 1 / 1} - seconds{1};
+
+// The source's time, or the system clock read in whole seconds first, so that a date the time
+// point cannot hold is seen as the date it is rather than as its wrapped value. `plausible`
+// false means the reading lies outside the window; it is then returned moved into it.
+Clock::TimePoint Raw(bool& plausible) {
+  if (source) {
+    const Clock::TimePoint t = source();
+    plausible = Clock::Plausible(t);
+    return std::clamp(t, Clock::Earliest(), Clock::Latest());
+  }
+  timespec ts{};
+  ::clock_gettime(CLOCK_REALTIME, &ts);
+  const std::optional<Clock::TimePoint> t = Clock::FromUnixTime(ts.tv_sec, ts.tv_nsec);
+  plausible = t.has_value();
+  if (t) return *t;
+  return ts.tv_sec < kEarliest.time_since_epoch().count() ? Clock::Earliest() : Clock::Latest();
+}
 
 }  // namespace
 
+Clock::TimePoint Clock::Earliest() { return time_point_cast<system_clock::duration>(kEarliest); }
+
+Clock::TimePoint Clock::Latest() { return time_point_cast<system_clock::duration>(kLatest); }
+
 Clock::TimePoint Clock::Now() {
-  const TimePoint raw = Raw();
+  bool plausible = false;
+  const TimePoint raw = Raw(plausible);
+  if (!plausible) return HasTrusted() ? trusted : raw;
   if (raw > trusted) trusted = raw;
   return trusted;
 }
@@ -26,7 +53,13 @@ Clock::TimePoint Clock::Now() {
 Clock::TimePoint Clock::Trusted() { return trusted; }
 
 void Clock::Trust(TimePoint t) {
-  if (t > trusted) trusted = t;
+  if (Plausible(t) && t > trusted) trusted = t;
+}
+
+std::optional<Clock::TimePoint> Clock::FromUnixTime(std::int64_t secs, std::int64_t nanos) {
+  if (nanos < 0 || nanos >= 1'000'000'000) return std::nullopt;
+  if (secs < kEarliest.time_since_epoch().count() || secs > kLatest.time_since_epoch().count()) return std::nullopt;
+  return time_point_cast<system_clock::duration>(sys_seconds{seconds{secs}} + nanoseconds{nanos});
 }
 
 void Clock::SetSource(Source s) { source = std::move(s); }
@@ -40,6 +73,8 @@ void Clock::Reset() {
 double Clock::SecondsBetween(TimePoint from, TimePoint to) {
   return duration<double>(to - from).count();
 }
+
+double Clock::SecondsAway(TimePoint from, TimePoint to) { return std::max(0.0, SecondsBetween(from, to)); }
 
 CivilTime Clock::ToUtc(TimePoint t) {
   const auto secs = floor<seconds>(t);
@@ -57,6 +92,8 @@ std::optional<Clock::TimePoint> Clock::FromUtc(const CivilTime& c) {
   const year_month_day ymd{year{c.year}, month{static_cast<unsigned>(c.month)}, day{static_cast<unsigned>(c.day)}};
   if (!ymd.ok()) return std::nullopt;
   const sys_seconds s = sys_days{ymd} + hours{c.hour} + minutes{c.minute} + seconds{c.second};
+  // Years 1..9999 fit in seconds; in the time point's nanoseconds only about 1678..2261 do.
+  if (s < ceil<seconds>(TimePoint::min()) || s > floor<seconds>(TimePoint::max())) return std::nullopt;
   return time_point_cast<system_clock::duration>(s);
 }
 
@@ -93,7 +130,9 @@ std::optional<Clock::TimePoint> Clock::ParseDateText(std::string_view text) {
     begin = end + 1;
   }
   if (count != 6) return std::nullopt;
-  return FromUtc(CivilTime{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]});
+  const std::optional<TimePoint> t = FromUtc(CivilTime{parts[0], parts[1], parts[2], parts[3], parts[4], parts[5]});
+  if (!t || !Plausible(*t)) return std::nullopt;
+  return t;
 }
 
 }  // namespace engine

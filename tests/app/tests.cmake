@@ -9,9 +9,18 @@ if(COBBLETON_WINDOW)
   target_link_libraries(screenshot_check PRIVATE m)
   add_test(NAME app.window_screenshot
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/window_test.sh $<TARGET_FILE:cobbleton> $<TARGET_FILE:screenshot_check>
-            ${CMAKE_CURRENT_BINARY_DIR}/window_test.png)
+            ${CMAKE_CURRENT_BINARY_DIR}/window_test.png ${CMAKE_CURRENT_BINARY_DIR}/window_test_data)
   set_tests_properties(app.window_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/validate_cli.cmake)
+
+# `play` and `sim` on data folders they cannot use (a plain file, read-only, a full disk), a
+# final save that fails, and special files at the save's path: the exit status and the message.
+foreach(case plain_file read_only full_disk final_save_fails special_save_files created)
+  add_test(NAME app.data_dir_${case}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/data_dir_test.sh $<TARGET_FILE:cobbleton> ${case}
+            ${CMAKE_CURRENT_BINARY_DIR}/data_dir_test/${case})
+  set_tests_properties(app.data_dir_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()

@@ -1,6 +1,7 @@
 #include <cstdlib>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -15,13 +16,22 @@ namespace {
 class FilesTest : public ::testing::Test {
  protected:
   fs::path dir = fs::temp_directory_path() / ("cobbleton-files-" + std::to_string(::getpid()));
+  std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
   void SetUp() override { fs::remove_all(dir); }
   void TearDown() override {
     Files::SetDataDir({});
     ::unsetenv("COBBLETON_DATA_DIR");
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);  // the run's throwaway data home, for the tests after
     fs::remove_all(dir);
   }
 };
+
+// The net under every test program (tests/common/data_home_guard.cpp): with no folder chosen,
+// the data folder is the run's throwaway one under the build tree, never the player's.
+TEST(TestRun, DataFolderWithNoneChosenIsTheRunsThrowawayOne) {
+  EXPECT_EQ(Files::DataDir(), fs::path(COBBLETON_TEST_DATA_HOME) / "cobbleton");
+  if (const char* home = std::getenv("HOME")) EXPECT_NE(Files::DataDir(), fs::path(home) / ".local/share/cobbleton");
+}
 
 TEST_F(FilesTest, DataFolderPrefersTheFlagThenTheVariableThenXdg) {
   ::setenv("XDG_DATA_HOME", "/xdg", 1);
@@ -81,6 +91,56 @@ TEST_F(FilesTest, WholeFileReadsTakeOnlyRegularFilesWithinTheLimit) {
       EXPECT_EQ(why, c.why);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, MoveAsideRenamesWhatStandsThereAndNeverReplaces) {
+  fs::create_directories(dir);
+  ASSERT_TRUE(Files::WriteAtomic(dir / "save.kept", "earlier"));
+  ASSERT_TRUE(Files::WriteAtomic(dir / "save", "second"));
+  EXPECT_EQ(Files::MoveAside(dir / "save", ".kept"), dir / "save.kept-2");
+  EXPECT_EQ(Files::ReadAll(dir / "save.kept").value(), "earlier");
+  EXPECT_EQ(Files::ReadAll(dir / "save.kept-2").value(), "second");
+  EXPECT_FALSE(fs::exists(dir / "save"));
+
+  fs::create_symlink("/dev/zero", dir / "link");
+  EXPECT_EQ(Files::MoveAside(dir / "link", ".kept"), dir / "link.kept");
+  EXPECT_EQ(fs::read_symlink(dir / "link.kept"), fs::path("/dev/zero"));
+
+  std::string why;
+  EXPECT_TRUE(Files::MoveAside(dir / "none", ".kept", &why).empty());
+  EXPECT_EQ(why, "No such file or directory");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FilesTest, WritableFolderIsCreatedOrRefusedWithTheReason) {
+  ASSERT_TRUE(Files::WriteAtomic(dir / "plain", "x"));
+  struct Case {
+    const char* name;
+    fs::path folder;
+    const char* why;  // nullptr: usable
+  };
+  const Case cases[] = {
+      {"missing, created with its parents", dir / "new/deeper", nullptr},
+      {"existing", dir / "new", nullptr},
+      {"a plain file", dir / "plain", "is not a folder"},
+      {"below a plain file", dir / "plain/sub", "could not be created (Not a directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_EQ(Files::PrepareWritableFolder(c.folder, &why), c.why == nullptr) << why;
+    if (c.why) EXPECT_EQ(why, c.why);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "new/deeper"));
+  EXPECT_TRUE(fs::is_empty(dir / "new/deeper"));  // the probe is gone
+  // Read-only folders and full disks are tried by the command-line tests (app.data_dir_*).
 }
 
 }  // namespace

@@ -132,6 +132,60 @@ TEST(SaveFileFormat, UnsealedFileFromBeforeTheCheckStillOpens) {
   EXPECT_FALSE(r.sealed);
 }
 
+// Bytes 2..10 are the check's own tag. A changed byte there used to make the file read as an
+// old file without a check, carrying the damaged entry into every later save.
+TEST(SaveFileFormat, CheckWhoseOwnTagWasChangedIsRefused) {
+  const std::string sealed = SealSaveFile(OneOfEach());
+  ASSERT_EQ(sealed.substr(2, 9), "saveCheck");
+  for (std::size_t at = 2; at <= 10; ++at) {
+    for (int mask : {0x01, 0x20, 0x80}) {
+      std::string changed = sealed;
+      changed[at] = static_cast<char>(changed[at] ^ mask);
+      const SaveOpenResult r = OpenSaveFile(changed);
+      EXPECT_FALSE(r.read.Ok()) << "byte " << at << " ^ " << mask;
+      EXPECT_NE(r.read.error.what.find("save check"), std::string::npos) << r.read.error.what;
+    }
+  }
+}
+
+// The same check entry under another tag: a few bytes changed, one missing or added, or any tag
+// at all holding the check of the bytes after it.
+TEST(SaveFileFormat, CheckEntryUnderANearOrAnyTagIsRefused) {
+  const std::string sealed = SealSaveFile(OneOfEach());
+  const std::string rest = WriteSaveFile(OneOfEach());
+  const std::string check = sealed.substr(0, sealed.size() - rest.size());
+  const std::int32_t hash = std::get<std::int32_t>(*ReadSaveFile(check).table->Get("saveCheck"));
+  struct Case {
+    const char* tag;
+    std::int32_t value;
+  };
+  for (const Case c : {Case{"saveChec", 7}, Case{"saveCheckk", 7}, Case{"SaveCheck", 7}, Case{"sav3Chcck", 7},
+                       Case{"saveCheck", 7}, Case{"gems", hash}, Case{"", hash}}) {
+    SaveTable first;
+    first.Set(c.tag, c.value);
+    const SaveOpenResult r = OpenSaveFile(WriteSaveFile(first) + rest);
+    EXPECT_FALSE(r.read.Ok()) << "\"" << c.tag << "\" = " << c.value;
+  }
+}
+
+// What an old file starts with: the first participant's own tag, of any kind.
+TEST(SaveFileFormat, OldFilesStartingWithTheGamesOwnTagsStillOpen) {
+  const auto table = [](const char* tag, SaveValue v) {
+    SaveTable t;
+    t.Set(tag, std::move(v));
+    t.Set("resources", std::string("600,0"));
+    return t;
+  };
+  for (const SaveTable& t : {table("ABGroup", std::int32_t{1}), table("timeLeft", std::string("2021:3:7:14:5:9")),
+                             table("slotCount", std::int32_t{2}), table("saveCount", std::int32_t{3}),
+                             table("introComplete", true)}) {
+    const SaveOpenResult r = OpenSaveFile(WriteSaveFile(t));
+    ASSERT_TRUE(r.read.Ok()) << t.Entries().front().first << ": " << r.read.error.Describe();
+    EXPECT_FALSE(r.sealed);
+    EXPECT_EQ(*r.read.table, t);
+  }
+}
+
 TEST(SaveFileFormat, SealedFileCutAtAnyLengthOrChangedIsRefused) {
   const std::string sealed = SealSaveFile(OneOfEach());
   for (std::size_t n = 0; n < sealed.size(); ++n) {

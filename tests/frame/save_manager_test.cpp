@@ -1,6 +1,9 @@
 #include "frame/save_manager.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <functional>
 
 #include "engine/core/log.h"
 #include "frame/frame_fixture.h"
@@ -126,6 +129,25 @@ TEST_F(SaveManagerTest, AfterDeleteSaveNothingIsWritten) {
   EXPECT_TRUE(Files().empty());
 }
 
+TEST_F(SaveManagerTest, AFailedWriteIsReportedUntilASaveSucceeds) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  EXPECT_FALSE(save->LastSaveFailed());
+  fs::remove_all(dir / "Cobbleton");
+  ASSERT_TRUE(engine::Files::WriteAtomic(dir / "Cobbleton", "a plain file where the save's folder goes"));
+  engine::LogCapture log;
+  EXPECT_FALSE(save->Save());
+  EXPECT_TRUE(save->LastSaveFailed());
+  EXPECT_TRUE(log.Contains("Cannot write"));
+  fs::remove(dir / "Cobbleton");
+  EXPECT_TRUE(save->Save());
+  EXPECT_FALSE(save->LastSaveFailed());
+  // Nothing to write is no failure.
+  save->DeleteSave();
+  EXPECT_FALSE(save->Save());
+  EXPECT_FALSE(save->LastSaveFailed());
+}
+
 TEST_F(SaveManagerTest, DeleteSaveWithoutAFileDoesNothing) {
   StartSession({{"a", 1}}, false);
   save->DeleteSave();
@@ -204,6 +226,112 @@ TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
   EndSession();
   EXPECT_TRUE(SomeFileHolds(damaged));
   EXPECT_EQ(engine::Files::ReadAll(BackupFile()).value(), backup);
+}
+
+TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  parts[0]->value = 2;
+  EndSession();  // file holds 2, backup holds 1
+  std::string damaged = engine::Files::ReadAll(SaveFile()).value();
+  damaged[6] = 'X';  // "saveXheck"
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+
+  engine::LogCapture log;
+  StartSession({{"a", 0}});
+  EXPECT_EQ(parts[0]->value, 1);
+  EXPECT_TRUE(log.Contains("save check is damaged"));
+  now += seconds(1);
+  EXPECT_TRUE(save->Save());
+  EndSession();
+  for (const fs::path& file : {SaveFile(), BackupFile()}) {
+    const SaveOpenResult r = OpenSaveFile(engine::Files::ReadAll(file).value_or(""));
+    ASSERT_TRUE(r.read.Ok()) << file;
+    EXPECT_TRUE(r.sealed) << file;
+    EXPECT_FALSE(r.read.table->Has("saveXheck")) << file;
+  }
+}
+
+// What may stand at the save's path instead of a save: each is refused at once with the reason,
+// renamed aside as it is (a link stays a link, nothing is read or copied), and the game goes on
+// from the backup and saves again.
+TEST_F(SaveManagerTest, SpecialOrHugeSaveIsRefusedAtOnceAndMovedAside) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+    fs::file_type kept;
+  };
+  const Case cases[] = {
+      {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "is not a regular file",
+       fs::file_type::symlink},
+      {"fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file",
+       fs::file_type::fifo},
+      {"3 GiB file",
+       [](const fs::path& p) {
+         ASSERT_TRUE(engine::Files::WriteAtomic(p, "x"));
+         fs::resize_file(p, 3ull << 30);  // sparse: takes no room on the disk
+       },
+       "too large (3221225472 bytes; the limit is 67108864)", fs::file_type::regular},
+      {"folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }, "is a folder",
+       fs::file_type::directory},
+  };
+  StartSession({{"a", 1}});
+  EndSession();
+  const std::string good = engine::Files::ReadAll(SaveFile()).value();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "Cobbleton");
+    ASSERT_TRUE(engine::Files::WriteAtomic(BackupFile(), good));
+    c.make(SaveFile());
+    engine::LogCapture log;
+    StartSession({{"a", 0}});
+    EXPECT_EQ(parts[0]->value, 1);
+    const std::string kept = SaveFile().string() + ".unreadable-20210307T140509Z";
+    EXPECT_TRUE(log.Contains("Save file " + SaveFile().string() + " could not be read (" + c.why + "); kept it as " +
+                             kept));
+    EXPECT_EQ(fs::symlink_status(kept).type(), c.kept);
+    EndSession();
+    EXPECT_TRUE(OpenSaveFile(engine::Files::ReadAll(SaveFile()).value_or("")).read.Ok());
+  }
+}
+
+TEST_F(SaveManagerTest, DamagedFilesAreRenamedAsideNeverOverAnEarlierOne) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(save->Save());
+  EndSession();  // file and backup hold 1
+  const auto inode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+  };
+  std::vector<std::pair<ino_t, std::string>> damaged;
+  for (const char* junk : {"first junk", "second junk"}) {
+    ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), junk));
+    damaged.emplace_back(inode(SaveFile()), junk);
+    StartSession({{"a", 0}});  // the same second: the kept names meet
+    EXPECT_EQ(parts[0]->value, 1);
+    EndSession();
+  }
+  const std::string kept = SaveFile().string() + ".unreadable-20210307T140509Z";
+  EXPECT_EQ(inode(kept), damaged[0].first);
+  EXPECT_EQ(engine::Files::ReadAll(kept).value_or(""), damaged[0].second);
+  EXPECT_EQ(inode(kept + "-2"), damaged[1].first);
+  EXPECT_EQ(engine::Files::ReadAll(kept + "-2").value_or(""), damaged[1].second);
+}
+
+TEST_F(SaveManagerTest, FileDamagedDuringPlayIsMovedAsideAndTheSaveWritten) {
+  StartSession({{"a", 1}});
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), "junk written meanwhile"));
+  struct stat junk {};
+  ASSERT_EQ(::stat(SaveFile().c_str(), &junk), 0);
+  engine::LogCapture log;
+  parts[0]->value = 5;
+  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(log.Contains("kept it as " + SaveFile().string() + ".unreadable-20210307T140509Z"));
+  struct stat kept {};
+  ASSERT_EQ(::stat((SaveFile().string() + ".unreadable-20210307T140509Z").c_str(), &kept), 0);
+  EXPECT_EQ(kept.st_ino, junk.st_ino);  // renamed, not copied
+  EXPECT_EQ(std::get<std::int32_t>(*FileTable().Get("a")), 5);
 }
 
 TEST_F(SaveManagerTest, NeitherFileReadableStartsNewAndKeepsBoth) {
@@ -294,6 +422,68 @@ TEST_F(SaveManagerTest, MalformedStampCountsNoTimeAway) {
   EXPECT_TRUE(log.Contains("Failed to load time!"));
   ASSERT_EQ(returns.size(), 1u);
   EXPECT_EQ(returns[0], 0.0);
+}
+
+// 2262-04-12 lies just past what a time point holds, 3000 far past it, 1600 before it: each used
+// to wrap (a negative time away, six billion seconds of it, or a clock pinned to 2184).
+TEST_F(SaveManagerTest, StampsOutsideTheYears2000To2200CountNoTimeAwayAndMoveNoMark) {
+  for (const char* stamp : {"2262:4:12:0:0:0", "3000:1:1:0:0:0", "1600:1:1:0:0:0", "1999:12:31:0:0:0"}) {
+    SCOPED_TRACE(stamp);
+    SaveTable t;
+    t.Set("timeLeft", std::string(stamp));
+    t.Set("trustedTime", std::string(stamp));
+    ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), SealSaveFile(t)));
+    engine::Clock::Reset();
+    engine::Clock::SetSource([this] { return now; });
+    returns.clear();
+    engine::LogCapture log;
+    StartSession({});
+    EXPECT_TRUE(log.Contains("Failed to load time!"));
+    ASSERT_EQ(returns.size(), 1u);
+    EXPECT_EQ(returns[0], 0.0);
+    EXPECT_EQ(engine::Clock::Trusted(), now);
+    EndSession();
+    EXPECT_EQ(std::get<std::string>(*FileTable().Get("trustedTime")), "2021:3:7:14:5:9");
+    SaveManager::ResetStatics();
+    HookEvents();
+  }
+}
+
+TEST_F(SaveManagerTest, SystemClockOnAnImplausibleDateMovesNothing) {
+  StartSession({{"a", 1}});
+  EndSession();
+  const auto saved = now;
+  engine::Clock::Reset();
+  engine::Clock::SetSource([this] { return now; });
+  now = *engine::Clock::FromUtc({2250, 1, 1});
+  StartSession({{"a", 0}});
+  ASSERT_EQ(returns.size(), 1u);
+  EXPECT_EQ(returns[0], 0.0);
+  EndSession();
+  EXPECT_EQ(std::get<std::string>(*FileTable().Get("timeLeft")), "2021:3:7:14:5:9");
+  EXPECT_EQ(std::get<std::string>(*FileTable().Get("trustedTime")), "2021:3:7:14:5:9");
+
+  // The clock put right again: the hour since the last real stamp is time away.
+  engine::Clock::Reset();
+  engine::Clock::SetSource([this] { return now; });
+  now = saved + hours(1);
+  StartSession({{"a", 0}});
+  ASSERT_EQ(returns.size(), 2u);
+  EXPECT_NEAR(returns[1], 3600, 1e-6);
+}
+
+// A new game on a clock that never read a plausible date: nothing to count time from, so the
+// save carries no stamp and the next start counts no time away.
+TEST_F(SaveManagerTest, NewGameOnAnImplausibleClockSavesNoStamp) {
+  now = *engine::Clock::FromUtc({2250, 1, 1});
+  StartSession({{"a", 1}});
+  EndSession();
+  EXPECT_FALSE(FileTable().Has("timeLeft"));
+  EXPECT_FALSE(FileTable().Has("trustedTime"));
+  now = *engine::Clock::FromUtc({2021, 3, 7, 14, 5, 9});
+  StartSession({{"a", 0}});
+  EXPECT_TRUE(returns.empty());
+  EXPECT_EQ(parts[0]->value, 1);
 }
 
 TEST_F(SaveManagerTest, FileNameThatLeavesTheDataFolderIsRefused) {

@@ -137,4 +137,15 @@ TEST_F(NotificationsTest, DamagedRecordFileIsReplacedNotThrown) {
   EXPECT_EQ(DesktopLocalNotificationServices::ReadRecorded().size(), 1u);
 }
 
+TEST_F(NotificationsTest, RecordPathThatIsNoFileSaysWhatItIs) {
+  const fs::path record = DesktopLocalNotificationServices::RecordPath();
+  fs::create_directories(record.parent_path());
+  fs::create_symlink("/dev/zero", record);
+  EXPECT_TRUE(DesktopLocalNotificationServices::ReadRecorded().empty());
+  EXPECT_TRUE(log.Contains("Recorded notifications is not a regular file; starting an empty list"));
+  fs::remove(record);
+  EXPECT_TRUE(DesktopLocalNotificationServices::ReadRecorded().empty());
+  EXPECT_EQ(log.Count("Recorded notifications"), 1);  // none recorded yet is said nothing of
+}
+
 }  // namespace

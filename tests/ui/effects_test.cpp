@@ -255,6 +255,15 @@ TEST(PoolContentTest, ABadPoolFileSaysWhatIsWrong) {
     EXPECT_FALSE(cobbleton::LoadPoolObjects(&error).has_value()) << c.file;
     EXPECT_NE(error.find(c.reason), std::string::npos) << error;
   }
+  // A pool file that cannot be read at all says why.
+  std::filesystem::remove(dir / "pool.json");
+  std::string error;
+  EXPECT_FALSE(cobbleton::LoadPoolObjects(&error).has_value());
+  EXPECT_EQ(error, "pool.json: not found");
+  std::filesystem::create_directories(dir / "pool.json");
+  EXPECT_FALSE(cobbleton::LoadPoolObjects(&error).has_value());
+  EXPECT_EQ(error, "pool.json: is a folder");
+  std::filesystem::remove_all(dir / "pool.json");
   engine::Files::SetContentDir(old);
   std::filesystem::remove_all(dir);
 }

@@ -78,8 +78,9 @@ std::optional<std::vector<PoolableObject>> LoadPoolObjects(std::string* error) {
     if (error) *error = "pool.json: " + std::move(why);
     return std::nullopt;
   };
-  const auto text = engine::Files::ReadResource("pool.json");
-  if (!text) return fail("cannot be read");
+  std::string why;
+  const auto text = engine::Files::ReadResource("pool.json", &why);
+  if (!text) return fail(why);
   const engine::Json json = engine::Json::parse(*text, nullptr, false);
   if (json.is_discarded() || !json.is_object()) return fail("not a JSON object");
   for (const auto& [key, value] : json.items()) {
