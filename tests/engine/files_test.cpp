@@ -30,7 +30,9 @@ class FilesTest : public ::testing::Test {
 // the data folder is the run's throwaway one under the build tree, never the player's.
 TEST(TestRun, DataFolderWithNoneChosenIsTheRunsThrowawayOne) {
   EXPECT_EQ(Files::DataDir(), fs::path(COBBLETON_TEST_DATA_HOME) / "cobbleton");
-  if (const char* home = std::getenv("HOME")) EXPECT_NE(Files::DataDir(), fs::path(home) / ".local/share/cobbleton");
+  if (const char* home = std::getenv("HOME")) {
+    EXPECT_NE(Files::DataDir(), fs::path(home) / ".local/share/cobbleton");
+  }
 }
 
 TEST_F(FilesTest, DataFolderPrefersTheFlagThenTheVariableThenXdg) {
@@ -136,7 +138,9 @@ TEST_F(FilesTest, WritableFolderIsCreatedOrRefusedWithTheReason) {
     SCOPED_TRACE(c.name);
     std::string why;
     EXPECT_EQ(Files::PrepareWritableFolder(c.folder, &why), c.why == nullptr) << why;
-    if (c.why) EXPECT_EQ(why, c.why);
+    if (c.why) {
+      EXPECT_EQ(why, c.why);
+    }
   }
   EXPECT_TRUE(fs::is_directory(dir / "new/deeper"));
   EXPECT_TRUE(fs::is_empty(dir / "new/deeper"));  // the probe is gone
