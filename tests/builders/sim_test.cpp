@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/sim_run.h"
+#include "common/throwaway.h"
 #include "engine/files/files.h"
 #include "frame/save_manager.h"
 
@@ -13,10 +14,7 @@ namespace {
 class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = std::filesystem::temp_directory_path() /
-             ("cobbleton-simtest-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder);
+    folder = testing_support::ThrowawayFolder("cobbleton-simtest");
   }
   void TearDown() override {
     engine::Files::SetDataDir({});

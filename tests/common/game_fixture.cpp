@@ -1,7 +1,6 @@
 #include "common/game_fixture.h"
 
-#include <unistd.h>
-
+#include "common/throwaway.h"
 #include "economy/experience.h"
 #include "engine/time/clock.h"
 #include "frame/save_manager.h"
@@ -10,10 +9,7 @@
 namespace testing_support {
 
 void GameTest::SetUp() {
-  dataDir = std::filesystem::temp_directory_path() /
-            ("cobbleton-game-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dataDir);
+  dataDir = ThrowawayFolder("cobbleton-game");
   engine::Files::SetDataDir(dataDir);
 }
 

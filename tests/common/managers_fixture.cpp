@@ -1,10 +1,9 @@
 #include "common/managers_fixture.h"
 
-#include <unistd.h>
-
 #include <memory>
 #include <mutex>
 
+#include "common/throwaway.h"
 #include "economy/experience.h"
 #include "frame/game_manager.h"
 #include "engine/files/files.h"
@@ -68,10 +67,7 @@ void ManagersTest::TearDown() {
 }
 
 void ManagersTest::FinishLoading() {
-  dataDir_ = std::filesystem::temp_directory_path() /
-             ("cobbleton-managers-" + std::to_string(::getpid()) + "-" +
-              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  std::filesystem::remove_all(dataDir_);
+  dataDir_ = ThrowawayFolder("cobbleton-managers");
   engine::Files::SetDataDir(dataDir_);
   scene().CreateObject("SaveManager").AddComponent<cobbleton::SaveManager>();
   Frames(1);
