@@ -31,6 +31,8 @@ void Clock::Trust(TimePoint t) {
 
 void Clock::SetSource(Source s) { source = std::move(s); }
 
+Clock::Source Clock::GetSource() { return source; }
+
 void Clock::Reset() {
   source = nullptr;
   trusted = TimePoint::min();
