@@ -3,6 +3,8 @@
 #include "app/play_script.h"
 #include "common/game_fixture.h"
 #include "engine/json.h"
+#include "economy/resource_manager.h"
+#include "frame/save_manager.h"
 #include "site/dig_manager.h"
 
 using namespace cobbleton;
@@ -57,6 +59,35 @@ TEST_F(ScriptedGameTest, ClickingTheHiddenNextControlIsAnErrorWithItsLine) {
   EXPECT_FALSE(script.Run(*runtime, failure));
   EXPECT_EQ(failure.line, 2);
   EXPECT_NE(failure.message.find("NextBuildingButton"), std::string::npos) << failure.message;
+}
+
+TEST_F(ScriptedGameTest, APausedGameEarnsNothingAndTheResumeReportsTheTimeAway) {
+  GameOptions options;
+  options.builders = 10;
+  StartGame(options);
+  std::vector<double> away;
+  SaveManager::OnReturnToGame.Add([&away](double seconds) { away.push_back(seconds); });
+  app::PlayScript script;
+  app::ScriptFailure failure;
+  const auto play = [&](const char* text) {
+    ASSERT_TRUE(script.Parse(text, failure)) << failure.message;
+    ASSERT_TRUE(script.Run(*runtime, failure)) << failure.line << ": " << failure.message;
+  };
+  play("wait 20\npause\n");
+  const double gold = ResourceManager::Instance()->GetAmount(Resource::Gold);
+  const auto frames = runtime->time.frameCount;
+  ASSERT_GT(gold, 0);
+  ASSERT_TRUE(away.empty());  // a new game: no time away at the load
+
+  play("wait 20\n");
+  EXPECT_EQ(ResourceManager::Instance()->GetAmount(Resource::Gold), gold);
+  EXPECT_EQ(runtime->time.frameCount, frames);
+  EXPECT_TRUE(away.empty());
+
+  play("resume\nwait 1\n");
+  ASSERT_EQ(away.size(), 1u);
+  EXPECT_NEAR(away[0], 20.0, 1e-3);
+  EXPECT_EQ(runtime->time.frameCount, frames + 60);
 }
 
 }  // namespace
