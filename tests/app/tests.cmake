@@ -13,3 +13,12 @@ if(COBBLETON_WINDOW)
   set_tests_properties(app.window_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endif()
+
+# The command as a player runs it: number options, scripts, the log, stop signals, and every
+# scripted-play example of README.md.
+foreach(case numbers scripts log sim_sigterm sim_sigint readme)
+  add_test(NAME app.cli_${case}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh ${case} $<TARGET_FILE:cobbleton> ${CMAKE_SOURCE_DIR}/README.md)
+  set_tests_properties(app.cli_${case} PROPERTIES TIMEOUT 120
+    ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+endforeach()
