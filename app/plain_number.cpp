@@ -1,5 +1,6 @@
 #include "app/plain_number.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -42,8 +43,13 @@ std::string FormProblem(std::string_view text, bool plain, const char* form, con
 }  // namespace
 
 std::string Quoted(std::string_view text) {
-  if (text.size() <= kShownTextLength) return "\"" + std::string(text) + "\"";
-  return "\"" + std::string(text.substr(0, kShownTextLength)) + "...\"";
+  std::size_t shown = std::min(text.size(), kShownTextLength);
+  // Never half a UTF-8 character.
+  while (shown < text.size() && shown > 0 && (static_cast<unsigned char>(text[shown]) & 0xC0) == 0x80) --shown;
+  std::string out = "\"";
+  // Control characters would reach the terminal as they are.
+  for (char c : text.substr(0, shown)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+  return out + (shown < text.size() ? "...\"" : "\"");
 }
 
 std::optional<double> ParseDecimal(std::string_view text, double min, double max, std::string& why) {

@@ -17,7 +17,8 @@ inline constexpr std::size_t kShownTextLength = 80;
 // A plain number longer than this is refused as too long (a mistake, not a quantity).
 inline constexpr std::size_t kMaxNumberLength = 32;
 
-// `text` in double quotes, cut after kShownTextLength characters ("..." marks the cut).
+// `text` in double quotes, cut after kShownTextLength bytes ("..." marks the cut, which never
+// splits a UTF-8 character), control characters shown as '?'.
 [[nodiscard]] std::string Quoted(std::string_view text);
 
 // The value of `text` when it is a plain decimal number from `min` to `max`; otherwise nullopt
