@@ -201,11 +201,13 @@ INSTANTIATE_TEST_SUITE_P(
                                     "\"" + std::string(80, 'z') + "...\" " + std::string(kNotPlain)},
                       RefusedNumber{"cut_between_characters", "wait " + std::string(79, 'z') + "\u00e9\u00e9",
                                     "\"" + std::string(79, 'z') + "...\" " + std::string(kNotPlain)},
-                      RefusedNumber{"control_characters_hidden", "wait 1\x1b[31m", "\"1?[31m\" " + std::string(kNotPlain)},
+                      RefusedNumber{"control_characters_hidden", "wait 1\x1b[31m",
+                                    "\"1?[31m\" " + std::string(kNotPlain)},
                       RefusedNumber{"hold_too_long", "hold K 1e9", kNotPlain},
                       RefusedNumber{"hold_over_a_minute", "hold K 61", "must be ≤ 60"},
                       RefusedNumber{"drag_too_long", "drag 0 0 10 10 1000000000", "must be ≤ 60"},
-                      RefusedNumber{"tap_right_of_the_screen", "tap 541 10", "tap: X \"541\" is out of range: must be ≤ 540"},
+                      RefusedNumber{"tap_right_of_the_screen", "tap 541 10",
+                                    "tap: X \"541\" is out of range: must be ≤ 540"},
                       RefusedNumber{"drag_below_the_screen", "drag 0 0 10 961 1", "drag: Y \"961\""}),
     [](const ::testing::TestParamInfo<RefusedNumber>& info) { return std::string(info.param.name); });
 
