@@ -1,12 +1,14 @@
 // `cobbleton play`: the game in a window, or headless driven by a script.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
-#include <sstream>
+#include <limits>
+#include <optional>
 
 #include "app/commands.h"
 #include "app/game_setup.h"
+#include "app/plain_number.h"
 #include "app/play_script.h"
+#include "app/session_log.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/runtime.h"
@@ -28,26 +30,42 @@ struct PlayOptions {
   bool headless = false;
   int builders = 2;
   std::string script;
+  bool verbose = false;
 };
 
-bool ParseSize(const std::string& text, int& w, int& h) {
-  char x = 0;
-  std::istringstream in(text);
-  return (in >> w >> x >> h) && x == 'x' && in.eof() && w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+// Frames a counted run may ask for: about 46 hours at 60 a second.
+constexpr int kMaxFrames = 10'000'000;
+constexpr int kMinSide = 64, kMaxSide = 8192;
+
+// WxH, each side a whole number from kMinSide to kMaxSide; else the reason.
+std::string ParseSize(const std::string& text, int& w, int& h) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return Quoted(text) + " is not WxH, such as 540x960";
+  std::string why;
+  const auto width = ParseWhole(std::string_view(text).substr(0, x), kMinSide, kMaxSide, why);
+  if (!width) return "width " + why;
+  const auto height = ParseWhole(std::string_view(text).substr(x + 1), kMinSide, kMaxSide, why);
+  if (!height) return "height " + why;
+  w = static_cast<int>(*width);
+  h = static_cast<int>(*height);
+  return {};
+}
+
+// The script's text, or nullopt after saying on standard error why it cannot be read.
+std::optional<std::string> ReadScript(const std::string& path) {
+  std::string why;
+  std::optional<std::string> text = engine::Files::ReadAll(path, &why, PlayScript::kMaxScriptBytes);
+  if (!text) std::cerr << "cobbleton play: cannot read the script " << path << ": " << why << "\n";
+  return text;
 }
 
 int PlayHeadless(const PlayOptions& o, int width, int height) {
   PlayScript script;
   ScriptFailure failure;
   if (!o.script.empty()) {
-    std::ifstream in(o.script);
-    if (!in) {
-      std::cerr << "cobbleton play: cannot read the script " << o.script << "\n";
-      return 2;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    if (!script.Parse(text.str(), failure)) {
+    const std::optional<std::string> text = ReadScript(o.script);
+    if (!text) return 2;
+    if (!script.Parse(*text, failure)) {
       std::cerr << o.script << ":" << failure.line << ": " << failure.message << "\n";
       return 2;
     }
@@ -55,9 +73,8 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   if (!BuildGameScene(runtime, o.builders)) return 1;
-  bool ok = true;
-  if (!o.script.empty()) ok = script.Run(runtime, failure);
-  if (ok && o.frames > 0) runtime.RunFrames(o.frames, PlayScript::kStep);
+  const bool ok = script.Run(runtime, failure);
+  if (ok) script.PlayFrames(runtime, o.frames);
   runtime.Quit();
   const bool saved = FinalSaveWritten("play");
   if (!ok) {
@@ -87,7 +104,6 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
       std::cerr << "cobbleton play: " << error << "; try `cobbleton play --headless --script FILE` or `cobbleton sim`\n";
     return 1;
   }
-  engine::Log::SetMinimumPrinted(engine::LogLevel::Warning);
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   if (!BuildGameScene(runtime, o.builders)) return 1;
@@ -119,17 +135,19 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   auto* cmd = cli.add_subcommand("play", "Play the game in a window (or headless, driven by a script)");
   auto o = std::make_shared<PlayOptions>();
   cmd->add_option("--data-dir", o->dataDir, "Folder of the save file (default: the XDG data home)");
-  cmd->add_option("--seed", o->seed, "Seed of the game's random numbers");
-  cmd->add_option("--size", o->size, "Window size WxH in points (default 540x960)");
-  cmd->add_option("--frames", o->frames, "Quit after N frames (fixed 1/60 s steps)")->check(CLI::NonNegativeNumber);
+  cmd->add_option("--seed", o->seed, "Seed of the game's random numbers")
+      ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
+  cmd->add_option("--size", o->size, "Window size WxH in points, each 64..8192 (default 540x960)");
+  cmd->add_option("--frames", o->frames, "Quit after N frames (fixed 1/60 s steps)")->check(WholeNumber(1, kMaxFrames));
   cmd->add_option("--screenshot", o->screenshot, "Write the last frame as a PNG file");
-  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(CLI::Range(0, 10000));
+  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(WholeNumber(0, 10000));
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
   cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
+  cmd->add_flag("--verbose", o->verbose, "Show every log line on standard error, not only warnings and errors");
   cmd->callback([o, &status] {
     int width = 0, height = 0;
-    if (!ParseSize(o->size, width, height)) {
-      std::cerr << "cobbleton play: --size takes WxH, such as 540x960\n";
+    if (const std::string why = ParseSize(o->size, width, height); !why.empty()) {
+      std::cerr << "cobbleton play: --size: " << why << "\n";
       status = 2;
       return;
     }
@@ -143,17 +161,15 @@ void AddPlayCommand(CLI::App& cli, int& status) {
       status = 2;
       return;
     }
+    if (o->headless && !o->screenshot.empty()) std::cerr << "cobbleton play: --screenshot needs the window; ignored\n";
     if (!o->dataDir.empty()) engine::Files::SetDataDir(o->dataDir);
     if (!PrepareDataFolder("play")) {
       status = 1;
       return;
     }
-    if (o->headless) {
-      if (!o->screenshot.empty()) std::cerr << "cobbleton play: --screenshot needs the window; ignored\n";
-      status = PlayHeadless(*o, width, height);
-      return;
-    }
-    status = PlayWindow(*o, width, height);
+    StartSessionLog(o->verbose);
+    status = o->headless ? PlayHeadless(*o, width, height) : PlayWindow(*o, width, height);
+    EndSessionLog();
   });
 }
 

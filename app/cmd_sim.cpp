@@ -1,18 +1,24 @@
 // `cobbleton sim`: fast-forward play by the autoplayer, headless. See sim_run.h.
 #include <unistd.h>
 
+#include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 
 #include "app/commands.h"
 #include "app/game_setup.h"
+#include "app/session_log.h"
 #include "app/sim_run.h"
-#include "engine/core/log.h"
 #include "engine/files/files.h"
 
 namespace app {
 
 namespace {
+
+// Minutes a run may ask for: about two years of play.
+constexpr double kMaxMinutes = 1e6;
 
 struct SimArgs {
   double minutes = 10;
@@ -20,7 +26,51 @@ struct SimArgs {
   std::uint64_t seed = 1;
   std::string dataDir;
   bool json = false;
+  bool verbose = false;
 };
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+extern "C" void OnStopSignal(int signal) { stopSignal = signal; }
+
+// While alive, an interrupt, a termination or a hang-up only asks the run to stop: it then ends
+// as a finished run does (saves, removes its throwaway folder). A second signal acts at once.
+// A signal the run was started ignoring (nohup, a background job) stays ignored.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignal = 0;
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) {
+      sigaction(kSignals[i], nullptr, &previous_[i]);
+      if (previous_[i].sa_handler != SIG_IGN) sigaction(kSignals[i], &action, nullptr);
+    }
+  }
+  ~StopSignals() {
+    for (std::size_t i = 0; i < std::size(kSignals); ++i) sigaction(kSignals[i], &previous_[i], nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  [[nodiscard]] static int Received() { return stopSignal; }
+
+ private:
+  static constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+  struct sigaction previous_[std::size(kSignals)] {};
+};
+
+void PrintSummary(const SimArgs& a, const SimSummary& summary) {
+  if (a.json) {
+    std::cout << summary.ToJson().dump() << "\n";
+  } else {
+    std::cout << "Played " << summary.gameSeconds / 60 << " minutes in " << summary.wallSeconds << " s: "
+              << summary.buildingsCompleted << " buildings completed, " << summary.blocksDug << " blocks dug, "
+              << summary.blocksBuilt << " built, gold " << summary.gold << "\n";
+  }
+}
 
 int RunSimCommand(const SimArgs& a) {
   namespace fs = std::filesystem;
@@ -42,26 +92,29 @@ int RunSimCommand(const SimArgs& a) {
     if (throwaway) fs::remove_all(folder, ec);
     return 1;
   }
-  engine::Log::SetMinimumPrinted(engine::LogLevel::Warning);
+  StartSessionLog(a.verbose);
 
+  StopSignals signals;
   SimOptions options;
   options.minutes = a.minutes;
   options.builders = a.builders;
   options.seed = a.seed;
+  options.stopRequested = [] { return StopSignals::Received() != 0; };
   const bool live = ::isatty(STDOUT_FILENO) != 0;
   SimSummary summary;
   const bool ok = RunSim(options, std::cout, live, summary);
+  EndSessionLog();
   engine::Files::SetDataDir({});
   if (throwaway) fs::remove_all(folder, ec);
   // A run whose game could not be saved prints no summary: what it played is lost.
   if (!ok) return 1;
-  if (a.json) {
-    std::cout << summary.ToJson().dump() << "\n";
-  } else {
-    std::cout << "Played " << summary.gameSeconds / 60 << " minutes in " << summary.wallSeconds << " s: "
-              << summary.buildingsCompleted << " buildings completed, " << summary.blocksDug << " blocks dug, "
-              << summary.blocksBuilt << " built, gold " << summary.gold << "\n";
+  if (summary.stopped) {
+    const int signal = StopSignals::Received();
+    std::cerr << "cobbleton sim: stopped by signal " << signal << " (" << ::strsignal(signal) << ") after "
+              << summary.gameSeconds / 60 << " of " << a.minutes << " minutes of play\n";
+    return 128 + signal;
   }
+  PrintSummary(a, summary);
   return 0;
 }
 
@@ -71,11 +124,13 @@ void AddSimCommand(CLI::App& cli, int& status) {
   auto* cmd = cli.add_subcommand("sim", "Fast-forward play by an autoplayer, headless");
   auto args = std::make_shared<SimArgs>();
   cmd->add_option("--minutes", args->minutes, "Minutes of play (1800 frames of 1/30 s each)")
-      ->check(CLI::Range(0.0, 1e6));
-  cmd->add_option("--builders", args->builders, "Slot builders on the site")->check(CLI::Range(0, 10000));
-  cmd->add_option("--seed", args->seed, "Seed of the game's random numbers");
+      ->check(DecimalNumber(0, kMaxMinutes));
+  cmd->add_option("--builders", args->builders, "Slot builders on the site")->check(WholeNumber(0, 10000));
+  cmd->add_option("--seed", args->seed, "Seed of the game's random numbers")
+      ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");
   cmd->add_flag("--json", args->json, "End with one JSON summary line");
+  cmd->add_flag("--verbose", args->verbose, "Show every log line on standard error, not only warnings and errors");
   cmd->callback([args, &status] { status = RunSimCommand(*args); });
 }
 

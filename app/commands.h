@@ -2,6 +2,8 @@
 // line here; main() only parses and dispatches.
 #pragma once
 
+#include <cstdint>
+
 #include <CLI/CLI.hpp>
 
 namespace app {
@@ -12,6 +14,11 @@ void AddPlayCommand(CLI::App& cli, int& status);
 void AddSimCommand(CLI::App& cli, int& status);
 void AddEditCommand(CLI::App& cli, int& status);
 void AddValidateCommand(CLI::App& cli, int& status);
+
+// Checks of numeric options: plain decimal numbers within bounds (app/plain_number.h), so
+// "-1", "0x10", "1e3", "nan" and "inf" get a message that says what is wanted.
+CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max);
+CLI::Validator DecimalNumber(double min, double max);
 
 // For commands whose issue has not landed yet.
 void AddPendingCommand(CLI::App& cli, const char* name, const char* description, int& status);

@@ -1,8 +1,11 @@
 #include "app/play_script.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <sstream>
 
+#include "app/plain_number.h"
 #include "engine/files/files.h"
 #include "engine/input/input.h"
 #include "engine/runtime.h"
@@ -13,29 +16,103 @@ namespace app {
 
 namespace {
 
+// What a numeric argument is, and so its bounds.
+enum class Number { X, Y, Wait, Gesture };
+
 struct Verb {
   const char* name;
-  int words;    // arguments after the verb
-  int numbers;  // how many of the last arguments are numbers
+  int words;                    // arguments after the verb
+  std::vector<Number> numbers;  // the kinds of the last arguments, which are numbers
+  bool playsWhilePaused;        // false: an input the paused game cannot take
 };
 // key NAME / hold NAME SECONDS: the name comes first; the rest are numbers.
-constexpr Verb kVerbs[] = {{"wait", 1, 1}, {"tap", 2, 2},   {"click", 1, 0},  {"key", 1, 0},
-                           {"hold", 2, 1}, {"drag", 5, 5},  {"pause", 0, 0},  {"resume", 0, 0},
-                           {"dump", 1, 0}, {"quit", 0, 0}};
+const Verb kVerbs[] = {
+    {"wait", 1, {Number::Wait}, true},
+    {"tap", 2, {Number::X, Number::Y}, false},
+    {"click", 1, {}, false},
+    {"key", 1, {}, false},
+    {"hold", 2, {Number::Gesture}, false},
+    {"drag", 5, {Number::X, Number::Y, Number::X, Number::Y, Number::Gesture}, false},
+    {"pause", 0, {}, true},
+    {"resume", 0, {}, true},
+    {"dump", 1, {}, true},
+    {"quit", 0, {}, true},
+};
 
-bool ParseNumber(const std::string& word, double& out) {
-  char* end = nullptr;
-  out = std::strtod(word.c_str(), &end);
-  return !word.empty() && end == word.c_str() + word.size();
+const Verb* FindVerb(const std::string& name) {
+  for (const Verb& v : kVerbs)
+    if (name == v.name) return &v;
+  return nullptr;
+}
+
+struct Bound {
+  const char* what;
+  double max;
+};
+
+Bound BoundOf(Number kind, bool paused) {
+  switch (kind) {
+    case Number::X: return {"X", PlayScript::kReference.x};
+    case Number::Y: return {"Y", PlayScript::kReference.y};
+    case Number::Wait: return {"SECONDS", paused ? PlayScript::kMaxAway : PlayScript::kMaxWait};
+    case Number::Gesture: return {"SECONDS", PlayScript::kMaxGesture};
+  }
+  return {"", 0};
+}
+
+// Where the script stands while it is read: paused since which line (0: not paused).
+struct ParseState {
+  int pausedSince = 0;
+};
+
+bool ParseNumbers(const Verb& verb, const ParseState& state, PlayScript::Action& a, ScriptFailure& failure) {
+  const std::size_t first = a.args.size() - verb.numbers.size();
+  for (std::size_t i = 0; i < verb.numbers.size(); ++i) {
+    const Bound bound = BoundOf(verb.numbers[i], state.pausedSince > 0);
+    std::string why;
+    const std::optional<double> v = ParseDecimal(a.args[first + i], 0, bound.max, why);
+    if (!v) {
+      failure = {a.line, a.verb + ": " + bound.what + " " + why};
+      return false;
+    }
+    a.numbers.push_back(*v);
+  }
+  return true;
+}
+
+bool CheckAction(const Verb& verb, ParseState& state, PlayScript::Action& a, ScriptFailure& failure) {
+  if (static_cast<int>(a.args.size()) != verb.words) {
+    failure = {a.line, a.verb + " takes " + std::to_string(verb.words) + " argument" + (verb.words == 1 ? "" : "s") +
+                           ", not " + std::to_string(a.args.size())};
+    return false;
+  }
+  if (!verb.playsWhilePaused && state.pausedSince > 0) {
+    failure = {a.line, a.verb + ": the game is paused (line " + std::to_string(state.pausedSince) +
+                           "); resume it first"};
+    return false;
+  }
+  if (!ParseNumbers(verb, state, a, failure)) return false;
+  if ((a.verb == "key" || a.verb == "hold") && !engine::KeyFromName(a.args[0])) {
+    failure = {a.line, "no key named " + Quoted(a.args[0])};
+    return false;
+  }
+  if (a.verb == "pause" && state.pausedSince == 0) state.pausedSince = a.line;
+  if (a.verb == "resume") state.pausedSince = 0;
+  return true;
 }
 
 }  // namespace
+
+PlayScript::~PlayScript() {
+  if (outerSource_) engine::Clock::SetSource(std::move(*outerSource_));
+}
 
 bool PlayScript::Parse(std::string_view text, ScriptFailure& failure) {
   actions_.clear();
   std::istringstream in{std::string(text)};
   std::string raw;
   int lineNo = 0;
+  ParseState state;
   while (std::getline(in, raw)) {
     ++lineNo;
     if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
@@ -44,32 +121,13 @@ bool PlayScript::Parse(std::string_view text, ScriptFailure& failure) {
     a.line = lineNo;
     if (!(words >> a.verb)) continue;
     for (std::string w; words >> w;) a.args.push_back(w);
-    const Verb* verb = nullptr;
-    for (const Verb& v : kVerbs)
-      if (a.verb == v.name) verb = &v;
+    const Verb* verb = FindVerb(a.verb);
     if (!verb) {
-      failure = {lineNo, "unknown action \"" + a.verb + "\""};
+      failure = {lineNo, "unknown action " + Quoted(a.verb)};
       return false;
     }
-    if (static_cast<int>(a.args.size()) != verb->words) {
-      failure = {lineNo, a.verb + " takes " + std::to_string(verb->words) + " argument" + (verb->words == 1 ? "" : "s") +
-                             ", not " + std::to_string(a.args.size())};
-      return false;
-    }
-    for (std::size_t i = a.args.size() - static_cast<std::size_t>(verb->numbers); i < a.args.size(); ++i) {
-      double v = 0;
-      if (!ParseNumber(a.args[i], v)) {
-        failure = {lineNo, a.verb + ": \"" + a.args[i] + "\" is not a number"};
-        return false;
-      }
-      a.numbers.push_back(v);
-    }
-    if ((a.verb == "wait" || a.verb == "hold" || a.verb == "drag") && a.numbers.back() < 0) {
-      failure = {lineNo, a.verb + ": seconds cannot be negative"};
-      return false;
-    }
-    if ((a.verb == "key" || a.verb == "hold") && !engine::KeyFromName(a.args[0])) {
-      failure = {lineNo, "no key named \"" + a.args[0] + "\""};
+    if (!CheckAction(*verb, state, a, failure)) {
+      actions_.clear();
       return false;
     }
     actions_.push_back(std::move(a));
@@ -77,12 +135,33 @@ bool PlayScript::Parse(std::string_view text, ScriptFailure& failure) {
   return true;
 }
 
-void PlayScript::Frames(engine::Runtime& runtime, int frames) {
-  for (int i = 0; i < frames && !runtime.QuitRequested(); ++i) runtime.Step(kStep);
+void PlayScript::StartClock() {
+  if (outerSource_) return;
+  clockStart_ = engine::Clock::Now();
+  clockSeconds_ = 0;
+  outerSource_ = engine::Clock::GetSource();
+  engine::Clock::SetSource([this] {
+    return clockStart_ + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(
+                             std::chrono::duration<double>(clockSeconds_));
+  });
+}
+
+void PlayScript::AdvanceClock(double seconds) { clockSeconds_ += seconds; }
+
+void PlayScript::Frames(engine::Runtime& runtime, long long frames) {
+  for (long long i = 0; i < frames && !runtime.QuitRequested(); ++i) {
+    AdvanceClock(kStep);
+    runtime.Step(kStep);
+  }
+}
+
+void PlayScript::PlayFrames(engine::Runtime& runtime, long long frames) {
+  StartClock();
+  Frames(runtime, frames);
 }
 
 void PlayScript::Seconds(engine::Runtime& runtime, double seconds) {
-  Frames(runtime, static_cast<int>(seconds / kStep + 0.5));
+  Frames(runtime, std::llround(seconds / kStep));
 }
 
 engine::Vec2 PlayScript::ToScreen(engine::Runtime& runtime, double x, double y) {
@@ -91,6 +170,7 @@ engine::Vec2 PlayScript::ToScreen(engine::Runtime& runtime, double x, double y) 
 }
 
 bool PlayScript::Run(engine::Runtime& runtime, ScriptFailure& failure) {
+  StartClock();
   stopped_ = false;
   for (const Action& a : actions_) {
     if (!Execute(runtime, a, failure)) return false;
@@ -99,10 +179,46 @@ bool PlayScript::Run(engine::Runtime& runtime, ScriptFailure& failure) {
   return true;
 }
 
+bool PlayScript::Click(engine::Runtime& runtime, const Action& a, ScriptFailure& failure) {
+  engine::Scene& scene = runtime.GetScene();
+  engine::Button* found = nullptr;
+  engine::Button* hidden = nullptr;
+  const bool isPath = a.args[0].find('/') != std::string::npos;
+  for (engine::Button* b : scene.FindAllObjectsOfType<engine::Button>()) {
+    const bool named = isPath ? b->Owner().Path() == a.args[0] : b->Owner().Name() == a.args[0];
+    if (!named) continue;
+    if (b->Owner().ActiveInHierarchy() && b->Enabled()) {
+      found = b;
+      break;
+    }
+    if (!hidden) hidden = b;
+  }
+  const std::string name = Quoted(a.args[0]);
+  if (!found) {
+    failure = {a.line, hidden ? "the button " + name + " is hidden" : "there is no button named " + name};
+    return false;
+  }
+  if (!found->Click()) {
+    failure = {a.line, "the button " + name + " is not interactable"};
+    return false;
+  }
+  Frames(runtime, 1);
+  return true;
+}
+
 bool PlayScript::Execute(engine::Runtime& runtime, const Action& a, ScriptFailure& failure) {
   engine::Input& input = runtime.input;
+  // Parse refuses these after the script's own pause; this catches a game paused before.
+  if (runtime.Paused() && !FindVerb(a.verb)->playsWhilePaused) {
+    failure = {a.line, a.verb + ": the game is paused; resume it first"};
+    return false;
+  }
   if (a.verb == "wait") {
-    Seconds(runtime, a.numbers[0]);
+    // A paused game is not stepped: only the clock moves.
+    if (runtime.Paused())
+      AdvanceClock(a.numbers[0]);
+    else
+      Seconds(runtime, a.numbers[0]);
   } else if (a.verb == "tap") {
     // Down in one frame, up in the next: the event system sees a press and a click.
     const engine::Vec2 p = ToScreen(runtime, a.numbers[0], a.numbers[1]);
@@ -112,46 +228,24 @@ bool PlayScript::Execute(engine::Runtime& runtime, const Action& a, ScriptFailur
     input.QueuePointerButton(p, false);
     Frames(runtime, 1);
   } else if (a.verb == "click") {
-    engine::Scene& scene = runtime.GetScene();
-    engine::Button* found = nullptr;
-    engine::Button* hidden = nullptr;
-    const bool isPath = a.args[0].find('/') != std::string::npos;
-    for (engine::Button* b : scene.FindAllObjectsOfType<engine::Button>()) {
-      const bool named = isPath ? b->Owner().Path() == a.args[0] : b->Owner().Name() == a.args[0];
-      if (!named) continue;
-      if (b->Owner().ActiveInHierarchy() && b->Enabled()) {
-        found = b;
-        break;
-      }
-      if (!hidden) hidden = b;
-    }
-    if (!found) {
-      failure = {a.line, hidden ? "the button \"" + a.args[0] + "\" is hidden"
-                                : "there is no button named \"" + a.args[0] + "\""};
-      return false;
-    }
-    if (!found->Click()) {
-      failure = {a.line, "the button \"" + a.args[0] + "\" is not interactable"};
-      return false;
-    }
-    Frames(runtime, 1);
+    return Click(runtime, a, failure);
   } else if (a.verb == "key" || a.verb == "hold") {
     const engine::Key key = *engine::KeyFromName(a.args[0]);
     input.QueueKey(key, true);
     if (a.verb == "key")
       Frames(runtime, 1);
     else
-      Frames(runtime, std::max(1, static_cast<int>(a.numbers[0] / kStep + 0.5)));
+      Frames(runtime, std::max(1ll, std::llround(a.numbers[0] / kStep)));
     input.QueueKey(key, false);
     Frames(runtime, 1);
   } else if (a.verb == "drag") {
     const engine::Vec2 from = ToScreen(runtime, a.numbers[0], a.numbers[1]);
     const engine::Vec2 to = ToScreen(runtime, a.numbers[2], a.numbers[3]);
-    const int steps = std::max(1, static_cast<int>(a.numbers[4] / kStep + 0.5));
+    const long long steps = std::max(1ll, std::llround(a.numbers[4] / kStep));
     input.QueuePointerMove(from);
     input.QueuePointerButton(from, true);
     Frames(runtime, 1);
-    for (int i = 1; i <= steps; ++i) {
+    for (long long i = 1; i <= steps; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(steps);
       input.QueuePointerMove(from + (to - from) * t);
       Frames(runtime, 1);
@@ -164,8 +258,10 @@ bool PlayScript::Execute(engine::Runtime& runtime, const Action& a, ScriptFailur
     runtime.Resume();
   } else if (a.verb == "dump") {
     const std::string text = DumpUi(runtime.GetScene()).dump(2) + "\n";
-    if (!engine::Files::WriteAtomic(a.args[0], text)) {
-      failure = {a.line, "cannot write " + a.args[0]};
+    std::string why;
+    // The file is the user's: never a device or a folder made on the way.
+    if (!engine::Files::WriteAtomic(a.args[0], text, &why, engine::Files::Folders::MustExist)) {
+      failure = {a.line, "cannot write " + Quoted(a.args[0]) + ": it " + why};
       return false;
     }
   } else if (a.verb == "quit") {

@@ -89,6 +89,10 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
   int lastCounted = -1;
   auto lastDraw = wallStart;
   for (long long f = 0; f < frames; ++f) {
+    if (options.stopRequested && options.stopRequested()) {
+      summary.stopped = true;
+      break;
+    }
     runtime.Step(kSimStep);
     if (auto* site = cobbleton::DigManager::Instance()) {
       // A building counts when this run sees it become complete; one restored complete from

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -18,6 +19,8 @@ struct SimOptions {
   int builders = 2;
   std::uint64_t seed = 1;
   int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
+  // Asked before every frame; true ends the run there (it still saves). Empty: never.
+  std::function<bool()> stopRequested;
 };
 
 struct SimSummary {
@@ -30,6 +33,7 @@ struct SimSummary {
   double gold = 0, gems = 0, xp = 0;
   int builders = 0;
   int presses = 0;
+  bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };
 

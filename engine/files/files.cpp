@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include <algorithm>
@@ -137,40 +137,139 @@ fs::path Files::MoveAside(const fs::path& from, const std::string& suffix, std::
   return {};
 }
 
-bool Files::WriteAtomic(const fs::path& path, std::string_view bytes) {
-  std::error_code ec;
-  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  const fs::path tmp = path.string() + ".tmp";
-  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    Log::Error("Cannot write " + tmp.string());
+namespace {
+
+// The regular file a write replaces: `path` itself, or the file a link at `path` names.
+struct WriteTarget {
+  fs::path file;
+  bool exists = false;
+  mode_t mode = 0644;
+};
+
+std::string CannotWrite(int error) { return std::string("cannot be written (") + std::strerror(error) + ")"; }
+
+bool FindExisting(const fs::path& path, struct stat st, WriteTarget& target, std::string& why) {
+  fs::path file = path;
+  if (S_ISLNK(st.st_mode)) {
+    std::error_code ec;
+    file = fs::canonical(path, ec);
+    if (ec) {
+      why = ec == std::errc::no_such_file_or_directory ? "is a link to a missing file" : CannotWrite(ec.value());
+      return false;
+    }
+    if (::stat(file.c_str(), &st) != 0) {
+      why = CannotWrite(errno);
+      return false;
+    }
+  }
+  if (S_ISDIR(st.st_mode)) {
+    why = "is a folder";
     return false;
   }
+  if (!S_ISREG(st.st_mode)) {
+    why = "is not a regular file (a device, FIFO or socket)";
+    return false;
+  }
+  target = {file, true, static_cast<mode_t>(st.st_mode & 07777)};
+  return true;
+}
+
+bool FindNew(const fs::path& path, Files::Folders folders, WriteTarget& target, std::string& why) {
+  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  std::error_code ec;
+  if (folders == Files::Folders::Create && !fs::is_directory(folder, ec)) {
+    fs::create_directories(folder, ec);
+    if (ec) {
+      why = "is in a folder that cannot be made (" + ec.message() + ")";
+      return false;
+    }
+  }
+  const fs::file_type type = fs::status(folder, ec).type();
+  if (type == fs::file_type::not_found) {
+    why = "is in a folder that does not exist";
+    return false;
+  }
+  if (type != fs::file_type::directory) {
+    why = ec ? CannotWrite(ec.value()) : "is in something that is not a folder";
+    return false;
+  }
+  target = {path, false, 0644};
+  return true;
+}
+
+bool FindWriteTarget(const fs::path& path, Files::Folders folders, WriteTarget& target, std::string& why) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) == 0) return FindExisting(path, st, target, why);
+  if (errno != ENOENT) {
+    why = CannotWrite(errno);
+    return false;
+  }
+  return FindNew(path, folders, target, why);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
   std::size_t written = 0;
   while (written < bytes.size()) {
     const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      ::close(fd);
-      fs::remove(tmp, ec);
-      Log::Error("Cannot write " + tmp.string());
+      if (n == 0) errno = EIO;
       return false;
     }
     written += static_cast<std::size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
-  ::close(fd);
-  if (!synced) {
-    fs::remove(tmp, ec);
-    Log::Error("Cannot flush " + tmp.string());
-    return false;
-  }
-  fs::rename(tmp, path, ec);
-  if (ec) {
-    fs::remove(tmp, ec);
-    Log::Error("Cannot replace " + path.string());
-    return false;
-  }
   return true;
+}
+
+// Makes the rename itself survive a crash; a folder that cannot be synced changes nothing.
+void SyncFolder(const fs::path& file) {
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+bool ReplaceWith(const WriteTarget& target, std::string_view bytes, std::string& why) {
+  const fs::path tmp = target.file.string() + ".tmp";
+  // Whatever lies at the temporary name (a crash's leftover, a planted link) goes first; the
+  // new file is always made afresh and never opened through a link.
+  ::unlink(tmp.c_str());
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    why = CannotWrite(errno);
+    return false;
+  }
+  bool ok = WriteAll(fd, bytes) && (!target.exists || ::fchmod(fd, target.mode) == 0) && ::fsync(fd) == 0;
+  int error = errno;
+  if (::close(fd) != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (ok && ::rename(tmp.c_str(), target.file.c_str()) != 0) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(tmp.c_str());
+    why = CannotWrite(error);
+    return false;
+  }
+  SyncFolder(target.file);
+  return true;
+}
+
+}  // namespace
+
+bool Files::WriteAtomic(const fs::path& path, std::string_view bytes, std::string* why, Folders folders) {
+  WriteTarget target;
+  std::string reason;
+  if (FindWriteTarget(path, folders, target, reason) && ReplaceWith(target, bytes, reason)) return true;
+  if (why)
+    *why = std::move(reason);
+  else
+    Log::Error("Cannot write " + path.string() + ": " + reason);
+  return false;
 }
 
 }  // namespace engine

@@ -45,10 +45,25 @@ class Files {
   // to that name with "-2", "-3", ... added when it is taken: never over anything already there.
   // The new path, or empty (with `why` set) when it could not be renamed.
   [[nodiscard]] static fs::path MoveAside(const fs::path& from, const std::string& suffix, std::string* why = nullptr);
-  // Writes to a temporary file beside `path`, flushes it to disk, then renames it over `path`,
-  // so a crash leaves either the old file or the new one, never half of one. Creates missing
-  // folders. Returns false (and logs why) when it cannot.
-  static bool WriteAtomic(const fs::path& path, std::string_view bytes);
+  // What WriteAtomic does when a folder on the way to the file is missing.
+  enum class Folders {
+    Create,     // makes it (the data folder and what the game keeps in it)
+    MustExist,  // refuses: a file named by the user goes only where a folder already is
+  };
+
+  // Puts `bytes` into the regular file `path`, creating it if it does not exist: writes a
+  // temporary file beside it, flushes it to disk, then renames it over the file, so a crash
+  // leaves either the old file or the new one, never half of one. The file keeps its
+  // permissions. A symbolic link is followed: the regular file it names is replaced and the
+  // link stays as it is. Anything else is refused, never replaced: a folder, a device, FIFO or
+  // socket, or a link to one of those or to nothing.
+  //
+  // False when it cannot. With `why`, the reason goes there, to follow the file's name: "is a
+  // folder", "is not a regular file (a device, FIFO or socket)", "is a link to a missing file",
+  // "is in a folder that does not exist", "cannot be written (<system reason>)"; without it,
+  // the error is logged as "Cannot write PATH: reason".
+  static bool WriteAtomic(const fs::path& path, std::string_view bytes, std::string* why = nullptr,
+                          Folders folders = Folders::Create);
 };
 
 }  // namespace engine

@@ -64,6 +64,8 @@ std::optional<Clock::TimePoint> Clock::FromUnixTime(std::int64_t secs, std::int6
 
 void Clock::SetSource(Source s) { source = std::move(s); }
 
+Clock::Source Clock::GetSource() { return source; }
+
 void Clock::Reset() {
   source = nullptr;
   trusted = TimePoint::min();

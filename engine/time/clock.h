@@ -68,6 +68,8 @@ class Clock {
 
   // Where raw time comes from; an empty source means the system clock.
   static void SetSource(Source source);
+  // The source set now (empty: the system clock), so a caller can put it back.
+  [[nodiscard]] static Source GetSource();
   // System clock, nothing trusted, system time zone.
   static void Reset();
 

@@ -1,5 +1,5 @@
 # The script runner is part of the command, not of a library; its tests compile it in.
-target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/play_script.cpp)
+target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/play_script.cpp ${CMAKE_SOURCE_DIR}/app/plain_number.cpp)
 target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR})
 
 # The window: 120 frames under Xvfb, then a look at the picture.
@@ -23,4 +23,13 @@ foreach(case plain_file read_only full_disk final_save_fails special_save_files 
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/data_dir_test.sh $<TARGET_FILE:cobbleton> ${case}
             ${CMAKE_CURRENT_BINARY_DIR}/data_dir_test/${case})
   set_tests_properties(app.data_dir_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+endforeach()
+
+# The command as a player runs it: number options, scripts, the log, stop signals, and every
+# scripted-play example of README.md.
+foreach(case numbers scripts log sim_sigterm sim_sigint readme)
+  add_test(NAME app.cli_${case}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh ${case} $<TARGET_FILE:cobbleton> ${CMAKE_SOURCE_DIR}/README.md)
+  set_tests_properties(app.cli_${case} PROPERTIES TIMEOUT 120
+    ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endforeach()

@@ -1,7 +1,11 @@
 #include <cstdlib>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cstring>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -145,6 +149,87 @@ TEST_F(FilesTest, WritableFolderIsCreatedOrRefusedWithTheReason) {
   EXPECT_TRUE(fs::is_directory(dir / "new/deeper"));
   EXPECT_TRUE(fs::is_empty(dir / "new/deeper"));  // the probe is gone
   // Read-only folders and full disks are tried by the command-line tests (app.data_dir_*).
+}
+
+}  // namespace
+
+namespace {
+
+void MakeSocket(const fs::path& path) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(fd);
+}
+
+TEST_F(FilesTest, AtomicWriteRefusesWhatIsNotARegularFileAndLeavesItAsItWas) {
+  fs::create_directories(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  MakeSocket(dir / "socket");
+  fs::create_symlink(dir / "fifo", dir / "link-to-fifo");
+  fs::create_symlink(dir / "nothing", dir / "dangling");
+  struct Case {
+    const char* name;
+    fs::file_type type;  // what stays at the name
+    const char* why;
+  };
+  const Case cases[] = {
+      {"folder", fs::file_type::directory, "is a folder"},
+      {"fifo", fs::file_type::fifo, "is not a regular file (a device, FIFO or socket)"},
+      {"socket", fs::file_type::socket, "is not a regular file (a device, FIFO or socket)"},
+      {"link-to-fifo", fs::file_type::symlink, "is not a regular file (a device, FIFO or socket)"},
+      {"dangling", fs::file_type::symlink, "is a link to a missing file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(Files::WriteAtomic(dir / c.name, "bytes", &why));
+    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(fs::symlink_status(dir / c.name).type(), c.type);
+  }
+  EXPECT_EQ(fs::symlink_status(dir / "fifo").type(), fs::file_type::fifo);
+  EXPECT_FALSE(fs::exists(dir / "nothing"));
+}
+
+TEST_F(FilesTest, AtomicWriteThroughALinkReplacesTheFileItNamesAndKeepsTheLink) {
+  fs::create_directories(dir / "real");
+  ASSERT_TRUE(Files::WriteAtomic(dir / "real/save.txt", "old"));
+  fs::create_symlink(dir / "real/save.txt", dir / "link");
+  ASSERT_TRUE(Files::WriteAtomic(dir / "link", "new"));
+  EXPECT_TRUE(fs::is_symlink(dir / "link"));
+  EXPECT_EQ(Files::ReadAll(dir / "real/save.txt").value(), "new");
+  EXPECT_FALSE(fs::exists(dir / "real/save.txt.tmp"));
+  EXPECT_FALSE(fs::exists(dir / "link.tmp"));
+}
+
+TEST_F(FilesTest, AtomicWriteNeverWritesThroughWhatLiesAtTheTemporaryName) {
+  fs::create_directories(dir);
+  ASSERT_TRUE(Files::WriteAtomic(dir / "victim.txt", "untouched"));
+  fs::create_symlink(dir / "victim.txt", dir / "save.txt.tmp");
+  ASSERT_TRUE(Files::WriteAtomic(dir / "save.txt", "mine"));
+  EXPECT_EQ(Files::ReadAll(dir / "victim.txt").value(), "untouched");
+  EXPECT_FALSE(fs::is_symlink(dir / "save.txt"));
+  EXPECT_EQ(Files::ReadAll(dir / "save.txt").value(), "mine");
+}
+
+TEST_F(FilesTest, AtomicWriteKeepsThePermissionsOfTheFileItReplaces) {
+  ASSERT_TRUE(Files::WriteAtomic(dir / "private.txt", "one"));
+  fs::permissions(dir / "private.txt", fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(Files::WriteAtomic(dir / "private.txt", "two"));
+  EXPECT_EQ(fs::status(dir / "private.txt").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(FilesTest, AtomicWriteCanBeToldNotToMakeFolders) {
+  fs::create_directories(dir);
+  std::string why;
+  EXPECT_FALSE(Files::WriteAtomic(dir / "missing/out.json", "{}", &why, Files::Folders::MustExist));
+  EXPECT_EQ(why, "is in a folder that does not exist");
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_TRUE(Files::WriteAtomic(dir / "out.json", "{}", &why, Files::Folders::MustExist));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "engine/json.h"
 #include "economy/resource_manager.h"
 #include "engine/ui/widgets.h"
+#include "frame/save_manager.h"
 #include "site/dig_manager.h"
 #include "site/sky_behaviour.h"
 
@@ -62,7 +63,35 @@ TEST_F(ScriptedGameTest, ClickingTheHiddenNextControlIsAnErrorWithItsLine) {
   EXPECT_NE(failure.message.find("NextBuildingButton"), std::string::npos) << failure.message;
 }
 
-}  // namespace
+TEST_F(ScriptedGameTest, APausedGameEarnsNothingAndTheResumeReportsTheTimeAway) {
+  GameOptions options;
+  options.builders = 10;
+  StartGame(options);
+  std::vector<double> away;
+  SaveManager::OnReturnToGame.Add([&away](double seconds) { away.push_back(seconds); });
+  app::PlayScript script;
+  app::ScriptFailure failure;
+  const auto play = [&](const char* text) {
+    ASSERT_TRUE(script.Parse(text, failure)) << failure.message;
+    ASSERT_TRUE(script.Run(*runtime, failure)) << failure.line << ": " << failure.message;
+  };
+  play("wait 20\npause\n");
+  const double gold = ResourceManager::Instance()->GetAmount(Resource::Gold);
+  const auto frames = runtime->time.frameCount;
+  ASSERT_GT(gold, 0);
+  ASSERT_TRUE(away.empty());  // a new game: no time away at the load
+
+  play("wait 20\n");
+  EXPECT_EQ(ResourceManager::Instance()->GetAmount(Resource::Gold), gold);
+  EXPECT_EQ(runtime->time.frameCount, frames);
+  EXPECT_TRUE(away.empty());
+
+  play("resume\nwait 1\n");
+  ASSERT_EQ(away.size(), 1u);
+  EXPECT_NEAR(away[0], 20.0, 1e-3);
+  EXPECT_EQ(runtime->time.frameCount, frames + 60);
+}
+
 
 // A player's path through the development keys: the help lists them, the sky and the scheme
 // change, a skip moves to the next building, and the new building starts a new run of gold.
@@ -108,3 +137,5 @@ TEST_F(ScriptedGameTest, TheNextBuildingStartsANewRunOfGold) {
   EXPECT_LT(ResourceManager::Instance()->GetAmount(Resource::Gold), 600);
   EXPECT_DOUBLE_EQ(ResourceManager::Instance()->GetAmount(Resource::Gems), 7);
 }
+
+}  // namespace
