@@ -31,6 +31,7 @@ void BuilderController::InitialiseGlobalStats() { globalStatMultipliers = StatVa
 
 void BuilderController::ResetStatics() {
   globalStatMultipliers.reset();
+  idleCamera_.Reset();
   digPower = 0.5f;
 }
 
@@ -233,8 +234,18 @@ void BuilderController::UpdateBoostObjects(float tS) {
   }
 }
 
+engine::Camera* BuilderController::IdleCamera() {
+  // Finding the camera walks the whole scene, every block and builder included, and a finished
+  // building stops every builder at once: look it up once and keep it while it lasts.
+  engine::Camera* cached = idleCamera_.Get();
+  if (cached && &cached->Owner().GetScene() == &GetScene() && !cached->Owner().DestroyPending()) return cached;
+  engine::Camera* found = GetScene().FindObjectOfType<engine::Camera>();
+  idleCamera_ = engine::Ref<engine::Camera>(found);
+  return found;
+}
+
 void BuilderController::SetIdle() {
-  engine::Camera* camera = GetScene().FindObjectOfType<engine::Camera>();
+  engine::Camera* camera = IdleCamera();
   if (camera) {
     // The camera's position in the site's space (the builder's parent).
     Vec3 point = camera->Owner().WorldPosition();

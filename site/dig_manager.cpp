@@ -168,7 +168,7 @@ bool DigManager::CheckFullyComplete() {
   if (!buildingReady) return false;
   for (const auto& layer : layers)
     if (!layer.CheckLayerFullyComplete()) return false;
-  miners.clear();
+  ClearMiners();
   const BuildingProgression& progression = CurrentProgression();
   if (!completed) {
     completed = true;
@@ -196,19 +196,31 @@ bool DigManager::CheckDigComplete() {
 
 void DigManager::AddBuilder(ISiteWorker& toAdd) {
   if (CheckFullyComplete()) return;
-  for (const auto& w : miners)
-    if (w.worker == &toAdd) return;
+  if (!minerSet.insert(&toAdd).second) return;
   auto* object = dynamic_cast<engine::Object*>(&toAdd);
   miners.push_back({&toAdd, engine::Ref<engine::Object>(object), object != nullptr});
 }
 
 void DigManager::RemoveBuilder(ISiteWorker& toRemove) {
+  // Builders leaving after the list was cleared (a finished building) are not in it: no scan.
+  if (minerSet.erase(&toRemove) == 0) return;
   miners.erase(std::remove_if(miners.begin(), miners.end(), [&](const Worker& w) { return w.worker == &toRemove; }),
                miners.end());
 }
 
+void DigManager::ClearMiners() {
+  miners.clear();
+  minerSet.clear();
+}
+
 void DigManager::CallSetUpOnBuilders() {
-  miners.erase(std::remove_if(miners.begin(), miners.end(), [](const Worker& w) { return !w.Alive(); }), miners.end());
+  miners.erase(std::remove_if(miners.begin(), miners.end(),
+                              [this](const Worker& w) {
+                                if (w.Alive()) return false;
+                                minerSet.erase(w.worker);
+                                return true;
+                              }),
+               miners.end());
   // SetUp may register or remove builders; work on a copy.
   const auto snapshot = miners;
   for (const auto& w : snapshot)
@@ -291,7 +303,7 @@ void DigManager::SkipBuilding() {
       GetScene().Destroy(c->Owner());
     }
   }
-  miners.clear();
+  ClearMiners();
 
   OnComplete.Invoke();
   services.gameReset();

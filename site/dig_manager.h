@@ -8,10 +8,11 @@
 // Sections: lay-out and completion, moving on, builder queries, save participation.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
-#include <memory>
 
 #include "engine/core/event.h"
 #include "engine/core/single_instance.h"
@@ -133,6 +134,7 @@ class DigManager : public engine::Component,
   engine::Routine NextBuildingRoutine();
   void AfterCover();
   void CallSetUpOnBuilders();
+  void ClearMiners();
 
   struct Worker {
     ISiteWorker* worker;
@@ -143,6 +145,7 @@ class DigManager : public engine::Component,
 
   std::vector<BlockLayer> layers;
   std::vector<Worker> miners;
+  std::unordered_set<const ISiteWorker*> minerSet;  // the workers in miners, to look one up at once
   const BuildingProgression* buildingProgression = nullptr;
   int blockCount = 0, completedCount = 0;
   bool completed = false;
