@@ -122,7 +122,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_option("--size", o->size, "Window size WxH in points (default 540x960)");
   cmd->add_option("--frames", o->frames, "Quit after N frames (fixed 1/60 s steps)")->check(CLI::NonNegativeNumber);
   cmd->add_option("--screenshot", o->screenshot, "Write the last frame as a PNG file");
-  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(CLI::Range(0, 10000));
+  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(BuilderCount());
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
   cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
   cmd->callback([o, &status] {

@@ -66,7 +66,7 @@ void AddSimCommand(CLI::App& cli, int& status) {
   auto args = std::make_shared<SimArgs>();
   cmd->add_option("--minutes", args->minutes, "Minutes of play (1800 frames of 1/30 s each)")
       ->check(CLI::Range(0.0, 1e6));
-  cmd->add_option("--builders", args->builders, "Slot builders on the site")->check(CLI::Range(0, 10000));
+  cmd->add_option("--builders", args->builders, "Slot builders on the site")->check(BuilderCount());
   cmd->add_option("--seed", args->seed, "Seed of the game's random numbers");
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");
   cmd->add_flag("--json", args->json, "End with one JSON summary line");
