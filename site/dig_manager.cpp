@@ -17,6 +17,9 @@
 namespace cobbleton {
 namespace {
 
+// The middle of a block's cell: its origin is the cell's bottom face (see PlacementOf).
+engine::Vec3 MiddleOf(const Block& b) { return b.Owner().transform.localPosition + engine::Vec3{0, 0.5f, 0}; }
+
 bool IsWork(const Block* b) { return b && (b->Type == BlockType::Diggable || b->Type == BlockType::Buildable); }
 bool IsFreeWork(const Block* b) { return IsWork(b) && !b->Complete() && !b->HasMiner; }
 
@@ -431,7 +434,8 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
   for (const auto& layer : layers)
     for (const auto& column : layer.GetBlocks())
       for (Block* b : column) {
-        if (b && engine::Distance(b->Owner().transform.localPosition, center) < radius) inRange.push_back(b);
+        // The centre is a cell middle too (where a bomb sits), so block middles are measured.
+        if (b && engine::Distance(MiddleOf(*b), center) < radius) inRange.push_back(b);
       }
   int count = 0;
   for (Block* b : inRange) {

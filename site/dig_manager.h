@@ -107,8 +107,8 @@ class DigManager : public engine::Component,
   [[nodiscard]] const std::vector<std::vector<Block*>>& GetBlocksForLayer(int layer) const;
   [[nodiscard]] bool IsLayerComplete(int toCheck);
   [[nodiscard]] bool IsWalkable(const Block& b) const;
-  // Completes every undug diggable block strictly within `radius` of `center` (site-local),
-  // marks them paid, and pays gold and XP for them.
+  // Completes every undug diggable block whose middle is strictly within `radius` of `center`
+  // (site-local), marks them paid, and pays gold and XP for them.
   void ActivateTNT(float radius, engine::Vec3 center);
 
   // Site-local position of a record's block.
