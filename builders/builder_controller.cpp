@@ -280,7 +280,6 @@ void BuilderController::UpdateTarget() {
   }
   if (!jobTarget) return;
 
-  bool claimedNow = false;
   if (jobTarget->Complete()) {
     Block* next = site->GetNextBlock(jobTarget->GridPosition());
     jobTarget = engine::Ref<Block>(next);
@@ -288,16 +287,13 @@ void BuilderController::UpdateTarget() {
       SetIdle();
       return;
     }
-    if (!temporaryBuilder) {
-      Claim(next);
-      claimedNow = true;
-    }
+    Claim(next);
   }
 
   if (randomBlockOrder) {
-    // The random target is not claimed; nor is the neighbour just claimed kept, or it would
-    // hold other builders off a block nobody is working on.
-    if (claimedNow) ReleaseClaim();
+    // The random target is not claimed; nor is the target just claimed above (the fresh pick
+    // or the neighbour) kept, or it would hold other builders off a block nobody works on.
+    ReleaseClaim();
     jobTarget = engine::Ref<Block>(site->GetRandomTarget());
     if (!jobTarget) return;
   }

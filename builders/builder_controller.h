@@ -12,7 +12,8 @@
 // the virtual operations.
 //
 // Claims: a target chosen by UpdateTarget is claimed (Block::HasMiner) unless the builder is
-// temporary; the builder releases only a claim it made itself, when it despawns or is destroyed.
+// temporary; the builder releases only a claim it made itself, when it despawns or is destroyed,
+// or (a random-order builder) when it gives that target up for its random one.
 #pragma once
 
 #include <array>

@@ -186,6 +186,31 @@ TEST_F(BuilderTest, RandomOrderBuilderHoldsNoClaim) {
   EXPECT_GE(finishedBlocks, 6);
 }
 
+TEST_F(BuilderTest, RandomOrderBuildersFinishABuildingOfOneCellLayers) {
+  // The top diggable block of a one-cell layer has no place to stand and is completed without
+  // a path; the builder then claims a new target (step 1 of choosing) before step 4 swaps it
+  // for a random one. That claim must go too, or nobody ever works the claimed block.
+  auto& dig = Site(site_test::MakeBuilding(1, 1, 3, 2));
+  auto d = Basic();
+  d.randomBlockOrder = true;
+  auto& a = Place(dig, d);
+  auto& b = Place(dig, d);
+  engine::LogCapture log;
+  bool claimLeft = false;
+  const bool done = RunUntil(
+      [&] {
+        for (int l = 0; l < dig.LayerCount(); ++l)
+          for (auto& column : dig.GetBlocksForLayer(l))
+            for (auto* blk : column) claimLeft = claimLeft || blk->HasMiner;
+        return dig.Completed();
+      },
+      600);
+  EXPECT_FALSE(claimLeft);
+  EXPECT_FALSE(a.HoldsClaim() || b.HoldsClaim());
+  ASSERT_TRUE(done);
+  EXPECT_GE(log.Count(kNoPath), 1);
+}
+
 TEST_F(BuilderTest, SetUpWithNoFreeBlockStopsTheBuilderWhereItIs) {
   auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 1));
   for (int l = 0; l < dig.LayerCount(); ++l)
