@@ -506,8 +506,11 @@ void BuilderController::FinishBlock() {
   services.addXp(built ? 2.0f : 1.0f, true);
   services.playSound("GoldEarned", Owner().WorldPosition(), 1);
 
+  // Every factor is a float and so is the product, as the game has always reckoned it: at an
+  // earning bonus of 1.05 that is 10.5, where a double product would be a hair under.
   const float global = globalStatMultipliers ? (*globalStatMultipliers)[StatType::EarningBonus] : 1.0f;
-  const double amount = services.incomeMultiplier() * 10.0 * statValues[StatType::EarningBonus] * global * statMultiplier;
+  const float income = static_cast<float>(services.incomeMultiplier());
+  const float amount = income * 10.0f * statValues[StatType::EarningBonus] * global * statMultiplier;
   services.addGold(amount);
 
   if (engine::SceneObject* text = services.getFromPool("GoldText")) {

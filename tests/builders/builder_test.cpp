@@ -100,6 +100,36 @@ TEST_F(BuilderTest, EarningsFollowTheIncomeMultiplierAndEarningBonus) {
   EXPECT_DOUBLE_EQ(paid.gold[0], 60);
 }
 
+struct EarningCase {
+  int level;
+  double gold;
+  const char* shown;
+};
+
+TEST_F(BuilderTest, GoldPerBlockIsReckonedInTheStatsOwnPrecision) {
+  // The basic builder earns 5% more a level. Its earning bonus at level 1 is the float nearest
+  // 1.05, a hair under; ten times it in float is 10.5, while in double it stays a hair under
+  // and would show "10".
+  const std::vector<EarningCase> cases = {{0, 10, "10"}, {1, 10.5, "11"}, {3, 11.5, "12"}};
+  for (const auto& c : cases) {
+    paid.gold.clear();
+    auto& dig = Site(site_test::MakeBuilding(1, 2, 0, 1));
+    auto& text = scene().CreateObject("GoldText");
+    std::vector<std::string> shown;
+    cobbleton::Services().getFromPool = [&](std::string_view name) { return name == "GoldText" ? &text : nullptr; };
+    cobbleton::Services().updateFloatingText = [&](engine::SceneObject&, std::string_view v) { shown.emplace_back(v); };
+    auto d = Basic();
+    d.statBonuses = {{StatType::EarningBonus, 1, 0.05f}};
+    ASSERT_NE(cobbleton::PlaceBuilder(dig, cobbleton::MakeBuilderTemplate(d), c.level), nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !paid.gold.empty(); }, 60));
+    EXPECT_EQ(paid.gold[0], c.gold) << "level " << c.level;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown[0], c.shown) << "level " << c.level;
+    scene().Destroy(dig.Owner());
+    Frames(1);
+  }
+}
+
 TEST_F(BuilderTest, BlockWithoutPathIsCompletedWithoutPayment) {
   // One cell per layer: a diggable block on layer 0 cannot be stood on (both its neighbours are
   // itself) and has no neighbour to stand beside, so it is completed without work.
