@@ -140,7 +140,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_option("--size", o->size, "Window size WxH in points, each 64..8192 (default 540x960)");
   cmd->add_option("--frames", o->frames, "Quit after N frames (fixed 1/60 s steps)")->check(WholeNumber(1, kMaxFrames));
   cmd->add_option("--screenshot", o->screenshot, "Write the last frame as a PNG file");
-  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(WholeNumber(0, 10000));
+  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(WholeNumber(0, kMaxBuilders));
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
   cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
   cmd->add_flag("--verbose", o->verbose, "Show every log line on standard error, not only warnings and errors");

@@ -125,7 +125,7 @@ void AddSimCommand(CLI::App& cli, int& status) {
   auto args = std::make_shared<SimArgs>();
   cmd->add_option("--minutes", args->minutes, "Minutes of play (1800 frames of 1/30 s each)")
       ->check(DecimalNumber(0, kMaxMinutes));
-  cmd->add_option("--builders", args->builders, "Slot builders on the site")->check(WholeNumber(0, 10000));
+  cmd->add_option("--builders", args->builders, "Slot builders on the site")->check(WholeNumber(0, kMaxBuilders));
   cmd->add_option("--seed", args->seed, "Seed of the game's random numbers")
       ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");

@@ -6,7 +6,12 @@
 
 #include <CLI/CLI.hpp>
 
+#include <string>
+
 namespace app {
+
+// Builders `play` and `sim` put on the site at most; the frame's cost grows with them.
+inline constexpr int kMaxBuilders = 1000;
 
 // Each adds its subcommand to `cli`; the callback runs the command and stores its exit status
 // in `status`.

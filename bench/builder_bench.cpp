@@ -4,13 +4,21 @@
 //
 //   Frame/builders/cells/layers           one 1/30 s frame of a site whose builders have grown in,
 //                                         walked to their blocks and strike them (the blocks are
-//                                         made too strong to finish, so the frames stay alike)
+//                                         made too strong to finish, so the frames stay alike);
+//                                         counter "time_per_builder_frame" (seconds)
+//   Turnover/builders                     small buildings finished one after another by many
+//                                         builders, placed anew for each: processor time per
+//                                         builder per frame (counter "time_per_builder_frame",
+//                                         seconds), which should stay about the same from 100
+//                                         to 3000 builders
 //   BlockInteract                         Block::Interact alone
 //   StrokeAndFrameAllocations             frames of 10 working builders: allocations per frame
 //                                         and per stroke
 //   AllocationsPerFinishedBlock           what one finished block allocates (not zero; see there)
-//   GameSpeed/builders                    the game scene under the autoplayer: game seconds per
-//                                         wall second (counter "game_s_per_wall_s")
+//   GameSpeed/builders                    the game scene under the autoplayer, as `cobbleton sim`
+//                                         plays it: game seconds per wall second (counter
+//                                         "game_s_per_wall_s") and processor time per builder
+//                                         per frame (counter "time_per_builder_frame", seconds)
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -80,7 +88,8 @@ struct Site {
   engine::Runtime runtime{5};
   DigManager* dig = nullptr;
 
-  Site(int builders, int cells, int layers, float strengthScaling) {
+  // `buildings` copies of the building in the progression, for benchmarks that move on.
+  Site(int builders, int cells, int layers, float strengthScaling, int buildings = 1) {
     engine::Log::SetMinimumPrinted(engine::LogLevel::Error);
     std::vector<std::string> problems;
     auto content = LoadSiteContent(problems);
@@ -88,8 +97,9 @@ struct Site {
     info.BuildingName = "bench";
     info.LayerStrengthScaling = strengthScaling;
     info.Data = {"bench", WriteBuilding(MakeBuilding(cells, cells, layers))};
-    content->progressionA.SetBuildings({info});
-    content->progressionB.SetBuildings({info});
+    const std::vector<BuildingInfo> list(static_cast<std::size_t>(buildings), info);
+    content->progressionA.SetBuildings(list);
+    content->progressionB.SetBuildings(list);
     engine::Scene& scene = runtime.GetScene();
     CreateObjectPool(scene, *LoadPoolObjects(nullptr));
     CreateResourceManager(scene);
@@ -103,6 +113,11 @@ struct Site {
   }
 };
 
+// Seconds of processor time per builder and frame, for a loop of 1800 frames an iteration.
+benchmark::Counter PerBuilderFrame(int builders) {
+  return benchmark::Counter(1800.0 * builders, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void Frame(benchmark::State& state) {
   Site site(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
             1e6f);
@@ -114,13 +129,39 @@ void Frame(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] =
       benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(frames));
+  state.counters["time_per_builder_frame"] = benchmark::Counter(
+      static_cast<double>(std::max<std::int64_t>(state.range(0), 1)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(Frame)
     ->ArgNames({"builders", "cells", "layers"})
-    ->ArgsProduct({{1, 10, 100, 1000}, {5}, {8}})
-    ->ArgsProduct({{1, 10, 100, 1000}, {15}, {30}})
-    ->ArgsProduct({{1, 10, 100, 1000}, {30}, {60}})
+    ->ArgsProduct({{1, 10, 100, 1000, 3000}, {5}, {8}})
+    ->ArgsProduct({{1, 10, 100, 1000, 3000}, {15}, {30}})
+    ->ArgsProduct({{1, 10, 100, 1000, 3000}, {30}, {60}})
     ->Unit(benchmark::kMicrosecond);
+
+// Buildings finished one after another by many builders. Each is small (3 x 3 cells, a layer
+// dug and a layer built), so most builders strike a block or two, find nothing more, cheer when
+// the building is done and shrink out, and the next building gets as many new ones: what a
+// builder costs there, in its whole coming and going, must not grow with the number of
+// builders. Counters: processor time per builder per frame, and buildings finished.
+void Turnover(benchmark::State& state) {
+  const int builders = static_cast<int>(state.range(0));
+  Site site(builders, 3, 3, 1, 1000);
+  int finished = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 1800; ++i) {  // one minute of play
+      site.runtime.Step(kStep);
+      if (site.dig->Completed() && !site.dig->MovingOn()) {
+        ++finished;
+        site.dig->StartNextBuilding();
+      }
+    }
+  }
+  state.counters["time_per_builder_frame"] = PerBuilderFrame(builders);
+  state.counters["buildings"] = benchmark::Counter(finished);
+}
+BENCHMARK(Turnover)->ArgName("builders")->Arg(100)->Arg(1000)->Arg(3000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BlockInteract(benchmark::State& state) {
   Site site(0, 5, 8, 1e9f);
@@ -220,11 +261,19 @@ void GameSpeed(benchmark::State& state) {
     game += runtime->time.time - start;
   }
   state.counters["game_s_per_wall_s"] = benchmark::Counter(game / wall);
+  state.counters["time_per_builder_frame"] = PerBuilderFrame(options.builders);
   runtime.reset();
   SaveManager::ResetStatics();
   engine::Files::SetDataDir({});
   std::filesystem::remove_all(folder);
 }
-BENCHMARK(GameSpeed)->ArgName("builders")->Arg(2)->Arg(100)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameSpeed)
+    ->ArgName("builders")
+    ->Arg(2)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

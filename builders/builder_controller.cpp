@@ -37,6 +37,7 @@ void BuilderController::InitialiseGlobalStats() { globalStatMultipliers = StatVa
 
 void BuilderController::ResetStatics() {
   globalStatMultipliers.reset();
+  idleCamera_.Reset();
   digPower = 0.5f;
 }
 
@@ -241,8 +242,18 @@ void BuilderController::UpdateBoostObjects(float tS) {
   }
 }
 
+engine::Camera* BuilderController::IdleCamera() {
+  // Finding the camera walks the whole scene, every block and builder included, and a finished
+  // building stops every builder at once: look it up once and keep it while it lasts.
+  engine::Camera* cached = idleCamera_.Get();
+  if (cached && &cached->Owner().GetScene() == &GetScene() && !cached->Owner().DestroyPending()) return cached;
+  engine::Camera* found = GetScene().FindObjectOfType<engine::Camera>();
+  idleCamera_ = engine::Ref<engine::Camera>(found);
+  return found;
+}
+
 void BuilderController::SetIdle() {
-  engine::Camera* camera = GetScene().FindObjectOfType<engine::Camera>();
+  engine::Camera* camera = IdleCamera();
   if (camera) {
     // The camera's position in the site's space (the builder's parent).
     Vec3 point = camera->Owner().WorldPosition();
@@ -277,7 +288,6 @@ void BuilderController::UpdateTarget() {
   }
   if (!jobTarget) return;
 
-  bool claimedNow = false;
   if (jobTarget->Complete()) {
     Block* next = site->GetNextBlock(jobTarget->GridPosition());
     jobTarget = engine::Ref<Block>(next);
@@ -285,16 +295,13 @@ void BuilderController::UpdateTarget() {
       SetIdle();
       return;
     }
-    if (!temporaryBuilder) {
-      Claim(next);
-      claimedNow = true;
-    }
+    Claim(next);
   }
 
   if (randomBlockOrder) {
-    // The random target is not claimed; nor is the neighbour just claimed kept, or it would
-    // hold other builders off a block nobody is working on.
-    if (claimedNow) ReleaseClaim();
+    // The random target is not claimed; nor is the target just claimed above (the fresh pick
+    // or the neighbour) kept, or it would hold other builders off a block nobody works on.
+    ReleaseClaim();
     jobTarget = engine::Ref<Block>(site->GetRandomTarget());
     if (!jobTarget) return;
   }
@@ -506,10 +513,12 @@ void BuilderController::FinishBlock() {
   Experience::AddXP(built ? 2.0f : 1.0f, true);
   if (auto* audio = AudioManager::Instance()) audio->Play("GoldEarned", Owner().WorldPosition(), 1);
 
+  // Every factor is a float and so is the product, as the game has always reckoned it: at an
+  // earning bonus of 1.05 that is 10.5, where a double product would be a hair under.
   auto* resources = ResourceManager::Instance();
-  const double income = resources ? static_cast<double>(resources->IncomeMultiplier()) : 1.0;
+  const float income = resources ? resources->IncomeMultiplier() : 1.0f;
   const float global = globalStatMultipliers ? (*globalStatMultipliers)[StatType::EarningBonus] : 1.0f;
-  const double amount = income * 10.0 * statValues[StatType::EarningBonus] * global * statMultiplier;
+  const float amount = income * 10.0f * statValues[StatType::EarningBonus] * global * statMultiplier;
   if (resources) resources->AddResource(Resource::Gold, amount);
 
   ShowGoldText(Owner(), {0, 4.5f, 0}, amount);

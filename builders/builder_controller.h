@@ -12,7 +12,8 @@
 // the virtual operations.
 //
 // Claims: a target chosen by UpdateTarget is claimed (Block::HasMiner) unless the builder is
-// temporary; the builder releases only a claim it made itself, when it despawns or is destroyed.
+// temporary; the builder releases only a claim it made itself, when it despawns or is destroyed,
+// or (a random-order builder) when it gives that target up for its random one.
 #pragma once
 
 #include <array>
@@ -118,7 +119,7 @@ class BuilderController : public engine::Component, public ISiteWorker {
   static void SetDigPower(float value) { digPower = value; }
   void SetPower(float newPower) { digPower = newPower; }
   static void InitialiseGlobalStats();
-  // Back to a fresh process: no shared multipliers, digPower 0.5.
+  // Back to a fresh process: no shared multipliers, digPower 0.5, no camera kept.
   static void ResetStatics();
 
   // --- coming and going ---
@@ -176,11 +177,14 @@ class BuilderController : public engine::Component, public ISiteWorker {
   void Claim(Block* b);
   void ReleaseClaim();
   void UpdateBoostObjects(float tS);
+  [[nodiscard]] engine::Camera* IdleCamera();
   engine::Routine SpawnRoutine();
   engine::Routine DespawnRoutine();
   // The up to four neighbours of a cell in the site's order (x-1, y-1, x+1, y+1); no allocation.
   int Neighbours(GridPos p, Block* out[4]) const;
 
+  // The camera idle builders face, shared by all builders (see IdleCamera).
+  static inline engine::Ref<engine::Camera> idleCamera_;
   engine::Ref<DigManager> site_;
   engine::Ref<Block> claimed_;  // the block this builder set HasMiner on
   bool holdsClaim = false;

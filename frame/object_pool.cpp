@@ -6,20 +6,41 @@
 
 namespace cobbleton {
 
+void ObjectPool::Spares::File(engine::SceneObject& obj) {
+  // Filed once only: a second return of the same object would later hand it to two callers.
+  const auto [it, added] = filed.try_emplace(&obj, obj.Life().get());
+  if (!added) {
+    if (it->second == obj.Life().get()) return;
+    it->second = obj.Life().get();  // the spare that was here has been destroyed
+  }
+  list.emplace_back(obj);
+}
+
+engine::Ref<engine::SceneObject> ObjectPool::Spares::TakeFirst() {
+  engine::Ref<engine::SceneObject> first = std::move(list.front());
+  list.pop_front();
+  if (const auto it = filed.find(first.Raw()); it != filed.end() && first.Token() && it->second == first.Token().get())
+    filed.erase(it);
+  return first;
+}
+
+ObjectPool::Spares& ObjectPool::SparesOf(std::string_view name) {
+  auto it = pool.find(name);
+  if (it == pool.end()) it = pool.try_emplace(std::string(name), &spareMemory).first;
+  return it->second;
+}
+
 void ObjectPool::Awake() {
   if (!RegisterInstance(this)) return;
   for (const PoolableObject& kind : objectsToPool) {
-    auto& list = pool[kind.id];
-    list.reserve(static_cast<std::size_t>(std::max(kind.amountToPool, 0)));
-    for (int i = 0; i < kind.amountToPool; ++i) list.emplace_back(CreateObjectForPool(kind));
+    Spares& spares = SparesOf(kind.id);
+    for (int i = 0; i < kind.amountToPool; ++i) spares.File(CreateObjectForPool(kind));
   }
 }
 
 engine::SceneObject* ObjectPool::GetFromPool(std::string_view toGet) {
-  if (auto it = pool.find(toGet); it != pool.end() && !it->second.empty()) {
-    auto& list = it->second;
-    engine::Ref<engine::SceneObject> first = std::move(list.front());
-    list.erase(list.begin());
+  if (auto it = pool.find(toGet); it != pool.end() && !it->second.list.empty()) {
+    engine::Ref<engine::SceneObject> first = it->second.TakeFirst();
     if (engine::SceneObject* obj = first.Get(); obj && !obj->DestroyPending()) {
       obj->SetParent(nullptr);
       obj->SetActive(true);
@@ -39,12 +60,7 @@ engine::SceneObject* ObjectPool::GetFromPool(std::string_view toGet) {
 }
 
 void ObjectPool::ReturnToPool(engine::SceneObject& obj, bool changeParent) {
-  auto it = pool.find(obj.Name());
-  if (it == pool.end()) it = pool.emplace(obj.Name(), std::vector<engine::Ref<engine::SceneObject>>{}).first;
-  auto& list = it->second;
-  // Filed once only: a second return of the same object would later hand it to two callers.
-  const bool filed = std::any_of(list.begin(), list.end(), [&](const auto& r) { return r.Get() == &obj; });
-  if (!filed) list.emplace_back(obj);
+  SparesOf(obj.Name()).File(obj);
   if (changeParent) obj.SetParent(&Owner());
   obj.SetActive(false);
 }
@@ -60,7 +76,7 @@ engine::SceneObject& ObjectPool::CreateObjectForPool(const PoolableObject& toCre
 
 std::size_t ObjectPool::AvailableCount(std::string_view id) const {
   auto it = pool.find(id);
-  return it == pool.end() ? 0 : it->second.size();
+  return it == pool.end() ? 0 : it->second.list.size();
 }
 
 engine::SceneObject& CreateObjectPool(engine::Scene& scene, std::vector<PoolableObject> objects) {

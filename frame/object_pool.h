@@ -4,9 +4,12 @@
 // the effects put themselves back with ReturnToPool when they finish.
 #pragma once
 
+#include <deque>
 #include <map>
+#include <memory_resource>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -47,8 +50,22 @@ class ObjectPool : public engine::Component, public engine::SingleInstance<Objec
   void Awake() override;
 
  private:
+  // The spares of one kind, first filed first handed out, and which objects are among them
+  // (by their life token, so a new object made where a destroyed spare was is not taken for
+  // it): handing out and filing cost the same however many spares there are. Their memory
+  // comes from the pool's own recycling store, so filing a spare does not call the heap once
+  // play is under way.
+  struct Spares {
+    explicit Spares(std::pmr::memory_resource* memory) : list(memory), filed(memory) {}
+    std::pmr::deque<engine::Ref<engine::SceneObject>> list;
+    std::pmr::unordered_map<const engine::SceneObject*, const engine::LifeToken*> filed;
+    void File(engine::SceneObject& obj);
+    engine::Ref<engine::SceneObject> TakeFirst();
+  };
+  Spares& SparesOf(std::string_view name);
+  std::pmr::unsynchronized_pool_resource spareMemory;
   // std::less<> so that a look-up by a literal name builds no string.
-  std::map<std::string, std::vector<engine::Ref<engine::SceneObject>>, std::less<>> pool;
+  std::map<std::string, Spares, std::less<>> pool;
 };
 
 // Places the pool in the scene; its copies are made at once.

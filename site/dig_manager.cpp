@@ -24,6 +24,9 @@
 namespace cobbleton {
 namespace {
 
+// The middle of a block's cell: its origin is the cell's bottom face (see PlacementOf).
+engine::Vec3 MiddleOf(const Block& b) { return b.Owner().transform.localPosition + engine::Vec3{0, 0.5f, 0}; }
+
 bool IsWork(const Block* b) { return b && (b->Type == BlockType::Diggable || b->Type == BlockType::Buildable); }
 bool IsFreeWork(const Block* b) { return IsWork(b) && !b->Complete() && !b->HasMiner; }
 
@@ -192,7 +195,7 @@ bool DigManager::CheckFullyComplete() {
   if (!buildingReady) return false;
   for (const auto& layer : layers)
     if (!layer.CheckLayerFullyComplete()) return false;
-  miners.clear();
+  ClearMiners();
   const BuildingProgression& progression = CurrentProgression();
   if (!completed) {
     completed = true;
@@ -219,19 +222,31 @@ bool DigManager::CheckDigComplete() {
 
 void DigManager::AddBuilder(ISiteWorker& toAdd) {
   if (CheckFullyComplete()) return;
-  for (const auto& w : miners)
-    if (w.worker == &toAdd) return;
+  if (!minerSet.insert(&toAdd).second) return;
   auto* object = dynamic_cast<engine::Object*>(&toAdd);
   miners.push_back({&toAdd, engine::Ref<engine::Object>(object), object != nullptr});
 }
 
 void DigManager::RemoveBuilder(ISiteWorker& toRemove) {
+  // Builders leaving after the list was cleared (a finished building) are not in it: no scan.
+  if (minerSet.erase(&toRemove) == 0) return;
   miners.erase(std::remove_if(miners.begin(), miners.end(), [&](const Worker& w) { return w.worker == &toRemove; }),
                miners.end());
 }
 
+void DigManager::ClearMiners() {
+  miners.clear();
+  minerSet.clear();
+}
+
 void DigManager::CallSetUpOnBuilders() {
-  miners.erase(std::remove_if(miners.begin(), miners.end(), [](const Worker& w) { return !w.Alive(); }), miners.end());
+  miners.erase(std::remove_if(miners.begin(), miners.end(),
+                              [this](const Worker& w) {
+                                if (w.Alive()) return false;
+                                minerSet.erase(w.worker);
+                                return true;
+                              }),
+               miners.end());
   // SetUp may register or remove builders; work on a copy.
   const auto snapshot = miners;
   for (const auto& w : snapshot)
@@ -300,7 +315,7 @@ void DigManager::SkipBuilding() {
   Owner().GetComponentsInChildren(workers, true);
   for (auto it = workers.rbegin(); it != workers.rend(); ++it)
     if (auto* c = dynamic_cast<engine::Component*>(*it)) GetScene().Destroy(c->Owner());
-  miners.clear();
+  ClearMiners();
 
   OnComplete.Invoke();
   if (auto* game = GameManager::Instance()) game->Reset();
@@ -428,7 +443,8 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
   for (const auto& layer : layers)
     for (const auto& column : layer.GetBlocks())
       for (Block* b : column) {
-        if (b && engine::Distance(b->Owner().transform.localPosition, center) < radius) inRange.push_back(b);
+        // The centre is a cell middle too (where a bomb sits), so block middles are measured.
+        if (b && engine::Distance(MiddleOf(*b), center) < radius) inRange.push_back(b);
       }
   int count = 0;
   for (Block* b : inRange) {

@@ -12,10 +12,11 @@
 // Sections: lay-out and completion, moving on, builder queries, save participation.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
-#include <memory>
 
 #include "engine/core/event.h"
 #include "engine/core/single_instance.h"
@@ -116,8 +117,8 @@ class DigManager : public engine::Component,
   [[nodiscard]] const std::vector<std::vector<Block*>>& GetBlocksForLayer(int layer) const;
   [[nodiscard]] bool IsLayerComplete(int toCheck);
   [[nodiscard]] bool IsWalkable(const Block& b) const;
-  // Completes every undug diggable block strictly within `radius` of `center` (site-local),
-  // marks them paid, and pays gold and XP for them.
+  // Completes every undug diggable block whose middle is strictly within `radius` of `center`
+  // (site-local), marks them paid, and pays gold and XP for them.
   void ActivateTNT(float radius, engine::Vec3 center);
 
   // Site-local position of a record's block.
@@ -143,6 +144,7 @@ class DigManager : public engine::Component,
   engine::Routine NextBuildingRoutine();
   void AfterCover();
   void CallSetUpOnBuilders();
+  void ClearMiners();
 
   struct Worker {
     ISiteWorker* worker;
@@ -153,6 +155,7 @@ class DigManager : public engine::Component,
 
   std::vector<BlockLayer> layers;
   std::vector<Worker> miners;
+  std::unordered_set<const ISiteWorker*> minerSet;  // the workers in miners, to look one up at once
   const BuildingProgression* buildingProgression = nullptr;
   int blockCount = 0, completedCount = 0;
   bool completed = false;

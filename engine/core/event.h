@@ -44,14 +44,20 @@ class Event {
   }
 
   void Remove(EventToken token) {
-    for (std::size_t i = 0; i < handlers_.size(); ++i) {
-      Entry& e = *handlers_[i];
-      if (e.token != token || !e.live) continue;
-      e.live = false;
-      --liveCount_;
-      // An entry may be running right now; it is dropped once the outermost raise ends.
-      if (raising_ == 0) handlers_.erase(handlers_.begin() + static_cast<std::ptrdiff_t>(i));
-      return;
+    // Tokens grow in the order entries are added and the list keeps that order: a binary
+    // search finds the entry (a static event may hold thousands of builders).
+    const auto it = std::lower_bound(handlers_.begin(), handlers_.end(), token,
+                                     [](const std::unique_ptr<Entry>& e, EventToken t) { return e->token < t; });
+    if (it == handlers_.end() || (*it)->token != token || !(*it)->live) return;
+    (*it)->live = false;
+    --liveCount_;
+    // An entry may be running right now; it is dropped once the outermost raise ends.
+    if (raising_ != 0) return;
+    (*it)->handler = nullptr;
+    // Dropping each entry at once would shift the whole list every time; removed entries are
+    // swept out together once they outnumber the live ones.
+    if (handlers_.size() > 2 * liveCount_) {
+      std::erase_if(handlers_, [](const std::unique_ptr<Entry>& e) { return !e->live; });
     }
   }
 

@@ -62,6 +62,8 @@ void ParticleEffect::Emit(int count) {
 }
 
 void ParticleEffect::Update() {
+  // Most effects wait: every builder carries two. Nothing to do costs nothing.
+  if (!playing_ && particles_.empty()) return;
   const float dt = GetTime().deltaTime;
   if (playing_) {
     elapsed_ += dt;

@@ -99,6 +99,9 @@ class Component : public Object {
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyPending_ = false;
+  // Place in the scene's update list, so that leaving it does not search the list.
+  std::size_t updaterSlot_ = kNoUpdaterSlot;
+  static constexpr std::size_t kNoUpdaterSlot = static_cast<std::size_t>(-1);
   std::vector<std::function<void()>> unsubscribers_;
 };
 

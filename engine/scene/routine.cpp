@@ -1,5 +1,6 @@
 #include "engine/scene/routine.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
@@ -138,6 +139,7 @@ std::uint64_t RoutineScheduler::Start(Component* owner, Routine routine) {
   state->leaf = state->top;
   RoutineState* s = state.get();
   states_.push_back(std::move(state));
+  byOwner_[owner].push_back(s);
   s->running = true;
   s->leaf.resume();
   s->running = false;
@@ -193,9 +195,25 @@ void RoutineScheduler::Stop(std::uint64_t id) {
 }
 
 void RoutineScheduler::StopAll(const Component* owner) {
-  for (std::size_t i = 0; i < states_.size(); ++i) {
-    if (states_[i]->owner == owner) Cancel(*states_[i]);
+  const auto found = byOwner_.find(owner);
+  if (found == byOwner_.end()) return;
+  std::vector<RoutineState*>& list = found->second;
+  // A stopped frame's destructors may start another routine of the same owner: that one is
+  // stopped too. The list keeps its room for the owner's next routines.
+  while (!list.empty()) {
+    std::vector<RoutineState*> batch;
+    batch.swap(list);
+    for (RoutineState* s : batch) Cancel(*s);
+    if (list.empty()) {
+      batch.clear();
+      list.swap(batch);
+    }
   }
+}
+
+void RoutineScheduler::Forget(const Component* owner) {
+  StopAll(owner);
+  byOwner_.erase(owner);
 }
 
 void RoutineScheduler::Collect() {
@@ -203,12 +221,20 @@ void RoutineScheduler::Collect() {
   for (auto& s : states_) {
     if (s->done && !s->running) {
       s->until = nullptr;
+      Unlist(*s);
       spare_.push_back(std::move(s));
     } else {
       *keep++ = std::move(s);
     }
   }
   states_.erase(keep, states_.end());
+}
+
+void RoutineScheduler::Unlist(const RoutineState& s) {
+  const auto found = byOwner_.find(s.owner);
+  if (found == byOwner_.end()) return;  // its owner is gone
+  auto& list = found->second;
+  if (const auto it = std::find(list.begin(), list.end(), &s); it != list.end()) list.erase(it);
 }
 
 std::size_t RoutineScheduler::ActiveCount() const {

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -140,6 +141,8 @@ class RoutineScheduler {
   std::uint64_t Start(Component* owner, Routine routine);
   void Stop(std::uint64_t id);
   void StopAll(const Component* owner);
+  // StopAll for an owner that is going away, which then drops its list.
+  void Forget(const Component* owner);
   // Resumes every routine whose wait has ended; routines started meanwhile wait for next frame.
   void ResumeDue();
   [[nodiscard]] std::size_t ActiveCount() const;
@@ -150,11 +153,17 @@ class RoutineScheduler {
  private:
   void Cancel(RoutineState& s);
   void Collect();
+  // Takes a record off its owner's list.
+  void Unlist(const RoutineState& s);
   [[nodiscard]] bool Due(const RoutineState& s) const;
 
   const Time& time_;
   std::vector<std::unique_ptr<RoutineState>> states_;
   std::vector<std::unique_ptr<RoutineState>> spare_;
+  // The live records of each owner in start order, so that stopping one component's routines
+  // does not walk every routine of the scene (a site of thousands of builders stops them all
+  // when a building is done). An owner's entry goes with the owner (Forget).
+  std::unordered_map<const Component*, std::vector<RoutineState*>> byOwner_;
   std::uint64_t nextId_ = 0;
 };
 

@@ -303,10 +303,25 @@ void Scene::RunUpdates() {
     Component* c = updaters_[i];
     if (c && c->started_ && c->enabled_ && c->owner_->activeInHierarchy_ && !c->destroyPending_) c->Update();
   }
-  if (updatersDirty_) {
-    std::erase(updaters_, nullptr);
-    updatersDirty_ = false;
-  }
+  if (updatersDirty_) CompactUpdaters();
+}
+
+void Scene::RegisterUpdater(Component& c) {
+  c.updaterSlot_ = updaters_.size();
+  updaters_.push_back(&c);
+}
+
+void Scene::UnregisterUpdater(Component& c) {
+  if (c.updaterSlot_ == Component::kNoUpdaterSlot) return;
+  updaters_[c.updaterSlot_] = nullptr;
+  c.updaterSlot_ = Component::kNoUpdaterSlot;
+  updatersDirty_ = true;
+}
+
+void Scene::CompactUpdaters() {
+  std::erase(updaters_, nullptr);
+  for (std::size_t i = 0; i < updaters_.size(); ++i) updaters_[i]->updaterSlot_ = i;
+  updatersDirty_ = false;
 }
 
 std::size_t Scene::UpdaterCount() const {
@@ -348,7 +363,7 @@ void Scene::DestroyNow(SceneObject& object) {
   gather(object);
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
-      routines_.StopAll(c.get());
+      routines_.Forget(c.get());
       Disable(*c);
     }
   }
@@ -359,11 +374,8 @@ void Scene::DestroyNow(SceneObject& object) {
     }
   }
   for (SceneObject* o : subtree) {
-    for (auto& c : o->components_) {
-      std::replace(updaters_.begin(), updaters_.end(), c.get(), static_cast<Component*>(nullptr));
-    }
+    for (auto& c : o->components_) UnregisterUpdater(*c);
   }
-  updatersDirty_ = true;
   std::unique_ptr<SceneObject> owned = Detach(object);
   owned.reset();
 }
@@ -376,12 +388,11 @@ void Scene::FlushDestroys() {
     for (auto& r : components) {
       Component* c = r.Get();
       if (!c) continue;
-      routines_.StopAll(c);
+      routines_.Forget(c);
       Disable(*c);
       c->destroyPending_ = true;
       if (c->awoken_) c->OnDestroy();
-      std::replace(updaters_.begin(), updaters_.end(), c, static_cast<Component*>(nullptr));
-      updatersDirty_ = true;
+      UnregisterUpdater(*c);
       auto& list = c->owner_->components_;
       std::erase_if(list, [&](const auto& p) { return p.get() == c; });
     }
@@ -391,10 +402,7 @@ void Scene::FlushDestroys() {
       if (SceneObject* o = r.Get()) DestroyNow(*o);
     }
   }
-  if (updatersDirty_) {
-    std::erase(updaters_, nullptr);
-    updatersDirty_ = false;
-  }
+  if (updatersDirty_) CompactUpdaters();
 }
 
 void Scene::Clear() {

@@ -88,7 +88,10 @@ class Scene {
   void AwakeAndEnable(Component& c);
   void Disable(Component& c);
   void QueueStart(Component& c);
-  void RegisterUpdater(Component& c) { updaters_.push_back(&c); }
+  void RegisterUpdater(Component& c);
+  // Takes a component out of the update list (its place reads empty until the next compaction).
+  void UnregisterUpdater(Component& c);
+  void CompactUpdaters();
   void DestroyNow(SceneObject& object);
   void CollectComponents(std::vector<Component*>& out) const;
   void Broadcast(const std::function<void(Component&)>& call);

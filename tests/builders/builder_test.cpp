@@ -3,6 +3,7 @@
 
 #include "builders/builder_controller.h"
 #include "economy/time_scale.h"
+#include "engine/render/world_text.h"
 #include "frame/save_manager.h"
 #include "site/dig_manager.h"
 #include "tests/builders/builder_fixture.h"
@@ -10,7 +11,9 @@
 using cobbleton::Block;
 using cobbleton::BlockType;
 using cobbleton::BuilderController;
+using cobbleton::BlockData;
 using cobbleton::BuilderTally;
+using cobbleton::GridPos;
 using cobbleton::StatBonus;
 using cobbleton::StatType;
 using cobbleton::Tool;
@@ -102,6 +105,34 @@ TEST_F(BuilderTest, EarningsFollowTheIncomeMultiplierAndEarningBonus) {
   EXPECT_DOUBLE_EQ(goldPaid[0], 60);
 }
 
+struct EarningCase {
+  int level;
+  double gold;
+  const char* shown;
+};
+
+TEST_F(BuilderTest, GoldPerBlockIsReckonedInTheStatsOwnPrecision) {
+  // The basic builder earns 5% more a level. Its earning bonus at level 1 is the float nearest
+  // 1.05, a hair under; ten times it in float is 10.5, while in double it stays a hair under
+  // and would show "10".
+  const std::vector<EarningCase> cases = {{0, 10, "10"}, {1, 10.5, "11"}, {3, 11.5, "12"}};
+  for (const auto& c : cases) {
+    goldPaid.clear();
+    auto& dig = Site(site_test::MakeBuilding(1, 2, 0, 1));
+    auto d = Basic();
+    d.statBonuses = {{StatType::EarningBonus, 1, 0.05f}};
+    BuilderController* builder = cobbleton::PlaceBuilder(dig, cobbleton::MakeBuilderTemplate(d), c.level);
+    ASSERT_NE(builder, nullptr);
+    ASSERT_TRUE(RunUntil([&] { return !goldPaid.empty(); }, 60));
+    EXPECT_EQ(goldPaid[0], c.gold) << "level " << c.level;
+    const engine::SceneObject* text = builder->Owner().Find("GoldText");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->GetComponent<engine::WorldText>()->text, c.shown) << "level " << c.level;
+    scene().Destroy(dig.Owner());
+    Frames(1);
+  }
+}
+
 TEST_F(BuilderTest, BlockWithoutPathIsCompletedWithoutPayment) {
   // One cell per layer: a diggable block on layer 0 cannot be stood on (both its neighbours are
   // itself) and has no neighbour to stand beside, so it is completed without work.
@@ -133,6 +164,90 @@ TEST_F(BuilderTest, TwoBuildersDigAndBuildASmallSite) {
     EXPECT_TRUE(w->anim->GetBool("Cheer"));
     EXPECT_FALSE(w->anim->GetBool("Dig") || w->anim->GetBool("Build") || w->anim->GetBool("Walk"));
     EXPECT_EQ(scene().Routines().ActiveCount(w), 0u);
+  }
+}
+
+// --- standing and working ----------------------------------------------------------------------
+
+// A builder whose walk and work can be started on a target of the test's choosing.
+class ProbeBuilder : public BuilderController {
+ public:
+  void Walk() { StartRoutine(MoveToBlock()); }
+  void Work() { StartRoutine(Interact()); }
+};
+
+struct StandCase {
+  const char* name;
+  GridPos target, from;
+  GridPos expected;  // where the builder ends up standing to work
+};
+
+TEST_F(BuilderTest, BuilderStandsWhereTheStandingRuleSays) {
+  // 3 x 3 cells: layer 0 diggable but for a base block at cell (2, 2), layer 1 the base but
+  // for no ground at cell (1, 2), layer 2 to build. Neighbours come in the order (x-1, y),
+  // (x, y-1), (x+1, y), (x, y+1).
+  const std::vector<StandCase> cases = {
+      // Standing on a target one may stand on: stay there.
+      {"on its buildable target", {1, 1, 2}, {1, 1, 2}, {1, 1, 2}},
+      // A walkable open neighbour takes over from an unfinished target, so the last of them in
+      // order wins, even over the one the builder already stands on...
+      {"beside a buildable target", {1, 0, 2}, {0, 0, 2}, {1, 1, 2}},
+      // ...unless a later one that is not walkable is strictly nearer to where the builder is.
+      {"nearer unwalkable neighbour", {1, 1, 2}, {0, 2, 2}, {1, 2, 2}},
+      {"as near, walkable kept", {1, 1, 2}, {0, 0, 2}, {2, 1, 2}},
+      {"farther, walkable kept", {1, 1, 2}, {2, 0, 2}, {2, 1, 2}},
+      // The top of the mound is never walkable: the neighbour nearest the builder, the first
+      // in order on a tie.
+      {"mound, tie", {1, 1, 0}, {0, 0, 0}, {0, 1, 0}},
+      {"mound, nearest", {1, 1, 0}, {2, 2, 0}, {2, 1, 0}},
+      {"mound, beside already", {1, 1, 0}, {1, 0, 0}, {1, 0, 0}},
+      // A walkable block that is not open (the base block in the mound) does not take over
+      // from an unfinished diggable one; only nearness could.
+      {"mound, walkable but not open", {2, 1, 0}, {1, 0, 0}, {1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto data = site_test::MakeBuilding(3, 3, 1, 1, site_test::kSoil, site_test::kBrick, [](BlockData& b) {
+      if (b.GridZ == 0 && b.GridX == 1 && b.GridY == 2) b.BlockID = site_test::kEmpty;
+      if (b.GridZ == -1 && b.GridX == 2 && b.GridY == 2) b.BlockID = site_test::kBase;
+    });
+    // Strong blocks: the work that follows the walk finishes nothing.
+    auto& dig = MakeSite({site_test::Info("test", data, 10, 1000)});
+    dig.LoadDefault();
+    auto& probe = dig.Owner().CreateChild("probe").AddComponent<ProbeBuilder>();
+    probe.jobTarget = engine::Ref<Block>(dig.GetBlock(c.target.z, c.target.x, c.target.y));
+    probe.currentPos = engine::Ref<Block>(dig.GetBlock(c.from.z, c.from.x, c.from.y));
+    probe.Walk();
+    Seconds(3);
+    ASSERT_TRUE(probe.currentPos);
+    EXPECT_EQ(probe.currentPos->GridPosition(), c.expected);
+    EXPECT_TRUE(goldPaid.empty());
+    scene().Destroy(dig.Owner());
+    Frames(1);
+  }
+}
+
+TEST_F(BuilderTest, TargetAlreadyCompleteIsPaidAtOnceWithoutAHit) {
+  for (const bool paidBefore : {false, true}) {
+    SCOPED_TRACE(paidBefore ? "already paid" : "not yet paid");
+    goldPaid.clear();
+    const double xpBefore = Xp();
+    auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+    auto& probe = dig.Owner().CreateChild("probe").AddComponent<ProbeBuilder>();
+    Block* target = dig.GetBlock(2, 1, 1);
+    target->SetComplete();
+    target->GoldClaimed = paidBefore;
+    const float progress = target->Progress();
+    probe.jobTarget = engine::Ref<Block>(target);
+    probe.currentPos = engine::Ref<Block>(dig.GetBlock(2, 0, 1));
+    probe.Work();
+    // In the same frame: no wait, no hit.
+    EXPECT_TRUE(target->GoldClaimed);
+    EXPECT_EQ(goldPaid, paidBefore ? std::vector<double>{} : std::vector<double>{10});
+    EXPECT_DOUBLE_EQ(Xp() - xpBefore, paidBefore ? 0 : 2 * kXpModifier);
+    EXPECT_FLOAT_EQ(target->Progress(), progress);
+    scene().Destroy(dig.Owner());
+    Frames(1);
   }
 }
 
@@ -186,6 +301,31 @@ TEST_F(BuilderTest, RandomOrderBuilderHoldsNoClaim) {
         for (auto* blk : column) ASSERT_FALSE(blk->HasMiner) << "claim left at layer " << l;
   }
   EXPECT_GE(finishedBlocks, 6);
+}
+
+TEST_F(BuilderTest, RandomOrderBuildersFinishABuildingOfOneCellLayers) {
+  // The top diggable block of a one-cell layer has no place to stand and is completed without
+  // a path; the builder then claims a new target (step 1 of choosing) before step 4 swaps it
+  // for a random one. That claim must go too, or nobody ever works the claimed block.
+  auto& dig = Site(site_test::MakeBuilding(1, 1, 3, 2));
+  auto d = Basic();
+  d.randomBlockOrder = true;
+  auto& a = Place(dig, d);
+  auto& b = Place(dig, d);
+  engine::LogCapture log;
+  bool claimLeft = false;
+  const bool done = RunUntil(
+      [&] {
+        for (int l = 0; l < dig.LayerCount(); ++l)
+          for (auto& column : dig.GetBlocksForLayer(l))
+            for (auto* blk : column) claimLeft = claimLeft || blk->HasMiner;
+        return dig.Completed();
+      },
+      600);
+  EXPECT_FALSE(claimLeft);
+  EXPECT_FALSE(a.HoldsClaim() || b.HoldsClaim());
+  ASSERT_TRUE(done);
+  EXPECT_GE(log.Count(kNoPath), 1);
 }
 
 TEST_F(BuilderTest, SetUpWithNoFreeBlockStopsTheBuilderWhereItIs) {

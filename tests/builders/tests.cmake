@@ -7,3 +7,9 @@ add_test(NAME builders.sim_four_hours_twice
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/sim_twice.sh $<TARGET_FILE:cobbleton>)
 set_tests_properties(builders.sim_four_hours_twice PROPERTIES TIMEOUT 900 LABELS long
   ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+
+# `--builders` is bounded (a thousand) with a message, for `sim` and `play` alike.
+add_test(NAME builders.builder_count_bound
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/builder_count_bound.sh $<TARGET_FILE:cobbleton>)
+set_tests_properties(builders.builder_count_bound PROPERTIES TIMEOUT 60
+  ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")

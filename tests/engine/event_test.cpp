@@ -1,3 +1,4 @@
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -62,4 +63,29 @@ TEST(Event, ANestedRaiseMayRemoveHandlersTheOuterRaiseHasStillToCall) {
   // The inner raise calls both; the outer one then skips the handler removed meanwhile.
   EXPECT_EQ(calls, (std::vector<int>{0, 1, 11}));
   EXPECT_EQ(ev.Count(), 1u);
+}
+
+TEST(Event, RemovingManyHandlersKeepsTheOthersInOrderAndLetsGoOfEachAtOnce) {
+  Event<> ev;
+  std::vector<int> calls;
+  std::vector<EventToken> tokens;
+  auto held = std::make_shared<int>(0);
+  for (int i = 0; i < 12; ++i) tokens.push_back(ev.Add([&calls, i, held] { calls.push_back(i); }));
+  // Every third from the back, then the first: the removed handlers' captures go at once.
+  for (int i = 11; i >= 0; i -= 3) {
+    const long before = held.use_count();
+    ev.Remove(tokens[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(held.use_count(), before - 1) << "handler " << i;
+  }
+  ev.Remove(tokens[0]);
+  ev.Remove(tokens[0]);  // twice: nothing more
+  EXPECT_EQ(ev.Count(), 7u);
+  ev.Add([&calls] { calls.push_back(99); });
+  ev.Raise();
+  EXPECT_EQ(calls, (std::vector<int>{1, 3, 4, 6, 7, 9, 10, 99}));
+  for (int i : {1, 3, 4, 6, 7, 9, 10}) ev.Remove(tokens[static_cast<std::size_t>(i)]);
+  calls.clear();
+  ev.Raise();
+  EXPECT_EQ(calls, std::vector<int>{99});
+  EXPECT_EQ(held.use_count(), 1);
 }

@@ -87,6 +87,25 @@ TEST_F(RoutineTest, RoutinesStopWhenTheirObjectIsDeactivatedOrDestroyed) {
   EXPECT_EQ(scene().Routines().ActiveCount(), 0u);
 }
 
+TEST_F(RoutineTest, StoppingOneComponentsRoutinesLeavesTheOthersAndItMayStartAgain) {
+  auto& a = scene().CreateObject("a").AddComponent<Waiter>();
+  auto& b = scene().CreateObject("b").AddComponent<Waiter>();
+  a.StartRoutine(a.Counter());
+  a.StartRoutine(a.Counter());
+  b.StartRoutine(b.Counter());
+  a.StopAllRoutines();
+  Frames(2);
+  EXPECT_EQ(a.steps, 2);
+  EXPECT_EQ(b.steps, 3);
+  a.StartRoutine(a.Counter());
+  Frames(2);
+  EXPECT_EQ(a.steps, 5);
+  b.StopAllRoutines();
+  a.StopAllRoutines();
+  Frames(1);
+  EXPECT_EQ(scene().Routines().ActiveCount(), 0u);
+}
+
 TEST_F(RoutineTest, AwaitingARoutineRunsItAsAStep) {
   auto& w = scene().CreateObject("w").AddComponent<Waiter>();
   w.StartRoutine(w.Parent());

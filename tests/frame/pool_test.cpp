@@ -99,6 +99,16 @@ TEST_F(PoolTest, AnObjectReturnedTwiceIsHandedOutOnce) {
   EXPECT_NE(pool.GetFromPool("Spark"), spark);
 }
 
+TEST_F(PoolTest, AnObjectHandedOutAgainIsFiledAgainWhenReturned) {
+  ObjectPool& pool = MakePool(1);
+  SceneObject* spark = pool.GetFromPool("Spark");
+  for (int round = 0; round < 3; ++round) {
+    pool.ReturnToPool(*spark);
+    EXPECT_EQ(pool.AvailableCount("Spark"), 1u);
+    EXPECT_EQ(pool.GetFromPool("Spark"), spark) << "round " << round;
+  }
+}
+
 TEST_F(PoolTest, ASecondPoolRemovesItself) {
   ObjectPool& first = MakePool(1);
   SceneObject& second = CreateObjectPool(scene(), {});

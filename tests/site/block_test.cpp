@@ -142,6 +142,26 @@ TEST_F(LayerTest, ShuffleKeepsTheSameElementsAcrossTheWholeList) {
   auto cells = Cells(adj);
   ASSERT_EQ(cells.size(), 5u);
   EXPECT_NE(std::find(cells.begin(), cells.end(), GridPos{2, 2, 0}), cells.end());
+
+  // The shuffle covers the entries that were there before too: over many shuffles of two old
+  // entries and four new ones, every entry turns up in every place.
+  const std::vector<Block*> before{layer.GetBlock(2, 2), layer.GetBlock(0, 0)};
+  std::vector<Block*> order = before;  // the entries unshuffled
+  layer.GetAdjacent({1, 1, 0}, order, false, nullptr);
+  std::vector<std::vector<int>> seen(6, std::vector<int>(6, 0));  // [entry][place]
+  for (int round = 0; round < 200; ++round) {
+    adj = before;
+    layer.GetAdjacent({1, 1, 0}, adj, true, &random);
+    ASSERT_EQ(adj.size(), 6u);
+    for (std::size_t place = 0; place < adj.size(); ++place) {
+      const auto entry = std::find(order.begin(), order.end(), adj[place]) - order.begin();
+      ASSERT_LT(entry, 6);
+      ++seen[static_cast<std::size_t>(entry)][place];
+    }
+  }
+  for (std::size_t entry = 0; entry < 6; ++entry)
+    for (std::size_t place = 0; place < 6; ++place)
+      EXPECT_GT(seen[entry][place], 0) << "entry " << entry << " never at place " << place;
 }
 
 TEST_F(LayerTest, SetupSetsStrengthAndCompletionIsCached) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/world_text.h"
+#include "site/reward_object.h"
 #include "site_fixture.h"
 
 using namespace cobbleton;
@@ -117,9 +118,8 @@ TEST_F(JobQueriesTest, BlastClearsUndugDiggablesInRangeAndPaysForThem) {
   dig.GetBlock(0, 0, 0)->SetComplete();
   dig.GetBlock(0, 2, 0)->SetComplete();
   const int before = dig.CompletedCount();
-  // Centre half a cell under the middle of height 1 (block origins are their bottom faces):
-  // layer 0 (height 2) is out of reach, layer 1 (height 1) and the building layer (height 1)
-  // are in.
+  // Centre in the middle of the base's cell x = 1: the middles of layer 1 and of the building
+  // layer (both a cell away up or down) are in reach, those of layer 0 (two cells up) are not.
   dig.ActivateTNT(1.5f, {0, 0, 0});
   int cleared = 0;
   for (int x = 0; x < 3; ++x) cleared += dig.GetBlock(1, x, 0)->Complete() ? 1 : 0;
@@ -137,6 +137,31 @@ TEST_F(JobQueriesTest, BlastClearsUndugDiggablesInRangeAndPaysForThem) {
   EXPECT_EQ(text->GetComponent<engine::WorldText>()->text, "60");
   EXPECT_EQ(text->transform.localPosition, engine::Vec3(0, 2, 0));
   EXPECT_TRUE(dig.explosion->IsPlaying());
+}
+
+TEST_F(JobQueriesTest, BlastReachesBlocksByTheirMiddles) {
+  // A bomb in cell (2, 2) at GridZ -2 of a 5 x 5 mound four layers deep (layer indices 0 to 3
+  // are GridZ -4 to -1), radius 2, set off where the bomb sits. Its own layer and the layers
+  // just above and below have nine cells within reach; two layers up, the nearest middle is 2
+  // away, which is not within.
+  DigManager& dig = Lay(MakeBuilding(5, 5, 4, 0, site_test::kSoil, site_test::kBrick, [](BlockData& b) {
+    if (b.GridX == 2 && b.GridY == 2 && b.GridZ == -2) {
+      b.HasReward = true;
+      b.RewardData = {3, false, "", 0, RewardType::Bomb, 2};
+    }
+  }));
+  const Block* home = dig.GetBlock(2, 2, 2);
+  ASSERT_TRUE(home->linkedReward);
+  dig.ActivateTNT(2, home->linkedReward->Owner().transform.localPosition);
+  std::vector<int> cleared;
+  for (int layer = 0; layer < 4; ++layer) {
+    int n = 0;
+    for (const auto& column : dig.GetBlocksForLayer(layer))
+      for (const Block* b : column) n += b->Complete() ? 1 : 0;
+    cleared.push_back(n);
+  }
+  EXPECT_EQ(cleared, (std::vector<int>{0, 9, 9, 9}));
+  EXPECT_EQ(goldPaid, std::vector<double>{270});
 }
 
 TEST_F(JobQueriesTest, BlastOfRadiusZeroClearsNothing) {
