@@ -194,18 +194,18 @@ TEST_F(BuilderTest, SetUpWithNoFreeBlockStopsTheBuilderWhereItIs) {
     for (auto& column : dig.GetBlocksForLayer(l))
       for (auto* blk : column) blk->HasMiner = true;
   engine::SceneObject& o = scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()), &dig.Owner());
-  o.transform.localPosition = {5, 6, 7};
+  o.transform.SetLocalPosition({5, 6, 7});
   auto& b = *o.GetComponent<BuilderController>();
-  const engine::Vec3 scale = o.transform.localScale;
+  const engine::Vec3 scale = o.transform.LocalScale();
   b.SetUp();
   EXPECT_TRUE(b.isSetup);
   EXPECT_TRUE(b.finished);
   EXPECT_FALSE(b.currentPos);
-  EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
-  EXPECT_EQ(o.transform.localScale, scale);
+  EXPECT_EQ(o.transform.LocalPosition(), (engine::Vec3{5, 6, 7}));
+  EXPECT_EQ(o.transform.LocalScale(), scale);
   EXPECT_EQ(scene().Routines().ActiveCount(&b), 0u);
   Seconds(2);
-  EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
+  EXPECT_EQ(o.transform.LocalPosition(), (engine::Vec3{5, 6, 7}));
 }
 
 TEST_F(BuilderTest, SetUpBeforeTheBuildingIsReadyWaitsForTheSite) {
@@ -358,9 +358,9 @@ TEST_F(BuilderTest, SpawnGrowsInOverRealTimeThenWorks) {
   auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 0));
   runtime.time.timeScale = 0;  // game time stands still; the spawn does not
   auto& b = Place(dig);
-  EXPECT_EQ(b.Owner().transform.localScale, engine::Vec3::Zero());
+  EXPECT_EQ(b.Owner().transform.LocalScale(), engine::Vec3::Zero());
   Seconds(1);
-  EXPECT_EQ(b.Owner().transform.localScale, b.initialScale);
+  EXPECT_EQ(b.Owner().transform.LocalScale(), b.initialScale);
   EXPECT_EQ(BuilderTally::blocksDug, 0);
   runtime.time.timeScale = 1;
   ASSERT_TRUE(RunUntil([&] { return BuilderTally::blocksDug > 0; }, 60));
