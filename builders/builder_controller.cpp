@@ -15,6 +15,7 @@
 #include "frame/object_pool.h"
 #include "frame/save_manager.h"
 #include "site/dig_manager.h"
+#include "site/game_camera.h"
 #include "ui/audio_manager.h"
 
 namespace cobbleton {
@@ -98,6 +99,13 @@ DigManager* BuilderController::Site() {
   if (!s) s = DigManager::Instance();
   site_ = engine::Ref<DigManager>(s);
   return s;
+}
+
+engine::Camera* BuilderController::ViewCamera() {
+  if (DigManager* site = Site())
+    if (GameCamera* game = site->cam.Get())
+      if (auto* camera = game->Owner().GetComponent<engine::Camera>()) return camera;
+  return GetScene().FindObjectOfType<engine::Camera>();
 }
 
 void BuilderController::Claim(Block* b) {
@@ -242,8 +250,7 @@ void BuilderController::UpdateBoostObjects(float tS) {
 }
 
 void BuilderController::SetIdle() {
-  engine::Camera* camera = GetScene().FindObjectOfType<engine::Camera>();
-  if (camera) {
+  if (engine::Camera* camera = ViewCamera()) {
     // The camera's position in the site's space (the builder's parent).
     Vec3 point = camera->Owner().WorldPosition();
     if (engine::SceneObject* parent = Owner().Parent()) point = parent->WorldToLocalMatrix().TransformPoint(point);

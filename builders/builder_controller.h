@@ -148,6 +148,8 @@ class BuilderController : public engine::Component, public ISiteWorker {
 
   // The site this builder works on (its parent's DigManager, else the single one).
   [[nodiscard]] DigManager* Site();
+  // The camera the site holds; only a scene whose site has none is searched for one.
+  [[nodiscard]] engine::Camera* ViewCamera();
 
   // The block this builder claimed, if any (a claim it will release).
   [[nodiscard]] bool HoldsClaim() const { return holdsClaim; }

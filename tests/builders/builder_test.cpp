@@ -300,6 +300,41 @@ TEST_F(BuilderTest, StepTakesHalfASecondOverMoveSpeedInGameTime) {
 
 // --- looks --------------------------------------------------------------------------------------
 
+// Where an idle builder looks and where the camera is, both flattened onto the ground, in world
+// space: the site may be turned.
+engine::Vec3 Flat(engine::Vec3 v) { return engine::Vec3{v.x, 0, v.z}.Normalized(); }
+engine::Vec3 Facing(const BuilderController& b) {
+  return Flat(b.Owner().WorldMatrix().TransformDirection({0, 0, -1}));
+}
+engine::Vec3 Towards(const BuilderController& b, const engine::SceneObject& camera) {
+  return Flat(camera.WorldPosition() - b.Owner().WorldPosition());
+}
+
+TEST_F(BuilderTest, IdleBuilderFacesTheSiteCamera) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  dig.Owner().transform.SetLocalYaw(-135);
+  engine::SceneObject& camera = cobbleton::CreateSiteCamera(scene(), dig).Owner();
+  auto& b = Place(dig);
+  Seconds(1);
+  for (const engine::Vec3 at : {engine::Vec3{10, 8, -4}, engine::Vec3{-6, 12, 9}}) {
+    camera.transform.SetLocalPosition(at);
+    b.SetIdle();
+    EXPECT_NEAR(engine::Distance(Facing(b), Towards(b, camera)), 0, 1e-4f);
+  }
+}
+
+TEST_F(BuilderTest, IdleBuilderOnASiteWithoutCameraFacesTheSceneCamera) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  dig.Owner().transform.SetLocalYaw(20);
+  engine::SceneObject& camera = scene().CreateObject("Camera");
+  camera.AddComponent<engine::Camera>();
+  camera.transform.SetLocalPosition({-7, 5, -3});
+  auto& b = Place(dig);
+  Seconds(1);
+  b.SetIdle();
+  EXPECT_NEAR(engine::Distance(Facing(b), Towards(b, camera)), 0, 1e-4f);
+}
+
 TEST_F(BuilderTest, FasterGameSpeedGivesTheToolsTheBoostLook) {
   auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 1));
   auto& b = Place(dig);
