@@ -32,7 +32,7 @@ struct Game {
     CreateObjectPool(runtime.GetScene(), std::move(*objects));
     engine::SceneObject& cam = runtime.GetScene().CreateObject("Camera");
     cam.AddComponent<engine::Camera>();
-    cam.transform.localPosition = {0, 10, 10};
+    cam.transform.SetLocalPosition({0, 10, 10});
     auto effects = LoadSoundEffects(nullptr);
     CreateAudioManager(runtime.GetScene(), std::move(*effects));
     runtime.Step(kStep);

@@ -15,6 +15,7 @@
 #include "frame/object_pool.h"
 #include "frame/save_manager.h"
 #include "site/dig_manager.h"
+#include "site/game_camera.h"
 #include "ui/audio_manager.h"
 
 namespace cobbleton {
@@ -37,7 +38,6 @@ void BuilderController::InitialiseGlobalStats() { globalStatMultipliers = StatVa
 
 void BuilderController::ResetStatics() {
   globalStatMultipliers.reset();
-  idleCamera_.Reset();
   digPower = 0.5f;
 }
 
@@ -101,6 +101,13 @@ DigManager* BuilderController::Site() {
   return s;
 }
 
+engine::Camera* BuilderController::ViewCamera() {
+  if (DigManager* site = Site())
+    if (GameCamera* game = site->cam.Get())
+      if (auto* camera = game->Owner().GetComponent<engine::Camera>()) return camera;
+  return GetScene().FindObjectOfType<engine::Camera>();
+}
+
 void BuilderController::Claim(Block* b) {
   if (temporaryBuilder || !b) return;
   b->HasMiner = true;
@@ -117,18 +124,18 @@ void BuilderController::ReleaseClaim() {
 
 Vec3 BuilderController::TopOf(const Block& b) {
   const engine::Transform& t = b.Owner().transform;
-  return t.localPosition + Vec3{0, t.localScale.y, 0};
+  return t.LocalPosition() + Vec3{0, t.LocalScale().y, 0};
 }
 
 void BuilderController::PlaceOn(Block* b) {
-  if (b) GetTransform().localPosition = TopOf(*b);
+  if (b) GetTransform().SetLocalPosition(TopOf(*b));
 }
 
 void BuilderController::FaceTowards(Vec3 sitePoint) {
-  const Vec3 d = sitePoint - GetTransform().localPosition;
+  const Vec3 d = sitePoint - GetTransform().LocalPosition();
   if (d.x == 0 && d.z == 0) return;
   // The figure looks along its forward, -z turned by its yaw.
-  GetTransform().localEulerAngles.y = std::atan2(-d.x, -d.z) * engine::kRadToDeg;
+  GetTransform().SetLocalYaw(std::atan2(-d.x, -d.z) * engine::kRadToDeg);
 }
 
 void BuilderController::SetFlag(const char* name, bool value) {
@@ -162,8 +169,8 @@ void BuilderController::SetUpOn(Block* start) {
     return;
   }
   PlaceOn(start);
-  initialScale = GetTransform().localScale;
-  GetTransform().localScale = Vec3::Zero();
+  initialScale = GetTransform().LocalScale();
+  GetTransform().SetLocalScale(Vec3::Zero());
   Subscribe(TimeScaleEvents::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
   if (hammer) hammerMat = hammer->colour;
   if (shovel) shovelMat = shovel->colour;
@@ -181,11 +188,11 @@ engine::Routine BuilderController::SpawnRoutine() {
   const float duration = spawnCurve.Duration();
   float t = 0;
   while (t < duration) {
-    GetTransform().localScale = initialScale * spawnCurve.Evaluate(t);
+    GetTransform().SetLocalScale(initialScale * spawnCurve.Evaluate(t));
     co_await engine::NextFrame();
     t += GetTime().unscaledDeltaTime;
   }
-  GetTransform().localScale = initialScale;
+  GetTransform().SetLocalScale(initialScale);
   UpdateTarget();
 }
 
@@ -207,7 +214,7 @@ engine::Routine BuilderController::DespawnRoutine() {
   const float duration = spawnCurve.Duration();
   float t = 0;
   while (t < duration) {
-    GetTransform().localScale = initialScale * spawnCurve.Evaluate(duration - t);
+    GetTransform().SetLocalScale(initialScale * spawnCurve.Evaluate(duration - t));
     co_await engine::NextFrame();
     t += GetTime().unscaledDeltaTime;
   }
@@ -233,7 +240,7 @@ void BuilderController::UpdateBoostObjects(float tS) {
                                                                : nullptr;
     if (sparks && tool && sparks->Owner().Parent() != &tool->Owner()) {
       sparks->Owner().SetParent(&tool->Owner(), false);
-      sparks->Owner().transform.localPosition = Vec3::Zero();
+      sparks->Owner().transform.SetLocalPosition(Vec3::Zero());
     }
   } else {
     if (sparks) sparks->Stop();
@@ -242,23 +249,12 @@ void BuilderController::UpdateBoostObjects(float tS) {
   }
 }
 
-engine::Camera* BuilderController::IdleCamera() {
-  // Finding the camera walks the whole scene, every block and builder included, and a finished
-  // building stops every builder at once: look it up once and keep it while it lasts.
-  engine::Camera* cached = idleCamera_.Get();
-  if (cached && &cached->Owner().GetScene() == &GetScene() && !cached->Owner().DestroyPending()) return cached;
-  engine::Camera* found = GetScene().FindObjectOfType<engine::Camera>();
-  idleCamera_ = engine::Ref<engine::Camera>(found);
-  return found;
-}
-
 void BuilderController::SetIdle() {
-  engine::Camera* camera = IdleCamera();
-  if (camera) {
+  if (engine::Camera* camera = ViewCamera()) {
     // The camera's position in the site's space (the builder's parent).
     Vec3 point = camera->Owner().WorldPosition();
-    if (engine::SceneObject* parent = Owner().Parent()) point = parent->WorldMatrix().InverseAffine().TransformPoint(point);
-    point.y = GetTransform().localPosition.y;
+    if (engine::SceneObject* parent = Owner().Parent()) point = parent->WorldToLocalMatrix().TransformPoint(point);
+    point.y = GetTransform().LocalPosition().y;
     FaceTowards(point);
   }
   SwapTool(Tool::None);
@@ -391,9 +387,9 @@ engine::Routine BuilderController::MoveToBlock() {
       } else if (!candidate) {
         candidate = b;
       } else if (Block* here = currentPos.Get()) {
-        const Vec3 from = here->Owner().transform.localPosition;
-        if (engine::Distance(from, b->Owner().transform.localPosition) <
-            engine::Distance(from, candidate->Owner().transform.localPosition))
+        const Vec3 from = here->Owner().transform.LocalPosition();
+        if (engine::Distance(from, b->Owner().transform.LocalPosition()) <
+            engine::Distance(from, candidate->Owner().transform.LocalPosition()))
           candidate = b;
       }
     }
@@ -415,14 +411,14 @@ engine::Routine BuilderController::MoveToBlock() {
   for (std::size_t i = 0; i < path_.size(); ++i) {
     Block* step = path_[i];
     Block* here = currentPos.Get();
-    const Vec3 from = here ? TopOf(*here) : GetTransform().localPosition;
+    const Vec3 from = here ? TopOf(*here) : GetTransform().LocalPosition();
     currentPos = engine::Ref<Block>(step);
     const Vec3 to = TopOf(*step);
-    FaceTowards({to.x, GetTransform().localPosition.y, to.z});
+    FaceTowards({to.x, GetTransform().LocalPosition().y, to.z});
     const float duration = 0.5f / moveSpeed;
     float t = 0;
     while (t < duration) {
-      GetTransform().localPosition = engine::Lerp(from, to, t / duration);
+      GetTransform().SetLocalPosition(engine::Lerp(from, to, t / duration));
       co_await engine::NextFrame();
       t += GetTime().deltaTime;
     }
@@ -526,7 +522,7 @@ void BuilderController::FinishBlock() {
   if (engine::SceneObject* coins = pool ? pool->GetFromPool("Coin Blast") : nullptr) {
     DigManager* site = Site();
     if (site) coins->SetParent(&site->Owner(), false);
-    if (target) coins->transform.localPosition = target->Owner().transform.localPosition;
+    if (target) coins->transform.SetLocalPosition(target->Owner().transform.LocalPosition());
   }
 }
 

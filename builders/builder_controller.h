@@ -149,6 +149,8 @@ class BuilderController : public engine::Component, public ISiteWorker {
 
   // The site this builder works on (its parent's DigManager, else the single one).
   [[nodiscard]] DigManager* Site();
+  // The camera the site holds; only a scene whose site has none is searched for one.
+  [[nodiscard]] engine::Camera* ViewCamera();
 
   // The block this builder claimed, if any (a claim it will release).
   [[nodiscard]] bool HoldsClaim() const { return holdsClaim; }
@@ -177,14 +179,11 @@ class BuilderController : public engine::Component, public ISiteWorker {
   void Claim(Block* b);
   void ReleaseClaim();
   void UpdateBoostObjects(float tS);
-  [[nodiscard]] engine::Camera* IdleCamera();
   engine::Routine SpawnRoutine();
   engine::Routine DespawnRoutine();
   // The up to four neighbours of a cell in the site's order (x-1, y-1, x+1, y+1); no allocation.
   int Neighbours(GridPos p, Block* out[4]) const;
 
-  // The camera idle builders face, shared by all builders (see IdleCamera).
-  static inline engine::Ref<engine::Camera> idleCamera_;
   engine::Ref<DigManager> site_;
   engine::Ref<Block> claimed_;  // the block this builder set HasMiner on
   bool holdsClaim = false;

@@ -19,7 +19,7 @@ engine::Template MakeBuilderTemplate(const BuilderTemplateData& data) {
   engine::Template t;
   t.name = data.name;
   t.build = [data](engine::SceneObject& o) {
-    o.transform.localScale = {data.scale, data.scale, data.scale};
+    o.transform.SetLocalScale({data.scale, data.scale, data.scale});
     o.AddComponent<engine::MeshRenderer>("builder", data.colour);
     auto& anim = o.AddComponent<engine::Animator>();
     auto& b = o.AddComponent<BuilderController>();
@@ -35,10 +35,10 @@ engine::Template MakeBuilderTemplate(const BuilderTemplateData& data) {
     b.anim = engine::Ref<engine::Animator>(&anim);
 
     engine::SceneObject& hammer = o.CreateChild("hammer");
-    hammer.transform.localPosition = {0.45f, 1.1f, -0.2f};
+    hammer.transform.SetLocalPosition({0.45f, 1.1f, -0.2f});
     b.hammer = engine::Ref<engine::MeshRenderer>(&hammer.AddComponent<engine::MeshRenderer>("hammer", data.hammerColour));
     engine::SceneObject& shovel = o.CreateChild("shovel");
-    shovel.transform.localPosition = {0.45f, 1.0f, -0.2f};
+    shovel.transform.SetLocalPosition({0.45f, 1.0f, -0.2f});
     b.shovel = engine::Ref<engine::MeshRenderer>(&shovel.AddComponent<engine::MeshRenderer>("shovel", data.shovelColour));
 
     engine::SceneObject& dust = o.CreateChild("Dust");

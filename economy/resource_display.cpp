@@ -62,7 +62,7 @@ void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, doubl
   engine::SceneObject* text = pool ? pool->GetFromPool("GoldText") : nullptr;
   if (!text) return;
   text->SetParent(&parent, false);
-  text->transform.localPosition = localPosition;
+  text->transform.SetLocalPosition(localPosition);
   if (auto* floating = text->GetComponent<FloatingText>()) floating->UpdateText(ResourceManager::CurrencyToString(gold));
 }
 

@@ -30,7 +30,7 @@ class SitePlot : public engine::Component {
  protected:
   void Awake() override {
     grass_ = &Owner().CreateChild("Grass");
-    grass_->transform.localPosition = {0, -1.0f, 0};
+    grass_->transform.SetLocalPosition({0, -1.0f, 0});
     grass_->AddComponent<engine::MeshRenderer>("cube", engine::Colour{0.38f, 0.58f, 0.3f, 1});
     soil_ = &Owner().CreateChild("Soil");
     soil_->AddComponent<engine::MeshRenderer>("box", engine::Colour{0.42f, 0.3f, 0.19f, 1});
@@ -43,9 +43,9 @@ class SitePlot : public engine::Component {
     if (size == size_) return;
     size_ = size;
     const auto s = static_cast<float>(size);
-    grass_->transform.localScale = {s, 1, s};
-    soil_->transform.localPosition = {0, -2.5f, 0};
-    soil_->transform.localScale = {s - 0.4f, 2, s - 0.4f};
+    grass_->transform.SetLocalScale({s, 1, s});
+    soil_->transform.SetLocalPosition({0, -2.5f, 0});
+    soil_->transform.SetLocalScale({s - 0.4f, 2, s - 0.4f});
   }
 
  private:

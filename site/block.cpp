@@ -36,11 +36,10 @@ void Block::Interact(float amount) {
   if (Type != BlockType::Diggable && Type != BlockType::Buildable) return;
   const bool done = Complete();
   const float part = Strength > 0 ? progress / Strength : 1.0f;
-  engine::Vec3& scale = Owner().transform.localScale;
   if (Type == BlockType::Diggable) {
-    scale = done ? engine::Vec3{0, 0, 0} : engine::Vec3{1, 1 - part, 1};
+    Owner().transform.SetLocalScale(done ? engine::Vec3{0, 0, 0} : engine::Vec3{1, 1 - part, 1});
   } else {
-    scale = done ? engine::Vec3{1, 1, 1} : engine::Vec3{part, part, part};
+    Owner().transform.SetLocalScale(done ? engine::Vec3{1, 1, 1} : engine::Vec3{part, part, part});
   }
   if (done && !completeEventFired) {
     completeEventFired = true;
@@ -61,7 +60,7 @@ BlockData Block::GetData() const {
   d.GridZ = gridPosition.z;
   d.BlockID = BlockID;
   d.Progress = progress;
-  d.Rotation = engine::WrapDegrees(Owner().transform.localEulerAngles.y);
+  d.Rotation = engine::WrapDegrees(Owner().transform.LocalEulerAngles().y);
   d.hexColour = blockTint.ToHexRGBA();
   d.blockType = Type;
   if (const RewardObject* reward = linkedReward.Get()) {
@@ -74,7 +73,8 @@ BlockData Block::GetData() const {
 void Block::Start() {
   if (RandomRotation && !KeepTurn) {
     // Five values for four turns: 0 and 4 are the same orientation, as the game has always drawn.
-    Owner().transform.localEulerAngles.y += static_cast<float>(GetRandom().Range(0, 5) * 90);
+    engine::Transform& t = Owner().transform;
+    t.SetLocalYaw(t.LocalEulerAngles().y + static_cast<float>(GetRandom().Range(0, 5) * 90));
   }
   if (Type == BlockType::Buildable && !BuildMode) Interact(0);
   std::vector<engine::MeshRenderer*> renderers;

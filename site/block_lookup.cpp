@@ -40,7 +40,7 @@ engine::Template MakeBlockTemplate(const BlockTemplate& t) {
                             // The block's origin is the middle of its bottom face, so that
                             // scaling it (digging, building) keeps it standing on the layer below.
                             engine::SceneObject& shape = o.CreateChild("Look");
-                            shape.transform.localPosition = {0, 0.5f, 0};
+                            shape.transform.SetLocalPosition({0, 0.5f, 0});
                             auto& look = shape.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
                             look.visible = t.visible;
                             auto& block = o.AddComponent<Block>();

@@ -25,7 +25,7 @@ namespace cobbleton {
 namespace {
 
 // The middle of a block's cell: its origin is the cell's bottom face (see PlacementOf).
-engine::Vec3 MiddleOf(const Block& b) { return b.Owner().transform.localPosition + engine::Vec3{0, 0.5f, 0}; }
+engine::Vec3 MiddleOf(const Block& b) { return b.Owner().transform.LocalPosition() + engine::Vec3{0, 0.5f, 0}; }
 
 bool IsWork(const Block* b) { return b && (b->Type == BlockType::Diggable || b->Type == BlockType::Buildable); }
 bool IsFreeWork(const Block* b) { return IsWork(b) && !b->Complete() && !b->HasMiner; }
@@ -129,8 +129,8 @@ bool DigManager::LayOut(const BuildingData& data, bool fresh) {
       scene.Destroy(obj);
       continue;
     }
-    obj.transform.localPosition = PlacementOf(rec, dx, dy);
-    obj.transform.localEulerAngles = {0, rec.Rotation, 0};
+    obj.transform.SetLocalPosition(PlacementOf(rec, dx, dy));
+    obj.transform.SetLocalEulerAngles({0, rec.Rotation, 0});
     block->Offset = offset;
     block->KeepTurn = restoringSave;
     block->SetGridPosition({rec.GridX, rec.GridY, rec.GridZ});
@@ -144,7 +144,7 @@ bool DigManager::LayOut(const BuildingData& data, bool fresh) {
         if (RewardObject* reward = robj.GetComponent<RewardObject>()) {
           reward->Type = rec.RewardData.rewardType;
           reward->RewardAmount = rec.RewardData.rewardValue;
-          robj.transform.localEulerAngles = {0, rec.RewardData.rotation, 0};
+          robj.transform.SetLocalEulerAngles({0, rec.RewardData.rotation, 0});
           if (tint) reward->SetBlockTint(*tint);
           // Claimed before Setup: a reward already taken must not listen for its block.
           if (rec.RewardData.claimed) reward->SetClaimed();
@@ -334,7 +334,7 @@ void DigManager::Reset() {
   for (Block* b : blocks) GetScene().Destroy(b->Owner());
   engine::Vec3 angles = defaultRotation;
   if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();
-  Owner().transform.localEulerAngles = angles;
+  Owner().transform.SetLocalEulerAngles(angles);
   layers.clear();
   OnReset.Invoke();
 }
@@ -435,8 +435,8 @@ bool DigManager::IsWalkable(const Block& b) const {
 
 void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
   if (engine::ParticleEffect* fx = explosion.Get()) {
-    fx->Owner().transform.localPosition = center;
-    fx->Owner().transform.localScale = {radius, radius, radius};
+    fx->Owner().transform.SetLocalPosition(center);
+    fx->Owner().transform.SetLocalScale({radius, radius, radius});
     fx->Play();
   }
   std::vector<Block*> inRange;

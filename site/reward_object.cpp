@@ -13,11 +13,11 @@ void RewardObject::Setup(Block& toLink) {
   linkedBlock = engine::Ref<Block>(&toLink);
   auto& t = GetTransform();
   // In the middle of the block's cell (a block's origin is its bottom face).
-  t.localPosition = toLink.Owner().transform.localPosition + engine::Vec3{0, 0.5f, 0};
+  t.SetLocalPosition(toLink.Owner().transform.LocalPosition() + engine::Vec3{0, 0.5f, 0});
   if (toLink.Type == BlockType::Buildable) {
     // Inside a block not yet built: it sits on top of it and shows once the block stands.
-    t.localPosition.y += 1;
-    if (!BuildMode) t.localScale = {0, 0, 0};
+    t.SetLocalPosition(t.LocalPosition() + engine::Vec3{0, 1, 0});
+    if (!BuildMode) t.SetLocalScale({0, 0, 0});
   }
   if (Type == RewardType::GemAmount) RewardAmount = std::clamp(RewardAmount, 1.0f, 5.0f);
   if (Type == RewardType::BuilderBox) RewardAmount = 0;
@@ -29,7 +29,7 @@ void RewardObject::Setup(Block& toLink) {
 void RewardObject::ActivateObject() {
   if (activated) return;
   activated = true;
-  if (!BuildMode) GetTransform().localScale = {1, 1, 1};
+  if (!BuildMode) GetTransform().SetLocalScale({1, 1, 1});
 }
 
 void RewardObject::SetBlockTint(const engine::Colour& c) {
@@ -44,7 +44,7 @@ RewardObjectData RewardObject::GetData() const {
   d.id = RewardID;
   d.claimed = claimed;
   d.hexColour = blockTint.ToHexRGBA();
-  d.rotation = engine::WrapDegrees(Owner().transform.localEulerAngles.y);
+  d.rotation = engine::WrapDegrees(Owner().transform.LocalEulerAngles().y);
   d.rewardType = Type;
   d.rewardValue = RewardAmount;
   return d;

@@ -38,7 +38,7 @@ engine::SceneObject& CreateSite(engine::Scene& scene, const SiteContent& content
   dig.progressionA = content.progressionA;
   dig.progressionB = content.progressionB;
   dig.blockInfo = content.blocks;
-  site.transform.localEulerAngles = dig.defaultRotation;
+  site.transform.SetLocalEulerAngles(dig.defaultRotation);
 
   engine::SceneObject& blast = site.CreateChild("Explosion");
   auto& fx = blast.AddComponent<engine::ParticleEffect>();
@@ -57,7 +57,7 @@ GameCamera& CreateSiteCamera(engine::Scene& scene, DigManager& site) {
   engine::SceneObject& object = scene.CreateObject("Site Camera");
   // Looking down at the site's corner: with the site turned -135 degrees, cell (0, 0) is the
   // nearest, which is where GetBlockClosestToCamera starts.
-  object.transform.localEulerAngles = {-30, 90, 0};
+  object.transform.SetLocalEulerAngles({-30, 90, 0});
   auto& camera = object.AddComponent<engine::Camera>();
   camera.fieldOfView = 60;
   auto& game = object.AddComponent<GameCamera>();
@@ -82,7 +82,7 @@ GameCamera& CreateSiteCamera(engine::Scene& scene, DigManager& site) {
 namespace {
 void AddWeather(engine::SceneObject& parent, const std::string& kind, const std::string& name) {
   engine::SceneObject& o = parent.CreateChild("Weather " + name);
-  o.transform.localPosition = {0, 14, 0};
+  o.transform.SetLocalPosition({0, 14, 0});
   auto& fx = o.AddComponent<engine::ParticleEffect>();
   fx.loop = true;
   fx.playOnEnable = true;
@@ -120,7 +120,7 @@ SkyBehaviour& CreateSky(engine::Scene& scene, const SkyContent& skies, DigManage
     behaviour.layers.push_back({static_cast<int>(i), skies.parallax[i].offsetScrollRate});
   }
   engine::SceneObject& sun = scene.CreateObject("Sun");
-  sun.transform.localEulerAngles = {-50, 30, 0};
+  sun.transform.SetLocalEulerAngles({-50, 30, 0});
   sun.AddComponent<engine::Light>();
   if (site) site->skyController = engine::Ref<SkyBehaviour>(&behaviour);
   return behaviour;

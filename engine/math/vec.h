@@ -94,16 +94,37 @@ struct Mat4 {
     return r;
   }
   // Rotation from Euler angles in degrees, applied as z, then x, then y (yaw last), so a pure
-  // yaw is the turn about the vertical axis of TurnAboutY.
+  // yaw is the turn about the vertical axis of TurnAboutY. Written out term by term; it is the
+  // product Ry * Rx * Rz of the three turns, to the last bit.
   static Mat4 RotationEuler(Vec3 degrees) {
     const float x = degrees.x * kDegToRad, y = degrees.y * kDegToRad, z = degrees.z * kDegToRad;
     const float cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y);
     const float cz = std::cos(z), sz = std::sin(z);
-    Mat4 rx, ry, rz;
-    rx.At(1, 1) = cx; rx.At(1, 2) = -sx; rx.At(2, 1) = sx; rx.At(2, 2) = cx;
-    ry.At(0, 0) = cy; ry.At(0, 2) = sy; ry.At(2, 0) = -sy; ry.At(2, 2) = cy;
-    rz.At(0, 0) = cz; rz.At(0, 1) = -sz; rz.At(1, 0) = sz; rz.At(1, 1) = cz;
-    return ry * rx * rz;
+    const float sysx = sy * sx, cysx = cy * sx;
+    Mat4 r;
+    r.At(0, 0) = cy * cz + sysx * sz;
+    r.At(0, 1) = cy * -sz + sysx * cz;
+    r.At(0, 2) = sy * cx;
+    r.At(1, 0) = cx * sz;
+    r.At(1, 1) = cx * cz;
+    r.At(1, 2) = -sx;
+    r.At(2, 0) = -sy * cz + cysx * sz;
+    r.At(2, 1) = -sy * -sz + cysx * cz;
+    r.At(2, 2) = cy * cx;
+    return r;
+  }
+  // Translation(t) * rotation * Scale(s) without the products: each rotation column scaled.
+  static Mat4 TranslationRotationScale(Vec3 t, const Mat4& rotation, Vec3 s) {
+    Mat4 r;
+    for (int row = 0; row < 3; ++row) {
+      r.At(row, 0) = rotation.At(row, 0) * s.x;
+      r.At(row, 1) = rotation.At(row, 1) * s.y;
+      r.At(row, 2) = rotation.At(row, 2) * s.z;
+    }
+    r.At(0, 3) = t.x;
+    r.At(1, 3) = t.y;
+    r.At(2, 3) = t.z;
+    return r;
   }
   static Mat4 Perspective(float fovYDegrees, float aspect, float zNear, float zFar) {
     Mat4 r;
@@ -135,6 +156,18 @@ struct Mat4 {
       }
     return r;
   }
+  // The product of two affine matrices (bottom rows 0 0 0 1): the same values as operator*,
+  // without the terms that are known to be zero.
+  [[nodiscard]] Mat4 AffineTimes(const Mat4& o) const {
+    Mat4 r;
+    for (int row = 0; row < 3; ++row) {
+      for (int col = 0; col < 4; ++col)
+        r.At(row, col) = At(row, 0) * o.At(0, col) + At(row, 1) * o.At(1, col) + At(row, 2) * o.At(2, col);
+      r.At(row, 3) += At(row, 3);
+    }
+    return r;
+  }
+  [[nodiscard]] Vec3 TranslationPart() const { return {At(0, 3), At(1, 3), At(2, 3)}; }
   [[nodiscard]] Vec3 TransformPoint(Vec3 p) const {
     const float w = At(3, 0) * p.x + At(3, 1) * p.y + At(3, 2) * p.z + At(3, 3);
     Vec3 r{At(0, 0) * p.x + At(0, 1) * p.y + At(0, 2) * p.z + At(0, 3),

@@ -8,7 +8,7 @@
 
 namespace engine {
 
-Mat4 Camera::ViewMatrix() const { return Owner().WorldMatrix().InverseAffine(); }
+Mat4 Camera::ViewMatrix() const { return Owner().WorldToLocalMatrix(); }
 
 Mat4 Camera::ProjectionMatrix(float aspect) const {
   return orthographic ? Mat4::Orthographic(orthographicSize, aspect, nearClip, farClip)

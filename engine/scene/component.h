@@ -39,7 +39,7 @@ class Runtime;
 struct Time;
 class Input;
 class Random;
-struct Transform;
+class Transform;
 
 class Component : public Object {
  public:

@@ -147,36 +147,70 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPosition) {
   if (keepWorldPosition) {
     SetWorldPosition(worldPos);
     const float parentYaw = parent ? parent->WorldYaw() : 0;
-    transform.localEulerAngles.y = WrapDegrees(worldYaw - parentYaw);
+    transform.SetLocalYaw(WrapDegrees(worldYaw - parentYaw));
     const Vec3 ps = parent ? parent->LossyScale() : Vec3::One();
-    transform.localScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
-                            ps.z != 0 ? worldScale.z / ps.z : 0};
+    transform.SetLocalScale({ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                             ps.z != 0 ? worldScale.z / ps.z : 0});
   }
 }
 
-Mat4 SceneObject::LocalMatrix() const {
-  return Mat4::Translation(transform.localPosition) * Mat4::RotationEuler(transform.localEulerAngles) *
-         Mat4::Scale(transform.localScale);
+Mat4 Transform::LocalMatrix() const {
+  if (rotationStale_) {
+    rotation_ = Mat4::RotationEuler(eulerAngles_);
+    rotationStale_ = false;
+  }
+  return Mat4::TranslationRotationScale(position_, rotation_, scale_);
+}
+
+void SceneObject::RefreshWorld() const {
+  if (!worldStale_) return;
+  const Vec3 scale = transform.LocalScale();
+  const float yaw = transform.LocalEulerAngles().y;
+  if (parent_) {
+    parent_->RefreshWorld();
+    world_ = parent_->world_.AffineTimes(transform.LocalMatrix());
+    worldYaw_ = WrapDegrees(yaw + parent_->worldYaw_);
+    lossyScale_ = parent_->lossyScale_.Scaled(scale);
+  } else {
+    world_ = transform.LocalMatrix();
+    worldYaw_ = WrapDegrees(yaw);
+    lossyScale_ = scale;
+  }
+  worldStale_ = false;
 }
 
 Mat4 SceneObject::WorldMatrix() const {
-  return parent_ ? parent_->WorldMatrix() * LocalMatrix() : LocalMatrix();
+  RefreshWorld();
+  return world_;
+}
+
+Mat4 SceneObject::WorldToLocalMatrix() const {
+  RefreshWorld();
+  if (inverseStale_) {
+    if (!worldInverse_) worldInverse_ = std::make_unique<Mat4>();
+    *worldInverse_ = world_.InverseAffine();
+    inverseStale_ = false;
+  }
+  return *worldInverse_;
 }
 
 Vec3 SceneObject::WorldPosition() const {
-  return parent_ ? parent_->WorldMatrix().TransformPoint(transform.localPosition) : transform.localPosition;
+  RefreshWorld();
+  return world_.TranslationPart();
 }
 
 void SceneObject::SetWorldPosition(Vec3 position) {
-  transform.localPosition = parent_ ? parent_->WorldMatrix().InverseAffine().TransformPoint(position) : position;
+  transform.SetLocalPosition(parent_ ? parent_->WorldToLocalMatrix().TransformPoint(position) : position);
 }
 
 float SceneObject::WorldYaw() const {
-  return WrapDegrees(transform.localEulerAngles.y + (parent_ ? parent_->WorldYaw() : 0));
+  RefreshWorld();
+  return worldYaw_;
 }
 
 Vec3 SceneObject::LossyScale() const {
-  return parent_ ? parent_->LossyScale().Scaled(transform.localScale) : transform.localScale;
+  RefreshWorld();
+  return lossyScale_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -208,6 +242,7 @@ SceneObject& Scene::Instantiate(const Template& t, SceneObject* parent) {
 void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   SceneObject& obj = *object;
   obj.parent_ = parent;
+  obj.MarkWorldStale();
   if (parent) {
     parent->children_.push_back(std::move(object));
   } else {

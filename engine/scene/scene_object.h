@@ -20,11 +20,40 @@
 namespace engine {
 
 class Scene;
+class SceneObject;
 
-struct Transform {
-  Vec3 localPosition;
-  Vec3 localEulerAngles;  // degrees; y is the turn about the vertical axis
-  Vec3 localScale{1, 1, 1};
+// An object's placement in its parent's space: position, rotation (Euler angles in degrees; y is
+// the turn about the vertical axis) and scale. Read and written only through these members, so
+// that every change reaches the world matrices the objects keep: setting a value marks the
+// object and everything below it for recomputing, and the rotation's sines and cosines are taken
+// once per change of the angles.
+class Transform {
+ public:
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  [[nodiscard]] Vec3 LocalPosition() const { return position_; }
+  [[nodiscard]] Vec3 LocalEulerAngles() const { return eulerAngles_; }
+  [[nodiscard]] Vec3 LocalScale() const { return scale_; }
+  void SetLocalPosition(Vec3 position);
+  void SetLocalEulerAngles(Vec3 degrees);
+  // Only the turn about the vertical axis; x and z stay.
+  void SetLocalYaw(float degrees) { SetLocalEulerAngles({eulerAngles_.x, degrees, eulerAngles_.z}); }
+  void SetLocalScale(Vec3 scale);
+
+  // Translation * rotation * scale.
+  [[nodiscard]] Mat4 LocalMatrix() const;
+
+ private:
+  friend class SceneObject;
+  explicit Transform(SceneObject& owner) : owner_(owner) {}
+
+  SceneObject& owner_;
+  Vec3 position_;
+  Vec3 eulerAngles_;
+  Vec3 scale_{1, 1, 1};
+  mutable Mat4 rotation_;  // Mat4::RotationEuler(eulerAngles_) while rotationStale_ is false
+  mutable bool rotationStale_ = false;
 };
 
 class SceneObject : public Object {
@@ -34,7 +63,7 @@ class SceneObject : public Object {
   [[nodiscard]] const std::string& Name() const { return name_; }
   void SetName(std::string name) { name_ = std::move(name); }
 
-  Transform transform;
+  Transform transform{*this};
 
   // --- activity ---
   [[nodiscard]] bool ActiveSelf() const { return activeSelf_; }
@@ -77,8 +106,13 @@ class SceneObject : public Object {
   [[nodiscard]] Component* ComponentAt(std::size_t i) const { return components_[i].get(); }
 
   // --- space ---
-  [[nodiscard]] Mat4 LocalMatrix() const;
+  // World values are kept between calls and recomputed only after a change of this object's
+  // transform, of an ancestor's, or of the parent: one parent x local product per stale level.
+  // Reading them fills that cache, so the scene is read from one thread at a time.
+  [[nodiscard]] Mat4 LocalMatrix() const { return transform.LocalMatrix(); }
   [[nodiscard]] Mat4 WorldMatrix() const;
+  // The inverse of WorldMatrix: world space into this object's space.
+  [[nodiscard]] Mat4 WorldToLocalMatrix() const;
   [[nodiscard]] Vec3 WorldPosition() const;
   void SetWorldPosition(Vec3 position);
   [[nodiscard]] float WorldYaw() const;
@@ -89,10 +123,14 @@ class SceneObject : public Object {
 
  private:
   friend class Scene;
+  friend class Transform;
   SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
   void AttachComponent(std::unique_ptr<Component> c);
   void RefreshHierarchyActive(std::vector<SceneObject*>& changed);
+  // A stale object's subtree is stale too, so marking stops at the first stale object.
+  void MarkWorldStale();
+  void RefreshWorld() const;
 
   Scene* scene_;
   std::string name_;
@@ -102,7 +140,43 @@ class SceneObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when attached to the scene
   bool destroyPending_ = false;
+
+  // The world cache: valid while worldStale_ is false; the inverse is made when first asked for.
+  mutable bool worldStale_ = true;
+  mutable bool inverseStale_ = true;
+  mutable float worldYaw_ = 0;
+  mutable Vec3 lossyScale_;
+  mutable Mat4 world_;
+  mutable std::unique_ptr<Mat4> worldInverse_;
 };
+
+// The value is always stored (a zero keeps its sign); the cache is marked only on a change.
+inline void Transform::SetLocalPosition(Vec3 position) {
+  const bool changed = !(position == position_);
+  position_ = position;
+  if (changed) owner_.MarkWorldStale();
+}
+
+inline void Transform::SetLocalEulerAngles(Vec3 degrees) {
+  const bool changed = !(degrees == eulerAngles_);
+  eulerAngles_ = degrees;
+  if (!changed) return;
+  rotationStale_ = true;
+  owner_.MarkWorldStale();
+}
+
+inline void Transform::SetLocalScale(Vec3 scale) {
+  const bool changed = !(scale == scale_);
+  scale_ = scale;
+  if (changed) owner_.MarkWorldStale();
+}
+
+inline void SceneObject::MarkWorldStale() {
+  if (worldStale_) return;
+  worldStale_ = true;
+  inverseStale_ = true;
+  for (const auto& child : children_) child->MarkWorldStale();
+}
 
 template <class T, class... A>
 T& SceneObject::AddComponent(A&&... args) {

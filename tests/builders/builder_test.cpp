@@ -334,18 +334,18 @@ TEST_F(BuilderTest, SetUpWithNoFreeBlockStopsTheBuilderWhereItIs) {
     for (auto& column : dig.GetBlocksForLayer(l))
       for (auto* blk : column) blk->HasMiner = true;
   engine::SceneObject& o = scene().Instantiate(cobbleton::MakeBuilderTemplate(Basic()), &dig.Owner());
-  o.transform.localPosition = {5, 6, 7};
+  o.transform.SetLocalPosition({5, 6, 7});
   auto& b = *o.GetComponent<BuilderController>();
-  const engine::Vec3 scale = o.transform.localScale;
+  const engine::Vec3 scale = o.transform.LocalScale();
   b.SetUp();
   EXPECT_TRUE(b.isSetup);
   EXPECT_TRUE(b.finished);
   EXPECT_FALSE(b.currentPos);
-  EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
-  EXPECT_EQ(o.transform.localScale, scale);
+  EXPECT_EQ(o.transform.LocalPosition(), (engine::Vec3{5, 6, 7}));
+  EXPECT_EQ(o.transform.LocalScale(), scale);
   EXPECT_EQ(scene().Routines().ActiveCount(&b), 0u);
   Seconds(2);
-  EXPECT_EQ(o.transform.localPosition, (engine::Vec3{5, 6, 7}));
+  EXPECT_EQ(o.transform.LocalPosition(), (engine::Vec3{5, 6, 7}));
 }
 
 TEST_F(BuilderTest, SetUpBeforeTheBuildingIsReadyWaitsForTheSite) {
@@ -440,6 +440,41 @@ TEST_F(BuilderTest, StepTakesHalfASecondOverMoveSpeedInGameTime) {
 
 // --- looks --------------------------------------------------------------------------------------
 
+// Where an idle builder looks and where the camera is, both flattened onto the ground, in world
+// space: the site may be turned.
+engine::Vec3 Flat(engine::Vec3 v) { return engine::Vec3{v.x, 0, v.z}.Normalized(); }
+engine::Vec3 Facing(const BuilderController& b) {
+  return Flat(b.Owner().WorldMatrix().TransformDirection({0, 0, -1}));
+}
+engine::Vec3 Towards(const BuilderController& b, const engine::SceneObject& camera) {
+  return Flat(camera.WorldPosition() - b.Owner().WorldPosition());
+}
+
+TEST_F(BuilderTest, IdleBuilderFacesTheSiteCamera) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  dig.Owner().transform.SetLocalYaw(-135);
+  engine::SceneObject& camera = cobbleton::CreateSiteCamera(scene(), dig).Owner();
+  auto& b = Place(dig);
+  Seconds(1);
+  for (const engine::Vec3 at : {engine::Vec3{10, 8, -4}, engine::Vec3{-6, 12, 9}}) {
+    camera.transform.SetLocalPosition(at);
+    b.SetIdle();
+    EXPECT_NEAR(engine::Distance(Facing(b), Towards(b, camera)), 0, 1e-4f);
+  }
+}
+
+TEST_F(BuilderTest, IdleBuilderOnASiteWithoutCameraFacesTheSceneCamera) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  dig.Owner().transform.SetLocalYaw(20);
+  engine::SceneObject& camera = scene().CreateObject("Camera");
+  camera.AddComponent<engine::Camera>();
+  camera.transform.SetLocalPosition({-7, 5, -3});
+  auto& b = Place(dig);
+  Seconds(1);
+  b.SetIdle();
+  EXPECT_NEAR(engine::Distance(Facing(b), Towards(b, camera)), 0, 1e-4f);
+}
+
 TEST_F(BuilderTest, FasterGameSpeedGivesTheToolsTheBoostLook) {
   auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 1));
   auto& b = Place(dig);
@@ -498,9 +533,9 @@ TEST_F(BuilderTest, SpawnGrowsInOverRealTimeThenWorks) {
   auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 0));
   runtime.time.timeScale = 0;  // game time stands still; the spawn does not
   auto& b = Place(dig);
-  EXPECT_EQ(b.Owner().transform.localScale, engine::Vec3::Zero());
+  EXPECT_EQ(b.Owner().transform.LocalScale(), engine::Vec3::Zero());
   Seconds(1);
-  EXPECT_EQ(b.Owner().transform.localScale, b.initialScale);
+  EXPECT_EQ(b.Owner().transform.LocalScale(), b.initialScale);
   EXPECT_EQ(BuilderTally::blocksDug, 0);
   runtime.time.timeScale = 1;
   ASSERT_TRUE(RunUntil([&] { return BuilderTally::blocksDug > 0; }, 60));

@@ -35,10 +35,10 @@ TEST(BlockStrengthTest, GrowsWithTheLayerAndDoublesForBuildables) {
 TEST_F(BlockTest, DiggableShrinksAndFiresOnce) {
   Block& b = MakeBlock(BlockType::Diggable, 4);
   b.Interact(1);
-  EXPECT_FLOAT_EQ(b.Owner().transform.localScale.y, 0.75f);
+  EXPECT_FLOAT_EQ(b.Owner().transform.LocalScale().y, 0.75f);
   EXPECT_FALSE(b.IsEmpty());
   b.Interact(5);
-  EXPECT_EQ(b.Owner().transform.localScale, engine::Vec3(0, 0, 0));
+  EXPECT_EQ(b.Owner().transform.LocalScale(), engine::Vec3(0, 0, 0));
   EXPECT_EQ(fired, 1);
   EXPECT_TRUE(b.IsEmpty());
   b.Interact(1);
@@ -48,12 +48,12 @@ TEST_F(BlockTest, DiggableShrinksAndFiresOnce) {
 TEST_F(BlockTest, BuildableGrowsAndCountsAsEmptyUntilBuilt) {
   Block& b = MakeBlock(BlockType::Buildable, 2);
   b.Refresh();
-  EXPECT_EQ(b.Owner().transform.localScale, engine::Vec3(0, 0, 0));
+  EXPECT_EQ(b.Owner().transform.LocalScale(), engine::Vec3(0, 0, 0));
   EXPECT_TRUE(b.IsEmpty());
   b.Interact(1);
-  EXPECT_FLOAT_EQ(b.Owner().transform.localScale.x, 0.5f);
+  EXPECT_FLOAT_EQ(b.Owner().transform.LocalScale().x, 0.5f);
   b.SetComplete();
-  EXPECT_EQ(b.Owner().transform.localScale, engine::Vec3(1, 1, 1));
+  EXPECT_EQ(b.Owner().transform.LocalScale(), engine::Vec3(1, 1, 1));
   EXPECT_TRUE(b.Complete());
   EXPECT_FALSE(b.IsEmpty());
   EXPECT_EQ(fired, 1);
@@ -64,7 +64,7 @@ TEST_F(BlockTest, BaseAndEmptyOnlyGainProgress) {
     Block& b = MakeBlock(t, 1);
     b.Interact(3);
     EXPECT_FLOAT_EQ(b.Progress(), 3);
-    EXPECT_EQ(b.Owner().transform.localScale, engine::Vec3(1, 1, 1));
+    EXPECT_EQ(b.Owner().transform.LocalScale(), engine::Vec3(1, 1, 1));
     EXPECT_EQ(b.IsEmpty(), t == BlockType::Empty);
   }
   EXPECT_EQ(fired, 0);

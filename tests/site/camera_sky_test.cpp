@@ -26,7 +26,7 @@ TEST_F(CameraTest, SetupFramesTheWholeBuilding) {
   EXPECT_NEAR(engine::Distance(cam.Owner().WorldPosition(), target), distance, 1e-3f);
   const engine::Vec3 forward = cam.Owner().WorldMatrix().TransformDirection({0, 0, -1});
   EXPECT_NEAR(engine::Distance(cam.Owner().WorldPosition() + forward * distance, target), 0, 1e-3f);
-  EXPECT_EQ(cam.Owner().transform.localEulerAngles, engine::Vec3(-30, 90, 0));  // orientation kept
+  EXPECT_EQ(cam.Owner().transform.LocalEulerAngles(), engine::Vec3(-30, 90, 0));  // orientation kept
 }
 
 TEST_F(CameraTest, TransitionRunsInGameTime) {

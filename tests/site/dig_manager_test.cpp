@@ -131,14 +131,14 @@ TEST_F(DigManagerTest, SkipRemovesOnlyTheBuildersUnderTheSite) {
 TEST_F(DigManagerTest, ResetClearsTheSite) {
   DigManager& dig = ThreeHouses();
   dig.LoadDefault();
-  siteObject->transform.localEulerAngles = {0, 20, 0};
+  siteObject->transform.SetLocalEulerAngles({0, 20, 0});
   int resets = 0;
   dig.OnReset.AddListener([&] { ++resets; });
   dig.Reset();
   Frames(1);
   EXPECT_EQ(dig.LayerCount(), 0);
   EXPECT_FALSE(dig.CheckReady());
-  EXPECT_EQ(siteObject->transform.localEulerAngles, engine::Vec3(0, -135, 0));
+  EXPECT_EQ(siteObject->transform.LocalEulerAngles(), engine::Vec3(0, -135, 0));
   EXPECT_EQ(BlocksUnder(*siteObject), 0u);
   EXPECT_EQ(dig.BlockCount(), 0);
   EXPECT_EQ(resets, 1);
@@ -337,12 +337,12 @@ TEST_F(DigManagerTest, LayOutPlacesBlocksAndTintsThemByTheirRecords) {
   dig.LoadDefault();
   Frames(1);
   const Block* top = dig.GetBlock(0, 0, 1);  // GridZ -2: layer index 0, height 2
-  EXPECT_EQ(top->Owner().transform.localPosition, engine::Vec3(-1, 1.5f, 0.5f));
+  EXPECT_EQ(top->Owner().transform.LocalPosition(), engine::Vec3(-1, 1.5f, 0.5f));
   EXPECT_EQ(top->GridPosition(), (GridPos{0, 1, 0}));
   EXPECT_TRUE(engine::NearlyEqual(top->Owner().GetComponentInChildren<engine::MeshRenderer>()->colour,
                                   *engine::Colour::ParseHtml("#8B5A2B")));  // the template's tint
   const Block* pane = dig.GetBlock(3, 2, 0);
-  EXPECT_EQ(pane->Owner().transform.localPosition, engine::Vec3(1, 0.5f, -0.5f));
+  EXPECT_EQ(pane->Owner().transform.LocalPosition(), engine::Vec3(1, 0.5f, -0.5f));
   const auto* look = pane->Owner().GetComponentInChildren<engine::MeshRenderer>();
   // Red from the file, transparency from the glass.
   EXPECT_TRUE(engine::NearlyEqual(look->colour, {1, 0, 0, 0xB4 / 255.0f}, 1e-3f));

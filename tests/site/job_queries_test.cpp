@@ -135,7 +135,7 @@ TEST_F(JobQueriesTest, BlastClearsUndugDiggablesInRangeAndPaysForThem) {
   engine::SceneObject* text = siteObject->Find("GoldText");
   ASSERT_NE(text, nullptr);
   EXPECT_EQ(text->GetComponent<engine::WorldText>()->text, "60");
-  EXPECT_EQ(text->transform.localPosition, engine::Vec3(0, 2, 0));
+  EXPECT_EQ(text->transform.LocalPosition(), engine::Vec3(0, 2, 0));
   EXPECT_TRUE(dig.explosion->IsPlaying());
 }
 
@@ -152,7 +152,7 @@ TEST_F(JobQueriesTest, BlastReachesBlocksByTheirMiddles) {
   }));
   const Block* home = dig.GetBlock(2, 2, 2);
   ASSERT_TRUE(home->linkedReward);
-  dig.ActivateTNT(2, home->linkedReward->Owner().transform.localPosition);
+  dig.ActivateTNT(2, home->linkedReward->Owner().transform.LocalPosition());
   std::vector<int> cleared;
   for (int layer = 0; layer < 4; ++layer) {
     int n = 0;
@@ -166,7 +166,7 @@ TEST_F(JobQueriesTest, BlastReachesBlocksByTheirMiddles) {
 
 TEST_F(JobQueriesTest, BlastOfRadiusZeroClearsNothing) {
   DigManager& dig = Lay(MakeBuilding(2, 2, 1, 1));
-  dig.ActivateTNT(0, dig.GetBlock(0, 0, 0)->Owner().transform.localPosition);
+  dig.ActivateTNT(0, dig.GetBlock(0, 0, 0)->Owner().transform.LocalPosition());
   EXPECT_EQ(dig.CompletedCount(), 0);
   EXPECT_TRUE(goldPaid.empty());
 }

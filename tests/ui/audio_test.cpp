@@ -75,7 +75,7 @@ class AudioTest : public testing_support::SceneTest {
     poolObject = &CreateObjectPool(scene(), std::move(*objects));
     camera = &scene().CreateObject("Camera");
     camera->AddComponent<engine::Camera>();
-    camera->transform.localPosition = {1, 8, -6};
+    camera->transform.SetLocalPosition({1, 8, -6});
 
     std::vector<SoundEffect> effects;
     for (int i = 0; i < 3; ++i) three.push_back(Tone(0.1 + 0.05 * i));
@@ -143,7 +143,7 @@ TEST_F(AudioTest, APlayerIsBackInThePoolOnTheFrameAfterItsClipEndsAndIsReused) {
 }
 
 TEST_F(AudioTest, PlayWithoutAPositionSoundsAtTheCameraOfThatMoment) {
-  camera->transform.localPosition = {3, 4, 5};
+  camera->transform.SetLocalPosition({3, 4, 5});
   engine::AudioSource* source = manager->Play("Solo");
   EXPECT_EQ(source->Owner().WorldPosition(), (Vec3{3, 4, 5}));
 }

@@ -30,7 +30,7 @@ class EffectsTest : public testing_support::SceneTest {
     pool = ObjectPool::Instance();
     SceneObject& cam = scene().CreateObject("Camera");
     cam.AddComponent<engine::Camera>();
-    cam.transform.localPosition = {0, 10, 10};
+    cam.transform.SetLocalPosition({0, 10, 10});
     Frames(1);
   }
   FloatingText* TakeGoldText() {
@@ -63,12 +63,12 @@ TEST_F(EffectsTest, AFloatingTextReturnsWhenItsCurveEndsInRealTimeEvenWhileTheGa
 TEST_F(EffectsTest, AFloatingTextScalesByItsCurveDriftsAndFacesAwayFromTheCamera) {
   FloatingText* text = TakeGoldText();
   text->UpdateText("5", 2, Vec3{0, 1, 0});
-  EXPECT_EQ(text->Owner().transform.localScale, Vec3::Zero());  // the curve starts at zero
+  EXPECT_EQ(text->Owner().transform.LocalScale(), Vec3::Zero());  // the curve starts at zero
   Seconds(0.5);
-  EXPECT_NEAR(text->Owner().transform.localScale.x, 2 * text->displayAnim.Evaluate(text->Elapsed() - 1 / 60.0f), 0.05f);
-  EXPECT_NEAR(text->Owner().transform.localPosition.y, 0.5f, 0.05f);
+  EXPECT_NEAR(text->Owner().transform.LocalScale().x, 2 * text->displayAnim.Evaluate(text->Elapsed() - 1 / 60.0f), 0.05f);
+  EXPECT_NEAR(text->Owner().transform.LocalPosition().y, 0.5f, 0.05f);
   // The camera sits up and behind (+y, +z): the text's forward (-z turned) points down and away.
-  const Vec3 forward = engine::Mat4::RotationEuler(text->Owner().transform.localEulerAngles).TransformDirection({0, 0, -1});
+  const Vec3 forward = engine::Mat4::RotationEuler(text->Owner().transform.LocalEulerAngles()).TransformDirection({0, 0, -1});
   const Vec3 away = (text->Owner().WorldPosition() - Vec3{0, 10, 10}).Normalized();
   EXPECT_NEAR(forward.Dot(away), 1, 1e-3);
 }
@@ -91,7 +91,7 @@ TEST_F(EffectsTest, UpdateTextOnAShowingTextRestartsItFromZero) {
   text->UpdateText("1");
   Seconds(1);
   text->UpdateText("2");
-  EXPECT_EQ(text->Owner().transform.localScale, Vec3::Zero());
+  EXPECT_EQ(text->Owner().transform.LocalScale(), Vec3::Zero());
   EXPECT_EQ(text->Owner().GetComponent<engine::WorldText>()->text, "2");
   Seconds(1);
   EXPECT_TRUE(text->IsPlaying());  // the first show's end no longer applies
@@ -101,7 +101,7 @@ TEST_F(EffectsTest, APopupTextWithAShowTimeHidesOnTheFirstFrameAfterIt) {
   for (bool timed : {true, false}) {
     SceneObject& obj = scene().CreateObject("Xp");
     obj.SetActive(false);
-    obj.transform.localPosition = {1, 2, 3};
+    obj.transform.SetLocalPosition({1, 2, 3});
     auto& label = obj.AddComponent<engine::Label>();
     auto& popup = obj.AddComponent<PopupText>();
     popup.scaleAnimation = engine::Curve::Linear(0, 0, 0.5f, 1);
@@ -111,10 +111,10 @@ TEST_F(EffectsTest, APopupTextWithAShowTimeHidesOnTheFirstFrameAfterIt) {
     popup.UpdateText("+5 XP");
     EXPECT_EQ(label.text, "+5 XP");
     obj.SetActive(true);
-    EXPECT_EQ(obj.transform.localScale, Vec3::Zero());
+    EXPECT_EQ(obj.transform.LocalScale(), Vec3::Zero());
     while (popup.Elapsed() <= 2) Frames(1);
     EXPECT_EQ(obj.ActiveSelf(), !timed);
-    EXPECT_NEAR(obj.transform.localPosition.y, 2.25f, 1e-4);
+    EXPECT_NEAR(obj.transform.LocalPosition().y, 2.25f, 1e-4);
     Frames(10);
     EXPECT_EQ(obj.ActiveSelf(), !timed);
   }
@@ -136,18 +136,18 @@ class ScaleAnimationTest : public testing_support::SceneTest {
 TEST_F(ScaleAnimationTest, SpawnsAlongItsCurveThenIdles) {
   ScaleAnimation& anim = Make(false);
   anim.Owner().SetActive(true);
-  EXPECT_EQ(anim.Owner().transform.localScale.x, 0);
+  EXPECT_EQ(anim.Owner().transform.LocalScale().x, 0);
   Seconds(0.25);
-  EXPECT_NEAR(anim.Owner().transform.localScale.x, 0.5f, 0.05f);
+  EXPECT_NEAR(anim.Owner().transform.LocalScale().x, 0.5f, 0.05f);
   Seconds(0.5);
-  EXPECT_NEAR(anim.Owner().transform.localScale.x, 3.025f, 0.01f);  // idle curve at ~0.25 s
+  EXPECT_NEAR(anim.Owner().transform.LocalScale().x, 3.025f, 0.01f);  // idle curve at ~0.25 s
 }
 
 TEST_F(ScaleAnimationTest, SkippingTheSpawnStartsOnTheIdleCurveAtZero) {
   ScaleAnimation& anim = Make(true);
   anim.Owner().SetActive(true);
   Frames(1);
-  EXPECT_NEAR(anim.Owner().transform.localScale.x, 3.0f, 0.01f);
+  EXPECT_NEAR(anim.Owner().transform.LocalScale().x, 3.0f, 0.01f);
 }
 
 TEST_F(ScaleAnimationTest, DeactivatePlaysTheSpawnBackwardsOrSwitchesAnInactiveObjectOffAtOnce) {
@@ -160,10 +160,10 @@ TEST_F(ScaleAnimationTest, DeactivatePlaysTheSpawnBackwardsOrSwitchesAnInactiveO
   anim.Owner().SetActive(true);
   Seconds(1);
   anim.Deactivate();
-  EXPECT_NEAR(anim.Owner().transform.localScale.x, 1.0f, 0.01f);
+  EXPECT_NEAR(anim.Owner().transform.LocalScale().x, 1.0f, 0.01f);
   Seconds(0.25);
   EXPECT_TRUE(anim.Owner().ActiveSelf());
-  EXPECT_NEAR(anim.Owner().transform.localScale.x, 0.5f, 0.05f);
+  EXPECT_NEAR(anim.Owner().transform.LocalScale().x, 0.5f, 0.05f);
   Seconds(0.3);
   EXPECT_FALSE(anim.Owner().ActiveSelf());
   EXPECT_FALSE(anim.Despawning());
@@ -176,7 +176,7 @@ TEST_F(EffectsTest, TwoBouncesOnOneCurveMoveOutOfStep) {
   for (auto*& b : bounces) {
     SceneObject& obj = scene().CreateObject("Marker");
     obj.SetActive(false);
-    obj.transform.localPosition = {0, 5, 0};
+    obj.transform.SetLocalPosition({0, 5, 0});
     b = &obj.AddComponent<BounceEffect>();
     b->animation = curve;
     b->displacement = 2;
@@ -184,8 +184,8 @@ TEST_F(EffectsTest, TwoBouncesOnOneCurveMoveOutOfStep) {
   }
   EXPECT_NE(bounces[0]->Offset(), bounces[1]->Offset());
   Frames(10);
-  const float y0 = bounces[0]->Owner().transform.localPosition.y;
-  const float y1 = bounces[1]->Owner().transform.localPosition.y;
+  const float y0 = bounces[0]->Owner().transform.LocalPosition().y;
+  const float y1 = bounces[1]->Owner().transform.LocalPosition().y;
   EXPECT_NE(y0, y1);
   EXPECT_GE(y0, 5);
   EXPECT_LE(y0, 7);
@@ -219,7 +219,7 @@ TEST_F(EffectsTest, ABurstPlaysWhereItsTakerPutItAndReturnsWhenItHasFinished) {
   for (const char* name : {"Coin Blast", "SpawnParticles", "Pinata Explosion"}) {
     SceneObject* burst = pool->GetFromPool(name);
     ASSERT_NE(burst, nullptr) << name;
-    burst->transform.localPosition = {4, 0, 0};
+    burst->transform.SetLocalPosition({4, 0, 0});
     Frames(1);
     auto* fx = burst->GetComponent<engine::ParticleEffect>();
     ASSERT_TRUE(fx->IsPlaying()) << name;

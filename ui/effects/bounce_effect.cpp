@@ -12,7 +12,7 @@ void BounceEffect::Awake() {
     rect = Owner().GetComponent<engine::UiRect>();
     if (engine::UiRect* r = rect.Get()) startPosition = {r->anchoredPosition.x, r->anchoredPosition.y, 0};
   } else {
-    startPosition = Owner().transform.localPosition;
+    startPosition = Owner().transform.LocalPosition();
   }
 }
 
@@ -22,7 +22,7 @@ void BounceEffect::Apply() {
   if (onUI) {
     if (engine::UiRect* r = rect.Get()) r->anchoredPosition = {position.x, position.y};
   } else {
-    Owner().transform.localPosition = position;
+    Owner().transform.SetLocalPosition(position);
   }
 }
 

@@ -41,7 +41,7 @@ void FaceAwayFrom(engine::SceneObject& obj, engine::Vec3 cameraPosition) {
   const float pitch = std::asin(std::clamp(away.y, -1.0f, 1.0f)) * engine::kRadToDeg;
   const float yaw = std::atan2(-away.x, -away.z) * engine::kRadToDeg;
   const float parentYaw = obj.Parent() ? obj.Parent()->WorldYaw() : 0;
-  obj.transform.localEulerAngles = {pitch, engine::WrapDegrees(yaw - parentYaw), 0};
+  obj.transform.SetLocalEulerAngles({pitch, engine::WrapDegrees(yaw - parentYaw), 0});
 }
 
 }  // namespace cobbleton

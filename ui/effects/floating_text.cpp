@@ -25,7 +25,7 @@ void FloatingText::UpdateText(std::string_view newText, float newScale, engine::
 }
 
 void FloatingText::Show(std::string_view newText, float newScale, engine::Vec3 newVelocity) {
-  Owner().transform.localScale = engine::Vec3::Zero();
+  Owner().transform.SetLocalScale(engine::Vec3::Zero());
   if (!text) text = Owner().GetComponent<engine::WorldText>();
   // assign() keeps the string's storage: a pooled text shows a new amount without allocating.
   if (engine::WorldText* mesh = text.Get()) mesh->text.assign(newText.data(), newText.size());
@@ -52,8 +52,8 @@ void FloatingText::Step() {
     return;
   }
   const float dt = GetTime().unscaledDeltaTime;
-  Owner().transform.localScale = engine::Vec3::One() * (displayAnim.Evaluate(t_) * finalScale);
-  Owner().transform.localPosition += velocity * dt;
+  Owner().transform.SetLocalScale(engine::Vec3::One() * (displayAnim.Evaluate(t_) * finalScale));
+  Owner().transform.SetLocalPosition(Owner().transform.LocalPosition() + velocity * dt);
   t_ += dt;
 }
 

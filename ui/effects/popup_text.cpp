@@ -7,11 +7,11 @@
 namespace cobbleton {
 
 void PopupText::Awake() {
-  startScale = Owner().transform.localScale;
-  rootPosition = Owner().transform.localPosition;
+  startScale = Owner().transform.LocalScale();
+  rootPosition = Owner().transform.LocalPosition();
 }
 
-void PopupText::UpdateRootPosition() { rootPosition = Owner().transform.localPosition; }
+void PopupText::UpdateRootPosition() { rootPosition = Owner().transform.LocalPosition(); }
 
 void PopupText::UpdateText(std::string_view newMessage) {
   // Callers set the message before the first activation, so the texts may not be found yet.
@@ -26,7 +26,7 @@ void PopupText::OnEnable() {
   if (!text) text = Owner().GetComponent<engine::Label>();
   worldText = static_cast<bool>(tMesh);
   time = 0;
-  Owner().transform.localScale = startScale * scaleAnimation.Evaluate(0);
+  Owner().transform.SetLocalScale(startScale * scaleAnimation.Evaluate(0));
   ready = true;
 }
 
@@ -35,8 +35,8 @@ void PopupText::Update() {
   if (worldText) {
     if (engine::Camera* cam = CachedMainCamera(GetScene(), camera_)) FaceAwayFrom(Owner(), cam->Owner().WorldPosition());
   }
-  Owner().transform.localPosition = rootPosition + engine::Vec3{0, bounceAnimation.Evaluate(time), 0};
-  Owner().transform.localScale = startScale * scaleAnimation.Evaluate(time);
+  Owner().transform.SetLocalPosition(rootPosition + engine::Vec3{0, bounceAnimation.Evaluate(time), 0});
+  Owner().transform.SetLocalScale(startScale * scaleAnimation.Evaluate(time));
   time += GetTime().unscaledDeltaTime;
   if (showForTime && time > showTime) Owner().SetActive(false);
 }

@@ -5,7 +5,7 @@
 
 namespace cobbleton {
 
-void ScaleAnimation::SetUniformScale(float s) { Owner().transform.localScale = engine::Vec3::One() * s; }
+void ScaleAnimation::SetUniformScale(float s) { Owner().transform.SetLocalScale(engine::Vec3::One() * s); }
 
 void ScaleAnimation::OnEnable() {
   const double now = GetTime().unscaledTime;
