@@ -4,15 +4,21 @@
 // with every participant of the game scene, on the shipped first building and on a large site.
 //
 //   SealAndWrite, OpenAndRead   the sealed file of the largest shipped building, in memory
-//   GameSave                    the store's Save in the game scene (first shipped building)
+//   GameSave                    a whole save in the game scene (first shipped building); the
+//                               time is both parts, counters as for LargeSiteSave
 //   LargeSite*                  the game scene with a generated 30 x 30 x 60 site (54,000 blocks)
 //                               laid out on it:
-//     LargeSiteSave             the store's Save, file written and its backup kept
+//     LargeSiteSave             a whole save: the time is both parts; counter frame_ms is the
+//                               store's Save on the frame (the table, handed to the writer),
+//                               writer_ms the wait after it for the writer to seal and write
+//                               the file and keep the backup
 //     LargeSiteTable            the participants' Save alone (the site's text conversion)
+//     LargeSiteParticipants     finding the participants in the scene (GetAllSaveable)
 //     LargeSiteSeal             sealing the table of that save into the file's bytes
 //     LargeSiteWrite            the atomic write of those bytes into the data folder
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 
@@ -89,17 +95,36 @@ class GameInFolder {
   bool ok_ = false;
 };
 
+// Whole saves of the store, each waited for: frame_ms is the part on the frame (Save, which
+// builds the table and hands it over), writer_ms the wait for the writer after it.
+void TimedSaves(benchmark::State& state) {
+  SaveManager& store = *SaveManager::Instance();
+  using Clock = std::chrono::steady_clock;
+  double frameSeconds = 0, writerSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    store.Save();
+    const auto handedOver = Clock::now();
+    if (!store.FinishWriting()) state.SkipWithError("the save could not be written");
+    frameSeconds += std::chrono::duration<double>(handedOver - start).count();
+    writerSeconds += std::chrono::duration<double>(Clock::now() - handedOver).count();
+  }
+  state.counters["frame_ms"] = benchmark::Counter(frameSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["writer_ms"] = benchmark::Counter(writerSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(store.SavePath()));
+}
+
 // The store's Save with every participant of the game scene (the site writes its building
-// file), including the atomic write and the backup copy.
+// file), including the atomic write and the backup.
 void GameSave(benchmark::State& state) {
   GameInFolder game("cobbleton-save-bench");
   if (!game.Ok()) {
     state.SkipWithError("content cannot be played");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(SaveManager::Instance()->Save());
+  TimedSaves(state);
 }
-BENCHMARK(GameSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the large site ---
 
@@ -167,9 +192,7 @@ void LargeSiteSave(benchmark::State& state) {
     state.SkipWithError("the large site could not be laid out");
     return;
   }
-  SaveManager& store = *SaveManager::Instance();
-  for (auto _ : state) benchmark::DoNotOptimize(store.Save());
-  state.counters["file_bytes"] = static_cast<double>(fs::file_size(store.SavePath()));
+  TimedSaves(state);
 }
 BENCHMARK(LargeSiteSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -186,6 +209,16 @@ void LargeSiteTable(benchmark::State& state) {
   }
 }
 BENCHMARK(LargeSiteTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargeSiteParticipants(benchmark::State& state) {
+  LargeSiteGame game;
+  if (!game.LaidOut()) {
+    state.SkipWithError("the large site could not be laid out");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(SaveManager::Instance()->GetAllSaveable());
+}
+BENCHMARK(LargeSiteParticipants)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 SaveTable LargeSiteTableOnce() {
   LargeSiteGame game;
