@@ -1,10 +1,26 @@
 // Save and load cost of a whole game: the table a real save holds (the site as a building file
 // of the largest shipped building, balances, the trusted time), sealed and written as the store
 // does, then opened and read back. Also the whole save store round trip through the data folder
-// with every participant of the game scene.
+// with every participant of the game scene, on the shipped first building and on a large site.
+//
+//   SealAndWrite, OpenAndRead   the sealed file of the largest shipped building, in memory
+//   GameSave                    a whole save in the game scene (first shipped building); the
+//                               time is both parts, counters as for LargeSiteSave
+//   LargeSite*                  the game scene with a generated 30 x 30 x 60 site (54,000 blocks)
+//                               laid out on it:
+//     LargeSiteSave             a whole save: the time is both parts; counter frame_ms is the
+//                               store's Save on the frame (the table, handed to the writer),
+//                               writer_ms the wait after it for the writer to seal and write
+//                               the file and keep the backup
+//     LargeSiteTable            the participants' Save alone (the site's text conversion)
+//     LargeSiteParticipants     finding the participants in the scene (GetAllSaveable)
+//     LargeSiteSeal             sealing the table of that save into the file's bytes
+//     LargeSiteWrite            the atomic write of those bytes into the data folder
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
+#include <memory>
 
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -12,10 +28,13 @@
 #include "frame/save_file.h"
 #include "frame/save_manager.h"
 #include "scene/game_scene.h"
+#include "site/building_data.h"
+#include "site/dig_manager.h"
 
 namespace {
 
 using namespace cobbleton;
+namespace fs = std::filesystem;
 
 SaveTable GameTable() {
   SaveTable table;
@@ -51,25 +70,194 @@ void OpenAndRead(benchmark::State& state) {
 }
 BENCHMARK(OpenAndRead);
 
+// The game scene in a throwaway data folder, removed again at the end.
+class GameInFolder {
+ public:
+  explicit GameInFolder(const char* name) : dir_(fs::temp_directory_path() / name) {
+    fs::remove_all(dir_);
+    engine::Files::SetDataDir(dir_);
+    engine::Log::SetQuiet(true);  // "Saving!" on every iteration
+    std::vector<std::string> problems;
+    ok_ = RegisterGameScenes(runtime_, GameOptions{}, problems);
+    if (ok_) runtime_.RunFrames(30, 1.0 / 30.0);
+  }
+  ~GameInFolder() {
+    engine::Log::SetQuiet(false);
+    engine::Files::SetDataDir({});
+    fs::remove_all(dir_);
+  }
+  [[nodiscard]] bool Ok() const { return ok_; }
+  [[nodiscard]] const fs::path& Dir() const { return dir_; }
+
+ private:
+  fs::path dir_;
+  engine::Runtime runtime_{7};
+  bool ok_ = false;
+};
+
+// Whole saves of the store, each waited for: frame_ms is the part on the frame (Save, which
+// builds the table and hands it over), writer_ms the wait for the writer after it.
+void TimedSaves(benchmark::State& state) {
+  SaveManager& store = *SaveManager::Instance();
+  using Clock = std::chrono::steady_clock;
+  double frameSeconds = 0, writerSeconds = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    store.Save();
+    const auto handedOver = Clock::now();
+    if (!store.FinishWriting()) state.SkipWithError("the save could not be written");
+    frameSeconds += std::chrono::duration<double>(handedOver - start).count();
+    writerSeconds += std::chrono::duration<double>(Clock::now() - handedOver).count();
+  }
+  state.counters["frame_ms"] = benchmark::Counter(frameSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["writer_ms"] = benchmark::Counter(writerSeconds * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["file_bytes"] = static_cast<double>(fs::file_size(store.SavePath()));
+}
+
 // The store's Save with every participant of the game scene (the site writes its building
-// file), including the atomic write and the backup copy.
+// file), including the atomic write and the backup.
 void GameSave(benchmark::State& state) {
-  const auto dir = std::filesystem::temp_directory_path() / "cobbleton-save-bench";
-  std::filesystem::remove_all(dir);
-  engine::Files::SetDataDir(dir);
-  engine::Log::SetQuiet(true);  // "Saving!" on every iteration
-  engine::Runtime runtime(7);
-  std::vector<std::string> problems;
-  if (!RegisterGameScenes(runtime, GameOptions{}, problems)) {
+  GameInFolder game("cobbleton-save-bench");
+  if (!game.Ok()) {
     state.SkipWithError("content cannot be played");
     return;
   }
-  runtime.RunFrames(30, 1.0 / 30.0);
-  for (auto _ : state) benchmark::DoNotOptimize(SaveManager::Instance()->Save());
-  engine::Log::SetQuiet(false);
-  engine::Files::SetDataDir({});
-  std::filesystem::remove_all(dir);
+  TimedSaves(state);
 }
-BENCHMARK(GameSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(GameSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- the large site ---
+
+constexpr int kSide = 30, kLayers = 60, kDiggable = 20;
+constexpr int kSoil = 2, kStone = 3, kBase = 0, kBrick = 5, kGlass = 7;
+
+// 30 x 30 cells, 60 layers: 20 diggable, the base, 39 building layers; a site half way through,
+// with the turns, colours and part progress a played site has.
+BuildingData LargeSite() {
+  BuildingData d;
+  d.DimensionsX = kSide;
+  d.DimensionsY = kSide;
+  d.DiggableLayerCount = kDiggable;
+  d.LayerCount = kLayers;
+  d.Blocks.reserve(static_cast<std::size_t>(kSide) * kSide * kLayers);
+  static const char* const kColours[] = {"8B5A2BFF", "915E2DFF", "89592AFF", "B5452FFF", "A8D8F0B4"};
+  int n = 0;
+  for (int layer = 0; layer < kLayers; ++layer) {
+    for (int x = 0; x < kSide; ++x) {
+      for (int y = 0; y < kSide; ++y, ++n) {
+        BlockData b;
+        b.GridX = x;
+        b.GridY = y;
+        b.GridZ = layer - kDiggable;
+        const bool dug = layer < kDiggable / 2;
+        if (b.GridZ < 0) {
+          b.BlockID = (n % 7 == 0) ? kStone : kSoil;
+          b.blockType = BlockType::Diggable;
+          b.Rotation = static_cast<float>((n % 4) * 90);
+          b.Progress = dug ? 1.0f : static_cast<float>(n % 10) * 0.037f;
+        } else if (b.GridZ == 0) {
+          b.BlockID = kBase;
+          b.blockType = BlockType::Base;
+        } else {
+          b.BlockID = (n % 11 == 0) ? kGlass : kBrick;
+          b.blockType = BlockType::Buildable;
+          b.Progress = layer < kDiggable + 5 ? 1.0f : 0.0f;
+        }
+        b.hexColour = kColours[n % 5];
+        d.Blocks.push_back(std::move(b));
+      }
+    }
+  }
+  return d;
+}
+
+// The game scene with the large site laid out in place of the first building.
+class LargeSiteGame : public GameInFolder {
+ public:
+  LargeSiteGame() : GameInFolder("cobbleton-save-bench-large") {
+    DigManager* site = DigManager::Instance();
+    if (!Ok() || site == nullptr) return;
+    site->Reset();
+    laidOut_ = site->Load(LargeSite()) && site->BlockCount() > 0;
+  }
+  [[nodiscard]] bool LaidOut() const { return laidOut_; }
+
+ private:
+  bool laidOut_ = false;
+};
+
+void LargeSiteSave(benchmark::State& state) {
+  LargeSiteGame game;
+  if (!game.LaidOut()) {
+    state.SkipWithError("the large site could not be laid out");
+    return;
+  }
+  TimedSaves(state);
+}
+BENCHMARK(LargeSiteSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargeSiteTable(benchmark::State& state) {
+  LargeSiteGame game;
+  if (!game.LaidOut()) {
+    state.SkipWithError("the large site could not be laid out");
+    return;
+  }
+  for (auto _ : state) {
+    SaveTable table;
+    for (ISaveLoad* p : SaveManager::Instance()->GetAllSaveable()) p->Save(SaveDataWrapper(table));
+    benchmark::DoNotOptimize(table);
+  }
+}
+BENCHMARK(LargeSiteTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargeSiteParticipants(benchmark::State& state) {
+  LargeSiteGame game;
+  if (!game.LaidOut()) {
+    state.SkipWithError("the large site could not be laid out");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(SaveManager::Instance()->GetAllSaveable());
+}
+BENCHMARK(LargeSiteParticipants)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+SaveTable LargeSiteTableOnce() {
+  LargeSiteGame game;
+  SaveTable table;
+  if (!game.LaidOut()) return table;
+  for (ISaveLoad* p : SaveManager::Instance()->GetAllSaveable()) p->Save(SaveDataWrapper(table));
+  return table;
+}
+
+void LargeSiteSeal(benchmark::State& state) {
+  const SaveTable table = LargeSiteTableOnce();
+  if (table.Size() == 0) {
+    state.SkipWithError("the large site could not be laid out");
+    return;
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string file = SealSaveFile(table);
+    bytes = file.size();
+    benchmark::DoNotOptimize(file);
+  }
+  state.counters["file_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(LargeSiteSeal)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void LargeSiteWrite(benchmark::State& state) {
+  const SaveTable table = LargeSiteTableOnce();
+  if (table.Size() == 0) {
+    state.SkipWithError("the large site could not be laid out");
+    return;
+  }
+  const std::string file = SealSaveFile(table);
+  const fs::path dir = fs::temp_directory_path() / "cobbleton-save-bench-write";
+  fs::remove_all(dir);
+  for (auto _ : state) {
+    if (!engine::Files::WriteAtomic(dir / "saveData.txt", file)) state.SkipWithError("cannot write");
+  }
+  fs::remove_all(dir);
+}
+BENCHMARK(LargeSiteWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "frame/save_data.h"
 
+#include <utility>
+
 namespace cobbleton {
 
 void SaveTable::Set(const std::string& tag, SaveValue value) {
@@ -9,6 +11,16 @@ void SaveTable::Set(const std::string& tag, SaveValue value) {
   }
   index_.emplace(tag, entries_.size());
   entries_.emplace_back(tag, std::move(value));
+}
+
+void SaveTable::SetAll(SaveTable later, std::vector<SaveValue>* replaced) {
+  for (auto& [tag, value] : later.entries_) {
+    if (auto it = index_.find(tag); replaced != nullptr && it != index_.end()) {
+      replaced->push_back(std::exchange(entries_[it->second].second, std::move(value)));
+    } else {
+      Set(tag, std::move(value));
+    }
+  }
 }
 
 const SaveValue* SaveTable::Get(const std::string& tag) const {

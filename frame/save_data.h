@@ -2,7 +2,8 @@
 //
 // A participant (ISaveLoad) writes its tags through SaveDataWrapper on save and reads them back
 // through LoadDataWrapper on load. The table keeps its tags in first-written order, which is the
-// order of the entries in the save file; a tag nobody writes again keeps its loaded value.
+// order of the entries in the save file; a tag nobody writes again keeps its loaded value (the
+// store sets each save's tags into the table of the game so far).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,9 @@ using SaveValue = std::variant<bool, std::int32_t, float, double, std::string>;
 class SaveTable {
  public:
   void Set(const std::string& tag, SaveValue value);
+  // Sets every tag of `later` in its order, as if each had been set here in turn. The values it
+  // replaces go to `replaced` when given, so their holder chooses where they are freed.
+  void SetAll(SaveTable later, std::vector<SaveValue>* replaced = nullptr);
   [[nodiscard]] const SaveValue* Get(const std::string& tag) const;
   [[nodiscard]] bool Has(const std::string& tag) const { return index_.count(tag) > 0; }
   void Remove(const std::string& tag);
@@ -57,6 +61,7 @@ class SaveDataWrapper {
       table_->Set(tag, SaveValue(std::move(value)));
     }
   }
+  // The tags written in this save so far (the store keeps the others as they were).
   [[nodiscard]] SaveTable& GetData() { return *table_; }
 
  private:

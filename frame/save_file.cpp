@@ -20,6 +20,12 @@ void PutU64(std::string& out, std::uint64_t v) {
   for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
+std::size_t VarIntSize(std::size_t n) {
+  std::size_t bytes = 1;
+  for (; n >= 0x80; n >>= 7) ++bytes;
+  return bytes;
+}
+
 void PutVarString(std::string& out, const std::string& s) {
   std::uint32_t n = static_cast<std::uint32_t>(s.size());
   while (n >= 0x80) {
@@ -28,6 +34,23 @@ void PutVarString(std::string& out, const std::string& s) {
   }
   out.push_back(static_cast<char>(n));
   out += s;
+}
+
+std::size_t ValueSize(const SaveValue& value) {
+  return std::visit(
+      [](const auto& v) -> std::size_t {
+        using V = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<V, bool>) {
+          return 1;
+        } else if constexpr (std::is_same_v<V, std::int32_t> || std::is_same_v<V, float>) {
+          return 4;
+        } else if constexpr (std::is_same_v<V, double>) {
+          return 8;
+        } else {
+          return VarIntSize(v.size()) + v.size();
+        }
+      },
+      value);
 }
 
 void PutValue(std::string& out, const SaveValue& value) {
@@ -50,15 +73,21 @@ void PutValue(std::string& out, const SaveValue& value) {
       value);
 }
 
+// The body is the value marker, the type key, the value and the terminator.
+std::size_t BodySize(const SaveValue& value) { return 1 + 4 + ValueSize(value) + 1; }
+
+std::size_t EntrySize(const std::string& tag, const SaveValue& value) {
+  return 1 + VarIntSize(tag.size()) + tag.size() + 4 + BodySize(value);
+}
+
+// Straight into `out`: a save's largest value (the site's building file) is copied once.
 void PutEntry(std::string& out, const std::string& tag, const SaveValue& value) {
   out.push_back(static_cast<char>(kTagMarker));
   PutVarString(out, tag);
-  std::string body;
-  body.push_back(static_cast<char>(kValueMarker));
-  PutValue(body, value);
-  body.push_back(static_cast<char>(kEntryTerminator));
-  PutU32(out, static_cast<std::uint32_t>(body.size()));
-  out += body;
+  PutU32(out, static_cast<std::uint32_t>(BodySize(value)));
+  out.push_back(static_cast<char>(kValueMarker));
+  PutValue(out, value);
+  out.push_back(static_cast<char>(kEntryTerminator));
 }
 
 // FNV-1a: the seal only has to notice a cut or changed file, not resist a forger.
@@ -292,7 +321,10 @@ std::uint32_t TypeKeyOf(const SaveValue& value) {
 }
 
 std::string WriteSaveFile(const SaveTable& table) {
+  std::size_t size = 0;
+  for (const auto& [tag, value] : table.Entries()) size += EntrySize(tag, value);
   std::string out;
+  out.reserve(size);
   for (const auto& [tag, value] : table.Entries()) PutEntry(out, tag, value);
   return out;
 }
@@ -307,13 +339,23 @@ SaveReadResult ReadSaveFile(std::string_view bytes) {
 }
 
 std::string SealSaveFile(const SaveTable& table) {
-  std::string rest;
+  // The check entry goes first with a place held for its value, which is filled in once the
+  // entries after it are written: its last five bytes are the int and the terminator.
+  const SaveValue held = std::int32_t{0};
+  const std::size_t checkSize = EntrySize(kSaveCheckTag, held);
+  std::size_t size = checkSize;
   for (const auto& [tag, value] : table.Entries()) {
-    if (tag != kSaveCheckTag) PutEntry(rest, tag, value);
+    if (tag != kSaveCheckTag) size += EntrySize(tag, value);
   }
   std::string out;
-  PutEntry(out, kSaveCheckTag, static_cast<std::int32_t>(SealHash(rest)));
-  return out + rest;
+  out.reserve(size);
+  PutEntry(out, kSaveCheckTag, held);
+  for (const auto& [tag, value] : table.Entries()) {
+    if (tag != kSaveCheckTag) PutEntry(out, tag, value);
+  }
+  const std::uint32_t check = SealHash(std::string_view(out).substr(checkSize));
+  for (int i = 0; i < 4; ++i) out[checkSize - 5 + i] = static_cast<char>((check >> (8 * i)) & 0xFF);
+  return out;
 }
 
 SaveOpenResult OpenSaveFile(std::string_view bytes) {

@@ -13,6 +13,7 @@
 #include "frame/game_manager.h"
 #include "frame/object_finder.h"
 #include "frame/save_file.h"
+#include "frame/save_writer.h"
 
 namespace cobbleton {
 namespace {
@@ -67,6 +68,10 @@ const std::string* StringTag(const SaveTable& table, const char* tag) {
   return std::get_if<std::string>(table.Get(tag));
 }
 
+void LogAll(const std::vector<engine::LogLine>& lines) {
+  for (const engine::LogLine& line : lines) Log::Write(line.level, line.text);
+}
+
 }  // namespace
 
 // --- statics ---
@@ -85,6 +90,7 @@ std::string SaveManager::TypeName(const ISaveLoad& participant) {
 }
 
 void SaveManager::ResetStatics() {
+  LogAll(SaveWriter::Shared().Finish().lines);
   OnReturnToGame.Clear();
   OnLoad.Clear();
   loadingComplete = false;
@@ -127,6 +133,7 @@ void SaveManager::OnApplicationPause(bool paused) {
 void SaveManager::OnApplicationQuit() {
   if (Instance() != this) return;
   Save();
+  FinishWriting();
 }
 
 // --- paths ---
@@ -147,15 +154,16 @@ std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
 
 // --- load ---
 
+std::string SaveManager::AsideSuffix(TimePoint now) { return ".unreadable-" + Stamp(now); }
+
 fs::path SaveManager::KeepAside(const fs::path& path, const std::string& why) {
-  std::string moveWhy;
-  const fs::path kept = engine::Files::MoveAside(path, ".unreadable-" + Stamp(Clock::Now()), &moveWhy);
-  Log::Error("Save file " + path.string() + " could not be read (" + why + "); " +
-             (kept.empty() ? "could not move it aside (" + moveWhy + "), left it in place" : "kept it as " + kept.string()));
+  fs::path kept;
+  const engine::LogLine line = MoveUnreadableAside(path, why, AsideSuffix(Clock::Now()), kept);
+  Log::Write(line.level, line.text);
   return kept;
 }
 
-std::optional<SaveTable> SaveManager::ReadBestSave() {
+std::optional<SaveTable> SaveManager::ReadBestSave(fs::path& readFrom) {
   const fs::path candidates[] = {SavePath(), BackupPath()};
   bool anyFound = false;
   for (const fs::path& path : candidates) {
@@ -167,6 +175,7 @@ std::optional<SaveTable> SaveManager::ReadBestSave() {
       SaveOpenResult opened = OpenSaveFile(*bytes);
       if (opened.read.Ok()) {
         if (path != candidates[0]) Log::Warning("Loaded the backup save " + path.string());
+        readFrom = path;
         return std::move(opened.read.table);
       }
       why = opened.read.error.Describe();
@@ -178,10 +187,14 @@ std::optional<SaveTable> SaveManager::ReadBestSave() {
 }
 
 void SaveManager::Load() {
+  // A save of the scene before may still be on its way to the file.
+  FinishWriting();
   const std::vector<ISaveLoad*> participants = GetAllSaveable();
   failedLoads.clear();
   pausePending = false;
-  if (std::optional<SaveTable> table = ReadBestSave()) {
+  SaveTable loadedData;
+  fs::path readFrom;
+  if (std::optional<SaveTable> table = ReadBestSave(readFrom)) {
     loadedData = std::move(*table);
     // Back to the latest time this game has trusted before anyone asks for "now".
     for (const char* tag : {kTrustedTimeTag, kTimeLeftTag}) {
@@ -207,13 +220,15 @@ void SaveManager::Load() {
       OnReturnToGame.Raise(Clock::SecondsAway(timeLeft, now));
     }
   } else {
-    loadedData.Clear();
     for (ISaveLoad* p : participants) {
       p->LoadDefault();
       Log::Info("Loading " + TypeName(*p) + " as default");
     }
     timeLeft = Clock::Now();
   }
+  // The writer may take the file at the save's path as read only when it was read from there;
+  // after the backup loaded, whatever stands there is no readable save.
+  SaveWriter::Shared().Restart(std::move(loadedData), readFrom == SavePath() ? readFrom : fs::path());
   loadingComplete = true;
   OnLoad.Raise();
   gameStarted = true;
@@ -241,56 +256,56 @@ bool SaveManager::Save() {
   // Before the load, participants hold only their creation defaults; writing them would
   // replace the player's save with a new game.
   if (!gameStarted) return false;
-  lastSaveFailed = !WriteSave();
+  LogAll(SaveWriter::Shared().TakeLines());
+  TimePoint now{};
+  std::optional<SaveTable> tags = BuildSave(now);
+  if (!tags) {
+    lastSaveFailed = true;
+    latestSaveWriting = false;
+    return false;
+  }
+  SaveWriter::Shared().Submit({SavePath(), BackupPath(), AsideSuffix(now), std::move(*tags), {}});
+  latestSaveWriting = true;
+  return true;
+}
+
+bool SaveManager::FinishWriting() {
+  SaveWriter::Report report = SaveWriter::Shared().Finish();
+  LogAll(report.lines);
+  if (latestSaveWriting) {
+    lastSaveFailed = !report.ok;
+    latestSaveWriting = false;
+  }
   return !lastSaveFailed;
 }
 
-bool SaveManager::WriteSave() {
+std::optional<SaveTable> SaveManager::BuildSave(TimePoint& now) {
   Log::Info("Saving!");
-  SaveTable next = loadedData;
+  SaveTable tags;
   for (ISaveLoad* p : GetAllSaveable()) {
     // Its tags stay as loaded: its state after a failed load is not the player's.
     if (LoadFailed(p)) continue;
     try {
-      p->Save(SaveDataWrapper(next));
+      p->Save(SaveDataWrapper(tags));
     } catch (const std::exception& e) {
       Log::Error("Exception caught whilst saving: " + TypeName(*p) + ": " + e.what() + "; nothing written");
-      return false;
+      return std::nullopt;
     }
   }
-  const TimePoint now = Clock::Now();
+  now = Clock::Now();
   // A clock that has never read a plausible date gives nothing to count time away from.
   if (Clock::HasTrusted()) {
-    next.Set(kTimeLeftTag, SaveDateTime(now));
-    next.Set(kTrustedTimeTag, SaveDateTime(Clock::Trusted()));
+    tags.Set(kTimeLeftTag, SaveDateTime(now));
+    tags.Set(kTrustedTimeTag, SaveDateTime(Clock::Trusted()));
   } else {
     Log::Warning("The clock reads no plausible date; the save carries no time stamp");
   }
-
-  const fs::path path = SavePath();
-  std::error_code ec;
-  if (fs::exists(path, ec)) {
-    // The file in place is the backup if it reads; anything else there is moved aside first,
-    // so the write replaces nothing of the player's.
-    std::string why;
-    const std::optional<std::string> old = engine::Files::ReadAll(path, &why);
-    const SaveOpenResult opened = old ? OpenSaveFile(*old) : SaveOpenResult{};
-    if (opened.read.Ok()) {
-      if (!engine::Files::WriteAtomic(BackupPath(), *old)) Log::Error("Could not keep the backup save");
-    } else {
-      if (old) why = opened.read.error.Describe();
-      if (KeepAside(path, why).empty()) {
-        Log::Error("Nothing written over " + path.string());
-        return false;
-      }
-    }
-  }
-  if (!engine::Files::WriteAtomic(path, SealSaveFile(next))) return false;
-  loadedData = std::move(next);
-  return true;
+  return tags;
 }
 
 void SaveManager::DeleteSave() {
+  // A save still on its way would bring the file back.
+  FinishWriting();
   bool deleted = false;
   std::error_code ec;
   for (const fs::path& p : {SavePath(), BackupPath()}) {

@@ -5,6 +5,13 @@
 // nobody writes any more keep their loaded values. The store loads in its first frame (Start)
 // and saves when the application pauses or quits and when the scene unloads.
 //
+// A save is built on the frame (the participants' Save calls, the stamps) and written by the
+// save writer's thread (save_writer.h): sealing, the backup, the atomic write and its flushes
+// never hold up a frame. The writer takes one save at a time and folds the saves that wait into
+// one. Loading stays on the frame and first waits for the writer, and so do the quit and
+// DeleteSave. Whether a write reached the disk is known on the frame only when it waits
+// (FinishWriting), so what the game reads never hangs on the writer's timing.
+//
 // Files, beside each other in the data folder:
 //   <filename>                    the save (sealed, see save_file.h)
 //   <filename>.bak                the previous readable save, kept at every write
@@ -54,24 +61,29 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // The first load of the process has finished.
   [[nodiscard]] static bool LoadingComplete() { return loadingComplete; }
 
-  // Loads or defaults every participant; Start runs it. Raises OnReturnToGame (file only) and
-  // OnLoad once.
+  // Waits for the writer, then loads or defaults every participant; Start runs it. Raises
+  // OnReturnToGame (file only) and OnLoad once.
   void Load();
-  // Writes every participant's tags and the stamp. Returns false and writes nothing when saving
-  // is prevented, before the first load, when a participant's Save throws, or when the file
-  // cannot be written.
+  // Collects every participant's tags and the stamp and hands them to the writer, which puts
+  // them in the file after the save it is writing, if any. Returns true once handed over;
+  // false, handing nothing over, when saving is prevented, before the first load, or when a
+  // participant's Save throws.
   bool Save();
-  // The latest save that had something to write could not write it (a participant threw, the
-  // file could not be written). A save that is prevented or comes before the first load
-  // changes nothing. The front ends read it after the quit's save to exit non-zero.
+  // Waits until every save handed to the writer is in the file or has failed, logs what the
+  // writer had to say and brings LastSaveFailed up to date. Returns !LastSaveFailed().
+  bool FinishWriting();
+  // The latest save that had something to write could not write it: a participant threw (known
+  // at once), or its write failed (known at the next FinishWriting; the quit waits, so after
+  // the quit this is the final save's outcome). A save that is prevented or comes before the
+  // first load changes nothing. The front ends read it after the quit to exit non-zero.
   [[nodiscard]] bool LastSaveFailed() const { return lastSaveFailed; }
-  // Deletes the save and its backup, if any, and prevents every later save of this store.
+  // Waits for the writer, deletes the save and its backup, if any, and prevents every later
+  // save of this store.
   void DeleteSave();
 
   [[nodiscard]] std::vector<ISaveLoad*> GetAllSaveable() const;
   [[nodiscard]] std::filesystem::path SavePath() const;
   [[nodiscard]] std::filesystem::path BackupPath() const;
-  [[nodiscard]] const SaveTable& LoadedData() const { return loadedData; }
   [[nodiscard]] bool GameStarted() const { return gameStarted; }
   [[nodiscard]] bool PreventSave() const { return preventSave; }
   [[nodiscard]] TimePoint TimeLeft() const { return timeLeft; }
@@ -85,7 +97,8 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // The readable class name of a participant ("DigManager"), as the load log lines show it.
   [[nodiscard]] static std::string TypeName(const ISaveLoad& participant);
 
-  // Tests and a new process: the static events emptied and LoadingComplete false again.
+  // Tests and a new process: the writer finished (its lines logged), the static events emptied
+  // and LoadingComplete false again.
   static void ResetStatics();
 
  protected:
@@ -100,11 +113,14 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
     std::shared_ptr<engine::LifeToken> life;
   };
 
-  // The table of the save, else of the backup, else nullopt (a new game).
-  std::optional<SaveTable> ReadBestSave();
-  // Save() past its checks: the participants' tags and the stamps, written. False when nothing
-  // could be written.
-  bool WriteSave();
+  // The table of the save, else of the backup, else nullopt (a new game); `readFrom` is set to
+  // the file it came from.
+  std::optional<SaveTable> ReadBestSave(std::filesystem::path& readFrom);
+  // Save() past its checks: the participants' tags and the stamps of `now` (set here), or
+  // nullopt when a participant threw.
+  std::optional<SaveTable> BuildSave(TimePoint& now);
+  // The suffix of the name an unreadable file is kept under.
+  [[nodiscard]] static std::string AsideSuffix(TimePoint now);
   // Renames the unreadable file at `path` aside and logs why it could not be read; the new
   // path, or empty when it stays in place.
   std::filesystem::path KeepAside(const std::filesystem::path& path, const std::string& why);
@@ -114,10 +130,11 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   static inline bool loadingComplete = false;
 
   TimePoint timeLeft{};
-  SaveTable loadedData;
   bool preventSave = false;
   bool gameStarted = false;
   bool lastSaveFailed = false;
+  // The latest save went to the writer; its outcome is taken at the next FinishWriting.
+  bool latestSaveWriting = false;
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include <algorithm>
+#include <atomic>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,14 @@ namespace engine {
 namespace {
 fs::path dataDirOverride;
 fs::path contentDirOverride;
+std::atomic<Files::Watcher*> watcher{nullptr};
+
+void Tell(Files::Watcher::Access access, const fs::path& path) {
+  if (Files::Watcher* w = watcher.load(std::memory_order_acquire)) w->OnAccess(access, path);
+}
 }  // namespace
+
+void Files::SetWatcher(Watcher* w) { watcher.store(w, std::memory_order_release); }
 
 fs::path Files::DataDir() {
   if (!dataDirOverride.empty()) return dataDirOverride;
@@ -43,6 +51,7 @@ std::optional<std::string> Files::ReadResource(std::string_view relative, std::s
 }
 
 std::optional<std::string> Files::ReadAll(const fs::path& path, std::string* why, std::uintmax_t limit) {
+  Tell(Watcher::Access::Read, path);
   const auto fail = [why](std::string reason) -> std::optional<std::string> {
     if (why) *why = std::move(reason);
     return std::nullopt;
@@ -119,6 +128,7 @@ bool Files::PrepareWritableFolder(const fs::path& dir, std::string* why) {
 }
 
 fs::path Files::MoveAside(const fs::path& from, const std::string& suffix, std::string* why) {
+  Tell(Watcher::Access::Move, from);
   const std::string base = from.string() + suffix;
   for (int n = 1; n <= 1000; ++n) {
     const fs::path to = n == 1 ? fs::path(base) : fs::path(base + "-" + std::to_string(n));
@@ -259,9 +269,54 @@ bool ReplaceWith(const WriteTarget& target, std::string_view bytes, std::string&
   return true;
 }
 
+// Gives the regular file `from` the second name `target.file`, replacing what is there with a
+// rename. False with errno set when the file system cannot (or `from` went meanwhile).
+bool LinkInto(const fs::path& from, const WriteTarget& target) {
+  const fs::path tmp = target.file.string() + ".tmp";
+  ::unlink(tmp.c_str());
+  // AT_SYMLINK_FOLLOW: a save that is a link gets its file linked, not the link itself.
+  if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, tmp.c_str(), AT_SYMLINK_FOLLOW) != 0) return false;
+  if (::rename(tmp.c_str(), target.file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(tmp.c_str());
+    errno = error;
+    return false;
+  }
+  // A rename between two names of one file does nothing and leaves the temporary name.
+  ::unlink(tmp.c_str());
+  SyncFolder(target.file);
+  return true;
+}
+
 }  // namespace
 
+bool Files::KeepCopy(const fs::path& from, const fs::path& to, std::string* why) {
+  Tell(Watcher::Access::Write, to);
+  std::string reason;
+  struct stat st {};
+  if (::stat(from.c_str(), &st) != 0) {
+    reason = from.string() + (errno == ENOENT ? std::string(" not found")
+                                              : std::string(" cannot be read (") + std::strerror(errno) + ")");
+  } else if (!S_ISREG(st.st_mode)) {
+    reason = from.string() + " is not a regular file";
+  } else {
+    WriteTarget target;
+    if (FindWriteTarget(to, Folders::Create, target, reason)) {
+      if (LinkInto(from, target)) return true;
+      // No hard links here (another file system, FAT, a link limit): copy the bytes instead.
+      if (std::optional<std::string> bytes = ReadAll(from, &reason)) {
+        if (ReplaceWith(target, *bytes, reason)) return true;
+      } else {
+        reason = from.string() + " " + reason;
+      }
+    }
+  }
+  if (why) *why = std::move(reason);
+  return false;
+}
+
 bool Files::WriteAtomic(const fs::path& path, std::string_view bytes, std::string* why, Folders folders) {
+  Tell(Watcher::Access::Write, path);
   WriteTarget target;
   std::string reason;
   if (FindWriteTarget(path, folders, target, reason) && ReplaceWith(target, bytes, reason)) return true;

@@ -1,5 +1,7 @@
 // Files: the persistent data folder (saves, recorded reminders), the resources folder of text
-// content (content/), whole-file reads, atomic writes and moving a damaged file aside.
+// content (content/), whole-file reads, atomic writes and copies, and moving a damaged file
+// aside. The functions that take paths only are safe to call from any thread (the save store
+// writes from its own); the folder settings belong to the frame thread.
 //
 // Data folder: `--data-dir` wins, then the COBBLETON_DATA_DIR variable, then
 // $XDG_DATA_HOME/cobbleton, then ~/.local/share/cobbleton.
@@ -64,6 +66,29 @@ class Files {
   // the error is logged as "Cannot write PATH: reason".
   static bool WriteAtomic(const fs::path& path, std::string_view bytes, std::string* why = nullptr,
                           Folders folders = Folders::Create);
+
+  // Makes `to` hold what the regular file `from` holds, as WriteAtomic(to, bytes of `from`)
+  // would: the same refusals of what stands at `to`, and a crash leaves the old `to` or the new
+  // one. Where the file system allows, nothing is copied: `to` becomes a second name of the same
+  // file (a hard link), which costs no writing and no flush, and it then has `from`'s
+  // permissions. So `from` must only ever be replaced by a rename, as WriteAtomic replaces it,
+  // never rewritten in place. Elsewhere the bytes are read and written as WriteAtomic writes
+  // them. False when it cannot, with the reason in `why`: WriteAtomic's for `to`, or for the
+  // source its path followed by "not found", "is not a regular file" or "cannot be read (...)".
+  // Nothing is logged.
+  static bool KeepCopy(const fs::path& from, const fs::path& to, std::string* why);
+
+  // Tests: a watcher is told of each ReadAll, WriteAtomic, KeepCopy and MoveAside before it
+  // touches the disk, on the thread that makes the call, so a test sees where file work runs.
+  class Watcher {
+   public:
+    enum class Access { Read, Write, Move };
+    virtual ~Watcher() = default;
+    virtual void OnAccess(Access access, const fs::path& path) = 0;
+  };
+  // One watcher at a time; null (the default) for none. It must stay alive until every call
+  // that may tell it has returned.
+  static void SetWatcher(Watcher* watcher);
 };
 
 }  // namespace engine

@@ -10,6 +10,9 @@ namespace testing_support {
 
 void GameTest::SetUp() {
   dataDir = ThrowawayFolder("cobbleton-game");
+  // Made beforehand, as the front ends prepare it: the first save no longer makes it at once
+  // (its writer runs beside the frame), and scripts write their dumps into it.
+  std::filesystem::create_directories(dataDir);
   engine::Files::SetDataDir(dataDir);
 }
 

@@ -232,4 +232,65 @@ TEST_F(FilesTest, AtomicWriteCanBeToldNotToMakeFolders) {
   EXPECT_TRUE(Files::WriteAtomic(dir / "out.json", "{}", &why, Files::Folders::MustExist));
 }
 
+ino_t InodeOf(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+TEST_F(FilesTest, KeepCopyGivesTheFileASecondNameThatOutlivesTheNextAtomicWrite) {
+  fs::create_directories(dir / "real");
+  ASSERT_TRUE(Files::WriteAtomic(dir / "real/save.txt", "one"));
+  fs::create_symlink(dir / "real/save.txt", dir / "save.txt");  // a save that is a link
+  std::string why;
+  ASSERT_TRUE(Files::KeepCopy(dir / "save.txt", dir / "save.txt.bak", &why)) << why;
+  EXPECT_FALSE(fs::is_symlink(dir / "save.txt.bak"));
+  EXPECT_EQ(InodeOf(dir / "save.txt.bak"), InodeOf(dir / "real/save.txt"));
+  // Again while both names are still the one file: nothing changes, nothing is left over.
+  ASSERT_TRUE(Files::KeepCopy(dir / "save.txt", dir / "save.txt.bak", &why)) << why;
+  EXPECT_FALSE(fs::exists(dir / "save.txt.bak.tmp"));
+  ASSERT_TRUE(Files::WriteAtomic(dir / "save.txt", "two"));
+  EXPECT_EQ(Files::ReadAll(dir / "save.txt.bak").value(), "one");
+  EXPECT_EQ(Files::ReadAll(dir / "real/save.txt").value(), "two");
+}
+
+TEST_F(FilesTest, KeepCopyOntoAnotherFileSystemCopiesTheBytes) {
+  const fs::path elsewhere = fs::path("/dev/shm") / ("cobbleton-files-" + std::to_string(::getpid()));
+  struct stat shm {}, tmp {};
+  fs::create_directories(dir);
+  if (::stat("/dev/shm", &shm) != 0 || ::stat(dir.c_str(), &tmp) != 0 || shm.st_dev == tmp.st_dev) {
+    GTEST_SKIP() << "no second file system to copy onto";
+  }
+  ASSERT_TRUE(Files::WriteAtomic(elsewhere, "across"));
+  std::string why;
+  EXPECT_TRUE(Files::KeepCopy(elsewhere, dir / "copy.txt", &why)) << why;
+  EXPECT_EQ(Files::ReadAll(dir / "copy.txt").value_or(""), "across");
+  EXPECT_FALSE(fs::exists(dir / "copy.txt.tmp"));
+  fs::remove(elsewhere);
+}
+
+TEST_F(FilesTest, KeepCopyRefusesWhatWriteAtomicRefusesAndAMissingOrSpecialSource) {
+  fs::create_directories(dir / "folder");
+  ASSERT_TRUE(Files::WriteAtomic(dir / "save.txt", "mine"));
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+  struct Case {
+    const char* name;
+    fs::path from, to;
+    std::string why;
+  };
+  const Case cases[] = {
+      {"onto a folder", dir / "save.txt", dir / "folder", "is a folder"},
+      {"onto a FIFO", dir / "save.txt", dir / "fifo", "is not a regular file (a device, FIFO or socket)"},
+      {"from nothing", dir / "nothing", dir / "copy", (dir / "nothing").string() + " not found"},
+      {"from a FIFO", dir / "fifo", dir / "copy", (dir / "fifo").string() + " is not a regular file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(Files::KeepCopy(c.from, c.to, &why));
+    EXPECT_EQ(why, c.why);
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder"));
+  EXPECT_FALSE(fs::exists(dir / "copy"));
+}
+
 }  // namespace

@@ -85,6 +85,8 @@ class FrameTest : public ::testing::Test {
     runtime->Quit();
     runtime.reset();
   }
+  // A save written before the test goes on (the writer folds saves that wait into one).
+  bool SaveAndFinish() { return save->Save() && save->FinishWriting(); }
 
   fs::path SaveFile() const { return dir / "Cobbleton/saveData.txt"; }
   fs::path BackupFile() const { return dir / "Cobbleton/saveData.txt.bak"; }

@@ -119,8 +119,8 @@ TEST_F(SaveManagerTest, ResumeWithoutAPauseCountsNothingTwice) {
 
 TEST_F(SaveManagerTest, AfterDeleteSaveNothingIsWritten) {
   StartSession({{"a", 1}});
-  EXPECT_TRUE(save->Save());
-  EXPECT_TRUE(save->Save());  // a backup exists too now
+  EXPECT_TRUE(SaveAndFinish());
+  EXPECT_TRUE(SaveAndFinish());  // a backup exists too now
   save->DeleteSave();
   EXPECT_TRUE(save->PreventSave());
   runtime->Pause();
@@ -131,16 +131,17 @@ TEST_F(SaveManagerTest, AfterDeleteSaveNothingIsWritten) {
 
 TEST_F(SaveManagerTest, AFailedWriteIsReportedUntilASaveSucceeds) {
   StartSession({{"a", 1}});
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   EXPECT_FALSE(save->LastSaveFailed());
   fs::remove_all(dir / "Cobbleton");
   ASSERT_TRUE(engine::Files::WriteAtomic(dir / "Cobbleton", "a plain file where the save's folder goes"));
   engine::LogCapture log;
-  EXPECT_FALSE(save->Save());
+  EXPECT_TRUE(save->Save());  // handed to the writer, which fails
+  EXPECT_FALSE(save->FinishWriting());
   EXPECT_TRUE(save->LastSaveFailed());
-  EXPECT_TRUE(log.Contains("Cannot write"));
+  EXPECT_TRUE(log.Contains("Cannot write " + SaveFile().string() + ": "));
   fs::remove(dir / "Cobbleton");
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   EXPECT_FALSE(save->LastSaveFailed());
   // Nothing to write is no failure.
   save->DeleteSave();
@@ -166,11 +167,11 @@ TEST_F(SaveManagerTest, NoSaveBeforeTheFirstLoad) {
 
 TEST_F(SaveManagerTest, EveryWriteKeepsThePreviousFileAsBackup) {
   StartSession({{"a", 1}});
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   const std::string first = engine::Files::ReadAll(SaveFile()).value();
   parts[0]->value = 2;
   now += seconds(1);
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   EXPECT_EQ(engine::Files::ReadAll(BackupFile()).value(), first);
   EXPECT_NE(engine::Files::ReadAll(SaveFile()).value(), first);
 }
@@ -207,7 +208,7 @@ TEST_F(SaveManagerTest, ParticipantWhoseLoadThrewKeepsItsTagsAsLoaded) {
 
 TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
   StartSession({{"a", 1}});
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   parts[0]->value = 2;
   EndSession();  // file holds 2, backup holds 1
   std::string damaged = engine::Files::ReadAll(SaveFile()).value();
@@ -230,7 +231,7 @@ TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
 
 TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {
   StartSession({{"a", 1}});
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   parts[0]->value = 2;
   EndSession();  // file holds 2, backup holds 1
   std::string damaged = engine::Files::ReadAll(SaveFile()).value();
@@ -242,7 +243,7 @@ TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {
   EXPECT_EQ(parts[0]->value, 1);
   EXPECT_TRUE(log.Contains("save check is damaged"));
   now += seconds(1);
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   EndSession();
   for (const fs::path& file : {SaveFile(), BackupFile()}) {
     const SaveOpenResult r = OpenSaveFile(engine::Files::ReadAll(file).value_or(""));
@@ -298,7 +299,7 @@ TEST_F(SaveManagerTest, SpecialOrHugeSaveIsRefusedAtOnceAndMovedAside) {
 
 TEST_F(SaveManagerTest, DamagedFilesAreRenamedAsideNeverOverAnEarlierOne) {
   StartSession({{"a", 1}});
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   EndSession();  // file and backup hold 1
   const auto inode = [](const fs::path& p) {
     struct stat st {};
@@ -326,7 +327,7 @@ TEST_F(SaveManagerTest, FileDamagedDuringPlayIsMovedAsideAndTheSaveWritten) {
   ASSERT_EQ(::stat(SaveFile().c_str(), &junk), 0);
   engine::LogCapture log;
   parts[0]->value = 5;
-  EXPECT_TRUE(save->Save());
+  EXPECT_TRUE(SaveAndFinish());
   EXPECT_TRUE(log.Contains("kept it as " + SaveFile().string() + ".unreadable-20210307T140509Z"));
   struct stat kept {};
   ASSERT_EQ(::stat((SaveFile().string() + ".unreadable-20210307T140509Z").c_str(), &kept), 0);
@@ -391,6 +392,7 @@ TEST_F(SaveManagerTest, SceneUnloadSavesAndDropsOnLoadSubscribers) {
   GameManager::Instance()->ChangeScene(1);
   EXPECT_EQ(log.Count("Saving!"), 1);
   EXPECT_TRUE(SaveManager::OnLoad.Empty());
+  runtime->Step(1.0 / 60.0);  // the next scene's store waits for the write, then loads it
   EXPECT_EQ(std::get<std::int32_t>(*FileTable().Get("a")), 9);
 }
 
