@@ -1,6 +1,7 @@
 #include "site/building_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -234,7 +235,14 @@ std::string FormatProblem(std::string_view file, const BuildingProblem& problem)
   return out;
 }
 
+namespace {
+std::atomic<std::uint64_t> textsParsed{0};
+}  // namespace
+
+std::uint64_t BuildingTextsParsed() { return textsParsed.load(std::memory_order_relaxed); }
+
 BuildingParse ParseBuilding(std::string_view text, ReadMode mode) {
+  textsParsed.fetch_add(1, std::memory_order_relaxed);
   if (mode == ReadMode::Lenient) {
     if (std::optional<BuildingData> clean = ReadCleanBuilding(text)) {
       BuildingParse result;

@@ -125,6 +125,10 @@ struct BuildingParse {
 // file is read in full, so the result is always what ParseBuildingInFull gives.
 [[nodiscard]] BuildingParse ParseBuilding(std::string_view text, ReadMode mode = ReadMode::Lenient);
 
+// How many texts ParseBuilding has read in this process (both reads, every thread): what shows
+// that a building file is parsed once and then kept.
+[[nodiscard]] std::uint64_t BuildingTextsParsed();
+
 // The full read alone, through a document model of the whole text: the strict read, and the
 // lenient one for a file that is not clean. Tests and benchmarks hold the fast path against it.
 [[nodiscard]] BuildingParse ParseBuildingInFull(std::string_view text, ReadMode mode = ReadMode::Lenient);
