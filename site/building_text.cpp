@@ -1,12 +1,12 @@
 // The building file's text without a document model: the direct writer and the clean reader.
 //
-// The reader is simdjson's (Debian's libsimdjson-dev), chosen over rapidjson for two reasons
-// that the byte-for-byte promise rests on: it rounds every number correctly, as the strtod the
-// full read uses does (rapidjson's 1.1 release has known misroundings in its full-precision
-// mode), and it checks the whole document, UTF-8 included, before any value is looked at; it is
-// also several times faster. What it accepts is a subset of what the full read accepts (a
-// leading byte-order mark, integers beyond 64 bits and nesting beyond 1024 levels it refuses),
-// and whatever it refuses is simply left to the full read.
+// The reader is simdjson's document parser (Debian's libsimdjson-dev) rather than rapidjson's,
+// for what the promise of reading exactly as the full read does rests on: simdjson always rounds
+// numbers correctly (as the strtod behind the full read does; rapidjson only with a slower
+// flag) and always checks the whole text, UTF-8 included, before any value is taken (rapidjson
+// only when asked); it is also the faster of the two. What it accepts is a subset of what the
+// full read accepts (it refuses a leading byte-order mark, integers beyond 64 bits and nesting
+// beyond 1024 levels), and whatever it refuses is left to the full read.
 #include "site/building_text.h"
 
 #include <simdjson.h>
@@ -101,6 +101,9 @@ class TextWriter {
   }
 };
 
+// What a block without a reward writes as its reward.
+const RewardObjectData kNoReward;
+
 void WriteBlock(TextWriter& w, const BlockData& b) {
   w.Raw("{\"GridX\":");
   w.Int(b.GridX);
@@ -120,7 +123,7 @@ void WriteBlock(TextWriter& w, const BlockData& b) {
   w.Int(static_cast<int>(b.blockType));
   w.Raw(",\"HasReward\":");
   w.Bool(b.HasReward);
-  const RewardObjectData& r = b.HasReward ? b.RewardData : RewardObjectData{};
+  const RewardObjectData& r = b.HasReward ? b.RewardData : kNoReward;
   w.Raw(",\"RewardData\":{\"id\":");
   w.Int(r.id);
   w.Raw(",\"claimed\":");
@@ -140,8 +143,8 @@ void WriteBlock(TextWriter& w, const BlockData& b) {
 // simdjson's document reader: the whole text is parsed and checked first (in the library, with
 // the fastest code the processor runs), then the records are taken from its tape. Each reader
 // below answers false for a value that the full read would fault or note, or read otherwise.
-// (Its on-demand reader, inlined into the caller, is not used: in this release it misreads
-// numbers of more than 19 digits.)
+// (Its on-demand reader, compiled into the caller, is not used: in this release, built as
+// here, it misreads numbers of more than 19 digits.)
 
 namespace dom = simdjson::dom;
 
