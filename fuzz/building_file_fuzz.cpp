@@ -1,5 +1,6 @@
 // Reads and validates arbitrary bytes as a building file, with the game's lenient read and the
-// validator's strict one. Seeds: fuzz/corpus/building_file (small good and bad files; ctest
+// validator's strict one, and holds the fast forms against the document-model ones: the lenient
+// read must be the full read's, and the direct writer must give the document model's bytes. Seeds: fuzz/corpus/building_file (small good and bad files; ctest
 // replays them) and content/Buildings.
 //   ./build/fuzz/fuzz/building_file_fuzz -max_total_time=120 corpus/ fuzz/corpus/building_file content/Buildings
 #include <cstddef>
@@ -13,6 +14,7 @@
 #include "site/building_data.h"
 #include "site/building_manager.h"
 #include "site/validate_files.h"
+#include "tests/site/dom_building_writer.h"
 
 namespace {
 const cobbleton::BlockLookup& Lookup() {
@@ -37,6 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   (void)cobbleton::NotTextProblem(text);
   (void)cobbleton::BuildingManager::Load(text);
+
+  // The fast path of the lenient read (a clean file) gives what the full read gives, to the bit.
+  const cobbleton::BuildingParse fast = cobbleton::ParseBuilding(text);
+  const cobbleton::BuildingParse full = cobbleton::ParseBuildingInFull(text);
+  if (!(fast == full)) __builtin_trap();
+  if (fast.data) {
+    const std::string written = cobbleton::WriteBuilding(*fast.data);
+    if (written != cobbleton::WriteBuilding(*full.data)) __builtin_trap();
+    if (written != site_test::WriteBuildingWithDom(*fast.data)) __builtin_trap();
+  }
 
   cobbleton::BuildingData lenient, strict;
   const auto lenientProblems = cobbleton::CheckBuildingText(text, &Lookup(), &lenient);

@@ -1,23 +1,23 @@
 #include "site/building_data.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/json.h"
 #include "engine/math/colour.h"
 #include "site/block_lookup.h"
+#include "site/building_text.h"
 
 namespace cobbleton {
 namespace {
 
 using engine::Json;
-using engine::OrderedJson;
 
 // `text` in quotes for a message: at most 40 characters, control characters shown as "?".
 std::string Quoted(std::string_view text) {
@@ -173,13 +173,6 @@ std::string NumberText(float f) {
   return std::string(buf, end);
 }
 
-// The keys of each object of the file, in the writers' order.
-constexpr std::string_view kBuildingKeys[] = {"DimensionsX", "DimensionsY", "DiggableLayerCount",
-                                              "LayerCount",  "Blocks",      "Rewards"};
-constexpr std::string_view kBlockKeys[] = {"GridX",    "GridY",     "GridZ",     "Rotation",  "BlockID",   "DecorationFlags",
-                                           "Progress", "hexColour", "blockType", "HasReward", "RewardData"};
-constexpr std::string_view kRewardKeys[] = {"id", "claimed", "hexColour", "rotation", "rewardType", "rewardValue"};
-
 void ReadReward(const Json& rd, FieldReader& r, RewardObjectData& w) {
   r.UnknownKeys(rd, kRewardKeys);
   r.Int(rd, "id", w.id);
@@ -228,16 +221,6 @@ void ReadBlock(const Json& rec, FieldReader& r, bool strict, BlockData& b) {
   ReadReward(*rd, rr, b.RewardData);
 }
 
-// The float as the shortest decimal that reads back as the same float, so that a progress of
-// 0.1 is written "0.1" and not the double nearest to the float.
-double Shortest(float f) {
-  char buf[32];
-  const auto end = std::to_chars(buf, buf + sizeof buf, f).ptr;
-  double d = 0;
-  std::from_chars(buf, end, d);
-  return d;
-}
-
 std::string CellText(int x, int y, int layer) {
   return "cell (" + std::to_string(x) + ", " + std::to_string(y) + ") of layer index " + std::to_string(layer);
 }
@@ -252,7 +235,25 @@ std::string FormatProblem(std::string_view file, const BuildingProblem& problem)
   return out;
 }
 
+namespace {
+std::atomic<std::uint64_t> textsParsed{0};
+}  // namespace
+
+std::uint64_t BuildingTextsParsed() { return textsParsed.load(std::memory_order_relaxed); }
+
 BuildingParse ParseBuilding(std::string_view text, ReadMode mode) {
+  textsParsed.fetch_add(1, std::memory_order_relaxed);
+  if (mode == ReadMode::Lenient) {
+    if (std::optional<BuildingData> clean = ReadCleanBuilding(text)) {
+      BuildingParse result;
+      result.data = std::move(clean);
+      return result;
+    }
+  }
+  return ParseBuildingInFull(text, mode);
+}
+
+BuildingParse ParseBuildingInFull(std::string_view text, ReadMode mode) {
   BuildingParse result;
   const bool strict = mode == ReadMode::Strict;
   Json root;
@@ -316,42 +317,6 @@ BuildingParse ParseBuilding(std::string_view text, ReadMode mode) {
   return result;
 }
 
-std::string WriteBuilding(const BuildingData& data) {
-  OrderedJson root = OrderedJson::object();
-  root["DimensionsX"] = data.DimensionsX;
-  root["DimensionsY"] = data.DimensionsY;
-  root["DiggableLayerCount"] = data.DiggableLayerCount;
-  root["LayerCount"] = data.LayerCount;
-  OrderedJson blocks = OrderedJson::array();
-  for (const BlockData& b : data.Blocks) {
-    OrderedJson rec = OrderedJson::object();
-    rec["GridX"] = b.GridX;
-    rec["GridY"] = b.GridY;
-    rec["GridZ"] = b.GridZ;
-    rec["Rotation"] = Shortest(b.Rotation);
-    rec["BlockID"] = b.BlockID;
-    rec["DecorationFlags"] = 0;
-    rec["Progress"] = Shortest(b.Progress);
-    rec["hexColour"] = b.hexColour;
-    rec["blockType"] = static_cast<int>(b.blockType);
-    rec["HasReward"] = b.HasReward;
-    const RewardObjectData& w = b.HasReward ? b.RewardData : RewardObjectData{};
-    OrderedJson reward = OrderedJson::object();
-    reward["id"] = w.id;
-    reward["claimed"] = w.claimed;
-    reward["hexColour"] = w.hexColour;
-    reward["rotation"] = Shortest(w.rotation);
-    reward["rewardType"] = static_cast<int>(w.rewardType);
-    reward["rewardValue"] = Shortest(w.rewardValue);
-    rec["RewardData"] = std::move(reward);
-    blocks.push_back(std::move(rec));
-  }
-  root["Blocks"] = std::move(blocks);
-  root["Rewards"] = OrderedJson::array();
-  // Replacement instead of an exception for a hexColour holding invalid UTF-8.
-  return root.dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
-}
-
 void SortIntoWriteOrder(BuildingData& data) {
   const int d = data.DiggableLayerCount;
   std::stable_sort(data.Blocks.begin(), data.Blocks.end(), [d](const BlockData& a, const BlockData& b) {
@@ -410,8 +375,9 @@ std::vector<BuildingProblem> ValidateBuilding(const BuildingData& data, const Bl
     }
   }
 
-  std::unordered_map<long long, int> firstRecord;
-  firstRecord.reserve(data.Blocks.size());
+  // The record that first gave each cell (-1: none yet), for a grid within the bounds.
+  std::vector<int> firstRecord(gridOk ? static_cast<std::size_t>(expected) : 0, -1);
+  long long cellsGiven = 0;
   for (std::size_t i = 0; i < data.Blocks.size(); ++i) {
     const BlockData& b = data.Blocks[i];
     const int rec = static_cast<int>(i);
@@ -431,11 +397,13 @@ std::vector<BuildingProblem> ValidateBuilding(const BuildingData& data, const Bl
       inGrid = false;
     }
     if (inGrid) {
-      const long long cell = (layer * dx + b.GridX) * dy + b.GridY;
-      const auto [it, fresh] = firstRecord.emplace(cell, rec);
-      if (!fresh) {
+      int& first = firstRecord[static_cast<std::size_t>((layer * dx + b.GridX) * dy + b.GridY)];
+      if (first >= 0) {
         fault(rec, CellText(b.GridX, b.GridY, static_cast<int>(layer)) + " is already given by record " +
-                       std::to_string(it->second));
+                       std::to_string(first));
+      } else {
+        first = rec;
+        ++cellsGiven;
       }
     }
     if (lookup && !lookup->HasBlock(b.BlockID)) {
@@ -455,12 +423,12 @@ std::vector<BuildingProblem> ValidateBuilding(const BuildingData& data, const Bl
 
   // Name the holes too, as long as listing them stays readable.
   constexpr long long kMaxListedCells = 100000;
-  if (gridOk && static_cast<long long>(firstRecord.size()) < expected && expected <= kMaxListedCells) {
+  if (gridOk && cellsGiven < expected && expected <= kMaxListedCells) {
     for (int layer = 0; layer < lc; ++layer)
       for (int x = 0; x < dx; ++x)
         for (int y = 0; y < dy; ++y) {
           const long long cell = (static_cast<long long>(layer) * dx + x) * dy + y;
-          if (!firstRecord.count(cell)) fault(-1, CellText(x, y, layer) + " has no record");
+          if (firstRecord[static_cast<std::size_t>(cell)] < 0) fault(-1, CellText(x, y, layer) + " has no record");
         }
   }
   return problems;

@@ -10,6 +10,8 @@
 // Nothing in play lays a building out before ValidateBuilding has passed it: the site and the
 // editor index their grids by the records' cells and would otherwise read outside them.
 //
+// The writer and the fast path of the lenient read are in building_text.cpp.
+//
 // Sections: enumerations, bounds, records, reading, writing, validation.
 #pragma once
 
@@ -113,17 +115,31 @@ struct BuildingParse {
   // Lenient read only: what the strict read would have refused, read with defaults instead.
   // (Keys given twice are only found by the strict read.)
   std::vector<BuildingProblem> notes;
+  bool operator==(const BuildingParse&) const = default;
 };
 
 // Parses a building file. Keys may come in any order. A value of the wrong kind (a text where a
 // number belongs, a fraction where a whole number belongs, a number outside the 32-bit range) is
 // a problem, not a crash. Never throws. The sizes are not checked here: see SizeProblems.
+// The lenient read of a clean file (what the game's writers make) takes a fast path; any other
+// file is read in full, so the result is always what ParseBuildingInFull gives.
 [[nodiscard]] BuildingParse ParseBuilding(std::string_view text, ReadMode mode = ReadMode::Lenient);
+
+// How many texts ParseBuilding has read in this process (both reads, every thread): what shows
+// that a building file is parsed once and then kept.
+[[nodiscard]] std::uint64_t BuildingTextsParsed();
+
+// The full read alone, through a document model of the whole text: the strict read, and the
+// lenient one for a file that is not clean. Tests and benchmarks hold the fast path against it.
+[[nodiscard]] BuildingParse ParseBuildingInFull(std::string_view text, ReadMode mode = ReadMode::Lenient);
 
 // --- writing --------------------------------------------------------------------------------
 
 // Compact JSON, keys in the file format's order, records in the order given (callers hand them
-// layer by layer, x outer, y inner). DecorationFlags is written 0 and Rewards as [].
+// layer by layer, x outer, y inner). DecorationFlags is written 0 and Rewards as []; a block
+// without a reward is written with an empty one. Floats are written as the shortest decimal
+// that reads back as the same float ("0.1"), whole ones with ".0"; one that is not finite as
+// null. Written directly, without a document model (building_text.cpp).
 [[nodiscard]] std::string WriteBuilding(const BuildingData& data);
 
 // The records of `data` sorted into the writers' order (layer index, then x, then y).

@@ -23,11 +23,10 @@ namespace {
 
 // The lenient read: a file that does not parse, or whose grid is beyond the bounds, is refused
 // with an error; what an older file leaves out is read with defaults, and one warning says so.
-std::optional<BuildingData> ReadLeniently(std::string_view text, std::string_view name) {
-  BuildingParse parse = ParseBuilding(text);
-  if (parse.data) parse.problems = SizeProblems(*parse.data);
-  if (!parse.problems.empty()) {
-    for (const auto& p : parse.problems) engine::Log::Error(FormatProblem(name, p));
+std::optional<BuildingData> ReadLeniently(BuildingParse parse, std::string_view name) {
+  const std::vector<BuildingProblem> problems = parse.data ? SizeProblems(*parse.data) : parse.problems;
+  if (!problems.empty()) {
+    for (const auto& p : problems) engine::Log::Error(FormatProblem(name, p));
     return std::nullopt;
   }
   if (!parse.notes.empty()) {
@@ -40,9 +39,29 @@ std::optional<BuildingData> ReadLeniently(std::string_view text, std::string_vie
 
 }  // namespace
 
-std::optional<BuildingData> BuildingManager::Load(std::string_view s) { return ReadLeniently(s, "building file"); }
+std::optional<BuildingData> BuildingManager::Load(std::string_view s) {
+  return ReadLeniently(ParseBuilding(s), "building file");
+}
 
-std::optional<BuildingData> BuildingManager::Load(const TextAsset& t) { return ReadLeniently(t.text, t.name); }
+std::optional<BuildingData> BuildingManager::Load(const TextAsset& t) { return ReadLeniently(*Parse(t), t.name); }
+
+TextAsset BuildingManager::Prepare(std::string name, std::string text) {
+  auto parse = std::make_shared<const BuildingParse>(ParseBuilding(text));
+  return TextAsset{std::move(name), std::move(text), std::move(parse)};
+}
+
+std::shared_ptr<const BuildingParse> BuildingManager::Parse(const TextAsset& t) {
+  if (t.parse) return t.parse;
+  return std::make_shared<const BuildingParse>(ParseBuilding(t.text));
+}
+
+std::vector<BuildingProblem> BuildingManager::Check(const TextAsset& t, const BlockLookup* lookup, BuildingData* out) {
+  if (!t.parse) return CheckBuildingText(t.text, lookup, out);
+  if (!t.parse->data) return t.parse->problems;
+  auto problems = ValidateBuilding(*t.parse->data, lookup);
+  if (out && problems.empty()) *out = *t.parse->data;
+  return problems;
+}
 
 bool BuildingManager::SetFilename(std::string_view name) {
   if (const std::string why = BuildingNameProblem(name); !why.empty()) {

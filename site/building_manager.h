@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +24,15 @@ class BuildingManager : public engine::Component, public engine::SingleInstance<
   // ValidateBuilding.
   [[nodiscard]] static std::optional<BuildingData> Load(std::string_view s);
   [[nodiscard]] static std::optional<BuildingData> Load(const TextAsset& t);
+
+  // The asset of a building file with its lenient read made now and kept in it
+  // (TextAsset::parse), for the loaders that read a file once for the whole run.
+  [[nodiscard]] static TextAsset Prepare(std::string name, std::string text);
+  // The lenient read of `t`: the kept one, or else its text parsed now.
+  [[nodiscard]] static std::shared_ptr<const BuildingParse> Parse(const TextAsset& t);
+  // CheckBuildingText for an asset, from its kept read when it has one.
+  [[nodiscard]] static std::vector<BuildingProblem> Check(const TextAsset& t, const BlockLookup* lookup,
+                                                          BuildingData* out = nullptr);
 
   // Writes `toSave` as `filename`.json into the folder `path`, replacing an existing file
   // (atomically). False, with a log line, when no name is set or the file cannot be written.

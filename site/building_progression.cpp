@@ -23,7 +23,30 @@ const BuildingInfo& BuildingProgression::GetBuilding(int level) const {
   return buildings[static_cast<std::size_t>(level)];
 }
 
+const BuildingFileCache::File& BuildingFileCache::Get(const std::string& name) {
+  if (const auto it = files.find(name); it != files.end()) return it->second;
+  File& file = files[name];
+  std::string why;
+  auto text = engine::Files::ReadResource("Buildings/" + name + ".json", &why);
+  if (!text) {
+    file.readProblem = why;
+    return file;
+  }
+  file.read = true;
+  file.asset = BuildingManager::Prepare(name, std::move(*text));
+  for (const auto& p : BuildingManager::Check(file.asset, lookup)) {
+    file.problems.push_back(FormatProblem("Buildings/" + name + ".json", p));
+  }
+  return file;
+}
+
 std::optional<BuildingProgression> LoadProgression(std::string_view text, const BlockLookup& lookup,
+                                                   std::vector<std::string>& problems) {
+  BuildingFileCache files(lookup);
+  return LoadProgression(text, files, problems);
+}
+
+std::optional<BuildingProgression> LoadProgression(std::string_view text, BuildingFileCache& files,
                                                    std::vector<std::string>& problems) {
   const std::size_t before = problems.size();
   const engine::Json root = engine::Json::parse(text.begin(), text.end(), nullptr, false);
@@ -58,15 +81,13 @@ std::optional<BuildingProgression> LoadProgression(std::string_view text, const 
       problems.push_back(where + ": Data must name a building file of \"Buildings\"");
       return;
     }
-    const std::string file = "Buildings/" + info.Data.name + ".json";
-    std::string why;
-    auto text = engine::Files::ReadResource(file, &why);
-    if (!text) {
-      problems.push_back(where + ": " + file + " " + why);
+    const BuildingFileCache::File& file = files.Get(info.Data.name);
+    if (!file.read) {
+      problems.push_back(where + ": Buildings/" + info.Data.name + ".json " + file.readProblem);
       return;
     }
-    info.Data.text = std::move(*text);
-    for (const auto& p : CheckBuildingText(info.Data.text, &lookup)) problems.push_back(FormatProblem(file, p));
+    info.Data = file.asset;
+    problems.insert(problems.end(), file.problems.begin(), file.problems.end());
     infos.push_back(std::move(info));
   });
   if (problems.size() != before) return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,11 +13,21 @@
 namespace cobbleton {
 
 class BlockLookup;
+struct BuildingParse;
 
 // A text resource: its name (the file's base name) and its text.
 struct TextAsset {
+  TextAsset() = default;
+  TextAsset(std::string name, std::string text, std::shared_ptr<const BuildingParse> parse = {})
+      : name(std::move(name)), text(std::move(text)), parse(std::move(parse)) {}
+
   std::string name;
   std::string text;
+  // For a building file, its lenient read (ParseBuilding of `text`) when the loader that read the
+  // file made it (BuildingManager::Prepare). Every copy of the asset shares it, so that laying
+  // the building out or holding saved progress against it never parses the text again. Empty:
+  // readers parse `text`.
+  std::shared_ptr<const BuildingParse> parse;
 };
 
 struct BuildingInfo {
@@ -59,10 +70,38 @@ class BuildingProgression {
   std::map<int, const BuildingInfo*> buildingLookup;
 };
 
+// The building files that progressions name, each read from the resource folder "Buildings",
+// parsed and validated against one block table once, however many progressions and levels name
+// it. The assets it hands out carry their parse (TextAsset::parse).
+class BuildingFileCache {
+ public:
+  explicit BuildingFileCache(const BlockLookup& lookup) : lookup(&lookup) {}
+
+  struct File {
+    bool read = false;                  // else nothing below is set but readProblem
+    std::string readProblem;            // why the file could not be read
+    TextAsset asset;                    // the name, the text and its parse
+    std::vector<std::string> problems;  // "Buildings/NAME.json: ..." for each fault of the file
+  };
+
+  // The file "Buildings/<name>.json", read on the first call for `name`.
+  const File& Get(const std::string& name);
+  // How many files have been read.
+  [[nodiscard]] std::size_t Size() const { return files.size(); }
+
+ private:
+  const BlockLookup* lookup;
+  std::map<std::string, File, std::less<>> files;
+};
+
 // Reads a progression: {"name": "A", "buildings": [{"BuildingName": "...", "Data": "cottage",
 // "LayerStrengthScaling": 1, "skyId": 0, "RewardXP": 10, "icon": "cottage"}, ...]}. Each "Data"
-// names a building file of the resource folder "Buildings" (without ".json"); the file is read
-// and validated. Problems are appended as "what: why" lines; nullopt when any exist.
+// names a building file of the resource folder "Buildings" (without ".json"); the file is taken
+// from `files` (read and validated there once). Problems are appended as "what: why" lines;
+// nullopt when any exist.
+[[nodiscard]] std::optional<BuildingProgression> LoadProgression(std::string_view text, BuildingFileCache& files,
+                                                                 std::vector<std::string>& problems);
+// The same with a cache of its own.
 [[nodiscard]] std::optional<BuildingProgression> LoadProgression(std::string_view text,
                                                                  const BlockLookup& lookup,
                                                                  std::vector<std::string>& problems);

@@ -42,9 +42,9 @@ std::string GridText(const BuildingData& d) {
 
 // Why saved progress cannot be the building `info` of its level (its grid is another), or empty.
 std::string OtherGrid(const BuildingData& saved, const BuildingInfo& info) {
-  const BuildingParse shipped = ParseBuilding(info.Data.text);
-  if (!shipped.data) return {};  // the shipped file's own fault is reported when it is laid out
-  const BuildingData& d = *shipped.data;
+  const auto shipped = BuildingManager::Parse(info.Data);
+  if (!shipped->data) return {};  // the shipped file's own fault is reported when it is laid out
+  const BuildingData& d = *shipped->data;
   if (saved.DimensionsX == d.DimensionsX && saved.DimensionsY == d.DimensionsY &&
       saved.DiggableLayerCount == d.DiggableLayerCount && saved.LayerCount == d.LayerCount) {
     return {};
@@ -88,7 +88,7 @@ engine::Vec3 DigManager::PlacementOf(const BlockData& b, int dimensionsX, int di
 
 bool DigManager::Load(const TextAsset& file) {
   BuildingData data;
-  const auto problems = CheckBuildingText(file.text, blockInfo.get(), &data);
+  const auto problems = BuildingManager::Check(file, blockInfo.get(), &data);
   if (!problems.empty()) {
     for (const auto& p : problems) engine::Log::Warning(FormatProblem(file.name, p));
     engine::Log::Warning("Building \"" + file.name + "\" is malformed; the site is left as it was.");

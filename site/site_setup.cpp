@@ -12,6 +12,8 @@ std::optional<SiteContent> LoadSiteContent(std::vector<std::string>& problems) {
   SiteContent content;
   content.blocks = LoadBlockLookup(problems);
   if (content.blocks) {
+    // A building both lists name is read once.
+    BuildingFileCache buildings(*content.blocks);
     for (const char* group : {"A", "B"}) {
       const std::string file = std::string("progressions/") + group + ".json";
       std::string why;
@@ -21,7 +23,7 @@ std::optional<SiteContent> LoadSiteContent(std::vector<std::string>& problems) {
         continue;
       }
       std::vector<std::string> found;
-      auto progression = LoadProgression(*text, *content.blocks, found);
+      auto progression = LoadProgression(*text, buildings, found);
       for (auto& p : found) problems.push_back(file + ": " + p);
       if (progression) (group[0] == 'A' ? content.progressionA : content.progressionB) = std::move(*progression);
     }

@@ -23,7 +23,8 @@ struct SiteContent {
 };
 
 // Reads blocks.json, rewards.json, progressions/A.json, progressions/B.json and skies.json from
-// the resource folder, validating every building file named. Problems are appended as
+// the resource folder, validating every building file named (each file once, however often it
+// is named; the progressions' assets share its parse). Problems are appended as
 // "file: what is wrong"; nullopt when any exist.
 [[nodiscard]] std::optional<SiteContent> LoadSiteContent(std::vector<std::string>& problems);
 

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,26 @@ TEST(BuildingFile, ShippedContentLoadsWithTwoProgressionsOfSixOrMore) {
     EXPECT_GE(info.skyId, 0);
     EXPECT_LT(info.skyId, static_cast<int>(content->skies.presets.size()));
   }
+}
+
+// Both progressions name most buildings: each file is parsed once, and their levels share it.
+TEST(BuildingFile, ShippedContentParsesEachBuildingFileOnce) {
+  const std::uint64_t before = BuildingTextsParsed();
+  std::vector<std::string> problems;
+  const auto content = LoadSiteContent(problems);
+  ASSERT_TRUE(content) << problems.front();
+  std::set<std::string> files;
+  for (const auto* progression : {&content->progressionA, &content->progressionB})
+    for (const auto& info : progression->buildings) files.insert(info.Data.name);
+  EXPECT_EQ(BuildingTextsParsed() - before, files.size());
+  int shared = 0;
+  for (const auto& a : content->progressionA.buildings)
+    for (const auto& b : content->progressionB.buildings)
+      if (a.Data.name == b.Data.name) {
+        EXPECT_TRUE(a.Data.parse && a.Data.parse == b.Data.parse) << a.Data.name;
+        ++shared;
+      }
+  EXPECT_GT(shared, 0);
 }
 
 TEST(BuildingFile, WriterKeepsKeyOrderAndCompactForm) {

@@ -292,6 +292,33 @@ TEST_F(DigManagerTest, SavedProgressOfAnotherSizeOrBeyondTheBoundsIsLaidOutAfres
   }
 }
 
+// The levels as start-up hands them out, each file parsed once and kept: a new game's first
+// building and the check of saved progress against its level read no building file again.
+TEST_F(DigManagerTest, LayingOutAndRestoringParseNoLevelFileAgain) {
+  const auto kept = [](BuildingInfo info) {
+    info.Data = BuildingManager::Prepare(info.Data.name, info.Data.text);
+    return info;
+  };
+  const std::vector<BuildingInfo> levels = {kept(Info("one", House())), kept(Info("two", MakeBuilding(2, 2, 1, 1)))};
+  {
+    DigManager& dig = MakeSite(levels);
+    const std::uint64_t before = BuildingTextsParsed();
+    dig.LoadDefault();
+    EXPECT_EQ(BuildingTextsParsed() - before, 0u);
+    EXPECT_EQ(dig.BlockCount(), 30);
+    scene().Clear();
+  }
+  SaveTable table;
+  table.Set("buildProgress", WriteBuilding(MakeBuilding(2, 2, 1, 1)));
+  table.Set("currentBuildID", 1);
+  DigManager& dig = MakeSite(levels);
+  const std::uint64_t before = BuildingTextsParsed();
+  dig.Load(LoadDataWrapper(table));
+  EXPECT_EQ(BuildingTextsParsed() - before, 1u);  // the saved progress alone
+  EXPECT_TRUE(dig.CheckReady());
+  EXPECT_EQ(dig.GetDimensions().x, 2);
+}
+
 TEST_F(DigManagerTest, SavedBuildNumberIsClampedIntoTheProgression) {
   engine::LogCapture log;
   for (int saved : {7, -3}) {
