@@ -60,15 +60,17 @@ TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
 }
 
 TEST_F(SimTest, AnExistingDataFolderContinuesTheSavedGame) {
+  // Short enough that both runs stay on the first building: moving on would start a new run
+  // of gold.
   app::SimOptions o;
-  o.minutes = 3;
-  o.builders = 3;
+  o.minutes = 1;
+  o.builders = 1;
   const auto first = Run(o, folder / "game");
   ASSERT_TRUE(std::filesystem::exists(folder / "game" / "Cobbleton" / "saveData.txt"));
   const auto second = Run(o, folder / "game");
   // The gold earned in the first run is still there, and more has been earned on top.
   EXPECT_GT(second.gold, first.gold);
-  EXPECT_GE(second.currentBuildId, first.currentBuildId);
+  EXPECT_EQ(second.currentBuildId, first.currentBuildId);
 }
 
 }  // namespace
