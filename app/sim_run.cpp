@@ -9,6 +9,7 @@
 #include "builders/builder_controller.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
+#include "economy/upgrade_manager.h"
 #include "frame/save_manager.h"
 #include "engine/core/log.h"
 #include "engine/runtime.h"
@@ -30,6 +31,9 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["gold"] = gold;
   j["gems"] = gems;
   j["xp"] = xp;
+  j["account_level"] = accountLevel;
+  j["upgrade_levels"] = upgradeLevels;
+  j["gold_spent"] = goldSpent;
   j["builders"] = builders;
   j["next_building_presses"] = presses;
   return j;
@@ -48,7 +52,17 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
     s.gold = r->GetAmount(cobbleton::Resource::Gold);
     s.gems = r->GetAmount(cobbleton::Resource::Gems);
   }
-  if (const auto* progression = cobbleton::ProgressionManager::Instance()) s.xp = progression->CurrentXP();
+  if (const auto* progression = cobbleton::ProgressionManager::Instance()) {
+    s.accountLevel = progression->LevelTotal();
+    s.xp = progression->CurrentXP();
+  }
+  if (const auto* upgrades = cobbleton::UpgradeManager::Instance()) {
+    for (std::size_t i = 0; i < s.upgradeLevels.size(); ++i) {
+      const auto* info = upgrades->GetUpgrade(static_cast<cobbleton::UpgradeType>(i));
+      s.upgradeLevels[i] = info ? info->Level() : 0;
+    }
+  }
+  s.goldSpent = player.GoldSpent();
   s.builders = static_cast<int>(runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>().size());
   s.presses = player.Presses();
 }
