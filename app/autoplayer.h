@@ -1,7 +1,14 @@
-// The simulator's player: it presses the next-building control whenever the game offers it
-// (the control's object active and its Button interactable), and nothing else.
+// The simulator's player, playing through the HUD as a sensible player would. Each frame it
+// does at most one thing, in this order: claims a level-up that is waiting (the popup's Claim
+// button), buys the cheapest upgrade that is not maxed and that the gold covers (the upgrade's
+// button; on equal prices the first in the bar), or presses the next-building control when the
+// game offers it. A control counts as offered when its object is active and its Button
+// interactable.
 #pragma once
 
+#include <array>
+
+#include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
 #include "engine/runtime.h"
 #include "engine/ui/widgets.h"
@@ -11,14 +18,29 @@ namespace app {
 class Autoplayer {
  public:
   explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime) {}
-  // Looks once per frame; true when it pressed.
+  // Looks once per frame; true when it pressed something.
   bool Tick();
+  // Presses of the next-building control.
   [[nodiscard]] int Presses() const { return presses_; }
+  [[nodiscard]] int LevelUpsClaimed() const { return claims_; }
+  [[nodiscard]] int UpgradesBought() const { return purchases_; }
+  // Gold paid for the upgrades it bought.
+  [[nodiscard]] double GoldSpent() const { return goldSpent_; }
 
  private:
+  bool ClaimLevelUp();
+  bool BuyCheapestUpgrade();
+  bool PressNextBuilding();
+  // The Button of the object named `name`, found once and kept.
+  engine::Button* Find(engine::Ref<engine::Button>& kept, const char* name);
+
   engine::Runtime& runtime_;
-  engine::Ref<engine::Button> button_;
-  int presses_ = 0;
+  engine::Ref<engine::Button> next_, claim_;
+  int presses_ = 0, claims_ = 0, purchases_ = 0;
+  double goldSpent_ = 0;
 };
+
+// Whether a button is there to be pressed: active in the hierarchy and interactable.
+[[nodiscard]] bool Offered(const engine::Button* button);
 
 }  // namespace app

@@ -7,8 +7,9 @@
 
 #include "app/autoplayer.h"
 #include "builders/builder_controller.h"
-#include "economy/experience.h"
+#include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
+#include "economy/upgrade_manager.h"
 #include "frame/save_manager.h"
 #include "engine/core/log.h"
 #include "engine/runtime.h"
@@ -30,6 +31,9 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["gold"] = gold;
   j["gems"] = gems;
   j["xp"] = xp;
+  j["account_level"] = accountLevel;
+  j["upgrade_levels"] = upgradeLevels;
+  j["gold_spent"] = goldSpent;
   j["builders"] = builders;
   j["next_building_presses"] = presses;
   return j;
@@ -37,7 +41,7 @@ engine::OrderedJson SimSummary::ToJson() const {
 
 namespace {
 
-void Fill(engine::Runtime& runtime, const Autoplayer& player, double xpStart, SimSummary& s) {
+void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
   s.gameSeconds = runtime.time.time;
   s.frames = static_cast<long long>(runtime.time.frameCount);
   s.blocksDug = cobbleton::BuilderTally::blocksDug;
@@ -48,7 +52,17 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, double xpStart, Si
     s.gold = r->GetAmount(cobbleton::Resource::Gold);
     s.gems = r->GetAmount(cobbleton::Resource::Gems);
   }
-  s.xp = cobbleton::Experience::Total() - xpStart;
+  if (const auto* progression = cobbleton::ProgressionManager::Instance()) {
+    s.accountLevel = progression->LevelTotal();
+    s.xp = progression->CurrentXP();
+  }
+  if (const auto* upgrades = cobbleton::UpgradeManager::Instance()) {
+    for (std::size_t i = 0; i < s.upgradeLevels.size(); ++i) {
+      const auto* info = upgrades->GetUpgrade(static_cast<cobbleton::UpgradeType>(i));
+      s.upgradeLevels[i] = info ? info->Level() : 0;
+    }
+  }
+  s.goldSpent = player.GoldSpent();
   s.builders = static_cast<int>(runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>().size());
   s.presses = player.Presses();
 }
@@ -73,7 +87,6 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
   cobbleton::BuilderTally::Reset();
   cobbleton::BuilderController::ResetStatics();
   cobbleton::SaveManager::ResetStatics();
-  const double xpStart = cobbleton::Experience::Total();
   engine::Runtime runtime(options.seed);
   cobbleton::GameOptions game;
   game.builders = options.builders;
@@ -108,15 +121,15 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
       const auto now = std::chrono::steady_clock::now();
       if (now - lastDraw > std::chrono::milliseconds(200)) {
         lastDraw = now;
-        Fill(runtime, player, xpStart, summary);
+        Fill(runtime, player, summary);
         progress << "\r" << Line(summary) << "   " << std::flush;
       }
     } else if (plainEvery > 0 && (f + 1) % plainEvery == 0) {
-      Fill(runtime, player, xpStart, summary);
+      Fill(runtime, player, summary);
       progress << Line(summary) << "\n" << std::flush;
     }
   }
-  Fill(runtime, player, xpStart, summary);
+  Fill(runtime, player, summary);
   if (live) progress << "\r" << Line(summary) << "   \n" << std::flush;
   runtime.Quit();  // the save store writes the game
   summary.wallSeconds =

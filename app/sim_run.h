@@ -3,8 +3,11 @@
 // The frame step is fixed at 1/30 s of real time, so a run is the same on every machine: a
 // minute of play is 1800 frames. Blocks dug and built are those a builder was paid for (counted
 // by the builders); blocks completed without payment (no path) and by explosions are left out.
+// Gold, gems, the account level, its XP (towards the next level) and the upgrade levels are the
+// game's at the end; gold_spent is what this run paid for upgrades.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <ostream>
@@ -31,6 +34,9 @@ struct SimSummary {
   int currentBuildId = 0;
   long long blocksDug = 0, blocksBuilt = 0, blocksAutocompleted = 0;
   double gold = 0, gems = 0, xp = 0;
+  int accountLevel = 0;
+  std::array<int, 3> upgradeLevels{};  // dig power, earning multiplier, slots
+  double goldSpent = 0;
   int builders = 0;
   int presses = 0;
   bool stopped = false;  // ended early by stopRequested

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "economy/experience.h"
+#include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
 #include "economy/time_scale.h"
@@ -506,7 +506,7 @@ engine::Routine BuilderController::Interact() {
 void BuilderController::FinishBlock() {
   Block* target = jobTarget.Get();
   const bool built = target && target->Type == BlockType::Buildable;
-  Experience::AddXP(built ? 2.0f : 1.0f, true);
+  if (auto* xp = ProgressionManager::Instance()) xp->AddXP(built ? 2.0f : 1.0f, true);
   if (auto* audio = AudioManager::Instance()) audio->Play("GoldEarned", Owner().WorldPosition(), 1);
 
   // Every factor is a float and so is the product, as the game has always reckoned it: at an

@@ -21,8 +21,9 @@ void DevKeys::Update() {
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
-  // In the sky under the gold balance, clear of the building in portrait and landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -255}, {330, 196});
+  // In the sky under the balances and the level bar, clear of the building in portrait and
+  // landscape.
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -292}, {330, 196});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <memory>
 
+#include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
+#include "economy/upgrade_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/render.h"
 #include "frame/event_schedule.h"
@@ -12,6 +14,7 @@
 #include "frame/object_pool.h"
 #include "frame/timer.h"
 #include "scene/dev_keys.h"
+#include "scene/economy_hud.h"
 #include "scene/hud.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
@@ -64,6 +67,11 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // Scene order is the save store's load order. The test-group manager, when it comes, goes
   // first: the site picks its building list by group when it loads.
   CreateResourceManager(scene);
+  // The roster's BuilderManager goes here: the upgrades read its slot count when they load.
+  auto& upgrades = *CreateUpgradeManager(scene, content.economy.upgrades).GetComponent<UpgradeManager>();
+  auto& progression = *CreateProgressionManager(scene, content.economy.levels.levels,
+                                                content.economy.levels.postmaxScaling)
+                           .GetComponent<ProgressionManager>();
   CreateObjectPool(scene, content.pool);
   CreateEventSchedule(scene);
   CreateTimerHandler(scene);
@@ -83,6 +91,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   site.demoCompleteObject = engine::Ref<engine::SceneObject>(hud.demoComplete);
   ShowBalance(hud.goldLabel, Resource::Gold);
   ShowBalance(hud.gemLabel, Resource::Gems);
+  CreateEconomyInterface(scene, hud, site, upgrades, progression);
   engine::Ref<DigManager> siteRef(&site);
   engine::Ref<engine::SceneObject> nextRef(hud.nextBuildingButton);
   hud.nextBuildingButton->GetComponent<engine::Button>()->onClick.AddSceneListener([siteRef, nextRef] {
@@ -97,6 +106,10 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // Each building is a new run: clearing the site for the next one (or a skip) takes gold back.
   site.OnReset.AddSceneListener([] {
     if (auto* resources = ResourceManager::Instance()) resources->Reset();
+  });
+  // ... and every upgrade back to level 0; the account level and the gems stay.
+  site.OnReset.AddSceneListener([] {
+    if (auto* upgrades = UpgradeManager::Instance()) upgrades->Reset();
   });
 
   // The light and dark schemes of the HUD's panels and the site camera's background.
@@ -121,6 +134,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
 std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& problems) {
   auto content = std::make_shared<GameContent>();
   if (auto site = LoadSiteContent(problems)) content->site = std::move(*site);
+  if (auto economy = LoadEconomyContent(problems)) content->economy = std::move(*economy);
   std::string error;
   if (auto pool = LoadPoolObjects(&error)) {
     content->pool = std::move(*pool);

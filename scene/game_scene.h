@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "economy/economy_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
 #include "site/site_setup.h"
@@ -23,6 +24,7 @@ struct GameOptions {
 // Everything the scene is built from, read and checked once at start.
 struct GameContent {
   SiteContent site;
+  EconomyContent economy;
   std::vector<PoolableObject> pool;
   std::vector<SoundEffect> sounds;
   // Places the slot builders on the site (the builders' content decides how).

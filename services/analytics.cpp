@@ -15,6 +15,8 @@ std::string& Dimension01() {
 void Analytics::ProgressionEvent(const std::string& status, const std::string& id) {
   Record({"progression", status, id});
 }
+void Analytics::DesignEvent(const std::string& id) { Record({"design", "", id}); }
+void Analytics::DesignEvent(const std::string& id, double value) { Record({"design", "", id, true, value}); }
 void Analytics::Record(AnalyticsEvent event) { Log().push_back(std::move(event)); }
 void Analytics::SetCustomDimension01(const std::string& value) { Dimension01() = value; }
 const std::vector<AnalyticsEvent>& Analytics::Events() { return Log(); }

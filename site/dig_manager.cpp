@@ -8,7 +8,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/text/number_format.h"
-#include "economy/experience.h"
+#include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
 #include "economy/time_scale.h"
@@ -200,7 +200,8 @@ bool DigManager::CheckFullyComplete() {
   if (!completed) {
     completed = true;
     if (!progression.Empty() && buildID <= progression.MaxLevel()) {
-      Experience::AddXP(progression.GetBuilding(buildID).RewardXP, false);
+      if (auto* xp = ProgressionManager::Instance())
+        xp->AddXP(static_cast<float>(progression.GetBuilding(buildID).RewardXP), false);
     }
   }
   OnComplete.Invoke();
@@ -459,7 +460,7 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
   const double income = resources ? resources->IncomeMultiplier() : 1.0;
   const double gold = income * (count * 10.0);
   if (resources) resources->AddResource(Resource::Gold, gold);
-  Experience::AddXP(count, true);
+  if (auto* xp = ProgressionManager::Instance()) xp->AddXP(static_cast<float>(count), true);
   ShowGoldText(Owner(), center + engine::Vec3{0, 2, 0}, gold);
 }
 

@@ -5,7 +5,7 @@
 // explosions. Its object's transform is the site origin: every block, reward, builder and site
 // effect is placed under it, and site-local positions are relative to it.
 //
-// Managers below it (resources, experience, pool, audio, game reset, analytics, test group) are
+// Managers below it (resources, progression, pool, audio, game reset, analytics, test group) are
 // called through their instances; the parts above it (map, tutorial, builders) hear it through
 // its action lists and events.
 //

@@ -25,7 +25,10 @@ void GameCamera::Setup() {
   const engine::Vec3 target = dig->Owner().WorldPosition() + engine::Vec3{0, 1.0f + static_cast<float>(h / 2), 0};
   const float distance = FramingDistance(static_cast<float>(m), fov);
   const engine::Vec3 forward = Owner().WorldMatrix().TransformDirection({0, 0, -1}).Normalized();
-  Owner().SetWorldPosition(target - forward * distance);
+  // Lowering the camera along its own up raises the picture: the view is 2 d tan(fov/2) high.
+  const engine::Vec3 up = Owner().WorldMatrix().TransformDirection({0, 1, 0}).Normalized();
+  const float lift = viewLift * 2 * distance * std::tan(fov * engine::kPi / 360.0f);
+  Owner().SetWorldPosition(target - forward * distance - up * lift);
 }
 
 void GameCamera::Transition(float time, bool start, TransitionCallback cb) {

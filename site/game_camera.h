@@ -19,8 +19,12 @@ class GameCamera : public engine::Component {
 
   engine::Ref<engine::Image> transitionImage;  // full-screen fade image (scene-set)
   engine::Ref<DigManager> site;                // DigManager::Instance() when unset
+  // How far above the middle of the picture the building stands, as a fraction of the view's
+  // height: room for the controls along the bottom edge.
+  float viewLift = 0;
 
-  // Places the camera so the whole building fits the view; its orientation is kept.
+  // Places the camera so the whole building fits the view, raised by viewLift; its orientation
+  // is kept.
   void Setup();
   // Fades over `time` seconds of game time: start = false to covered, true from covered to
   // clear; then waits half a second of game time and runs `cb` (may be empty).

@@ -60,15 +60,37 @@ TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
 }
 
 TEST_F(SimTest, AnExistingDataFolderContinuesTheSavedGame) {
+  // Short enough that both runs stay on the first building: moving on would start a new run
+  // of gold.
   app::SimOptions o;
-  o.minutes = 3;
-  o.builders = 3;
+  o.minutes = 1;
+  o.builders = 1;
   const auto first = Run(o, folder / "game");
   ASSERT_TRUE(std::filesystem::exists(folder / "game" / "Cobbleton" / "saveData.txt"));
   const auto second = Run(o, folder / "game");
-  // The gold earned in the first run is still there, and more has been earned on top.
-  EXPECT_GT(second.gold, first.gold);
-  EXPECT_GE(second.currentBuildId, first.currentBuildId);
+  // The gold earned in the first run is still there, and more has been earned on top (some of
+  // it spent on upgrades).
+  EXPECT_GT(second.gold + second.goldSpent, first.gold);
+  EXPECT_GE(second.accountLevel, first.accountLevel);
+  EXPECT_EQ(second.currentBuildId, first.currentBuildId);
+}
+
+// Two minutes into a new game the autoplayer has bought every upgrade and claimed a level, and
+// the summary says so.
+TEST_F(SimTest, TheAutoplayerBuysUpgradesAndClaimsLevelUps) {
+  app::SimOptions o;
+  o.minutes = 2;
+  o.builders = 2;
+  const auto s = Run(o, folder / "game");
+  for (std::size_t i = 0; i < s.upgradeLevels.size(); ++i) EXPECT_GT(s.upgradeLevels[i], 0) << i;
+  EXPECT_GT(s.accountLevel, 1);
+  // Each upgrade's first level at least: 100 + 150 + 250.
+  EXPECT_GE(s.goldSpent, 500);
+  const auto j = s.ToJson();
+  EXPECT_EQ(j["upgrade_levels"].size(), 3u);
+  EXPECT_EQ(j["account_level"], s.accountLevel);
+  EXPECT_EQ(j["gold_spent"], s.goldSpent);
+  EXPECT_EQ(j["xp"], s.xp);
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "common/game_fixture.h"
 
 #include "common/throwaway.h"
-#include "economy/experience.h"
 #include "engine/time/clock.h"
 #include "frame/save_manager.h"
 #include "services/analytics.h"
@@ -20,7 +19,6 @@ void GameTest::TearDown() {
   runtime.reset();
   cobbleton::SaveManager::ResetStatics();
   engine::Clock::Reset();
-  cobbleton::Experience::ResetForTests();
   engine::Files::SetDataDir({});
   std::filesystem::remove_all(dataDir);
 }

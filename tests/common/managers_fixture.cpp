@@ -4,7 +4,7 @@
 #include <mutex>
 
 #include "common/throwaway.h"
-#include "economy/experience.h"
+#include "economy/progression_manager.h"
 #include "frame/game_manager.h"
 #include "engine/files/files.h"
 #include "frame/object_pool.h"
@@ -28,13 +28,12 @@ std::shared_ptr<const engine::AudioClip> SilentClip(const std::string& name) {
 }  // namespace
 
 void ManagersTest::SetUp() {
-  cobbleton::Experience::ResetForTests();
-  cobbleton::Experience::SetModifier(kXpModifier);
   cobbleton::Analytics::ClearEvents();
 
   testGroup = &scene().CreateObject("ABTestManager").AddComponent<cobbleton::ABTestManager>();
   resources = cobbleton::CreateResourceManager(scene()).GetComponent<cobbleton::ResourceManager>();
   resources->LoadDefault();
+  MakeProgression();
   lastGold_ = Gold();
   resources->OnResourceUpdate.Add([this] {
     const double now = Gold();
@@ -56,7 +55,6 @@ void ManagersTest::SetUp() {
 }
 
 void ManagersTest::TearDown() {
-  cobbleton::Experience::ResetForTests();
   cobbleton::Analytics::ClearEvents();
   if (!dataDir_.empty()) {
     scene().Clear();
@@ -76,7 +74,18 @@ void ManagersTest::FinishLoading() {
 
 double ManagersTest::Gold() const { return resources->GetAmount(cobbleton::Resource::Gold); }
 
-double ManagersTest::Xp() { return cobbleton::Experience::Total(); }
+void ManagersTest::MakeProgression() {
+  // One level out of reach, so the XP only adds up.
+  std::vector<cobbleton::Level> levels(1);
+  levels[0].RequiredXP = 1e12;
+  progression = cobbleton::CreateProgressionManager(scene(), std::move(levels)).GetComponent<cobbleton::ProgressionManager>();
+  progression->SetXPMultiplier(static_cast<float>(kXpModifier));
+}
+
+double ManagersTest::Xp() {
+  const auto* p = cobbleton::ProgressionManager::Instance();
+  return p ? p->CurrentXP() : 0;
+}
 
 int ManagersTest::Played(std::string_view name) {
   std::lock_guard lock(runtime.audio.DeviceMutex());

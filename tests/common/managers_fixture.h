@@ -1,7 +1,7 @@
-// A scene with the game's real managers below the site: resources, the shipped effect pool, the
-// audio manager, the game manager and the test group. The sound effects are long silent clips,
+// A scene with the game's real managers below the site: resources, the progression, the shipped
+// effect pool, the audio manager, the game manager and the test group. The sound effects are long silent clips,
 // one per effect name, so every play stays counted until the test ends. Tests read what the game
-// did from the managers themselves: the gold balance, the experience total, the analytics
+// did from the managers themselves: the gold balance, the XP gathered, the analytics
 // events, the sounds played, the game resets.
 #pragma once
 
@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
 #include "frame/save_data.h"
 #include "services/ab_test_manager.h"
@@ -26,7 +27,7 @@ class ResetCounter : public engine::Component, public cobbleton::IResettable {
 
 class ManagersTest : public SceneTest {
  protected:
-  // The experience modifier the fixture sets, so a test sees whether an award used it.
+  // The XP multiplier the fixture sets, so a test sees whether an award used it.
   static constexpr double kXpModifier = 2;
 
   void SetUp() override;
@@ -35,7 +36,10 @@ class ManagersTest : public SceneTest {
   // Each rise of the gold balance, in order.
   std::vector<double> goldPaid;
   [[nodiscard]] double Gold() const;
+  // XP gathered (the fixture's one level is out of reach, so none is spent on a level-up).
   [[nodiscard]] static double Xp();
+  // A new progression manager, as SetUp makes one (for a test that cleared the scene).
+  void MakeProgression();
   // Plays so far of the effect `name` (or of a clip with that name).
   [[nodiscard]] int Played(std::string_view name);
   // "complete:level_0" for each progression event.
@@ -47,6 +51,7 @@ class ManagersTest : public SceneTest {
   void FinishLoading();
 
   cobbleton::ResourceManager* resources = nullptr;
+  cobbleton::ProgressionManager* progression = nullptr;
   cobbleton::ABTestManager* testGroup = nullptr;
 
  private:

@@ -29,6 +29,26 @@ TEST_F(CameraTest, SetupFramesTheWholeBuilding) {
   EXPECT_EQ(cam.Owner().transform.LocalEulerAngles(), engine::Vec3(-30, 90, 0));  // orientation kept
 }
 
+// Raised by a tenth of the view, the building's middle stands a tenth of the picture's height
+// above its middle, in any window shape.
+TEST_F(CameraTest, AViewLiftRaisesTheBuildingInThePicture) {
+  DigManager& dig = MakeSite({Info("tall", MakeBuilding(6, 4, 2, 7))});
+  dig.LoadDefault();
+  GameCamera& cam = CreateSiteCamera(scene(), dig);
+  const engine::Vec3 target{0, 5, 0};
+  const auto* lens = cam.Owner().GetComponent<engine::Camera>();
+  for (float aspect : {540.0f / 960.0f, 1280.0f / 720.0f}) {
+    cam.viewLift = 0;
+    cam.Setup();
+    EXPECT_NEAR(lens->WorldToViewport(target, aspect).y, 0.5f, 1e-4f);
+    cam.viewLift = 0.1f;
+    cam.Setup();
+    const engine::Vec3 v = lens->WorldToViewport(target, aspect);
+    EXPECT_NEAR(v.y, 0.6f, 1e-4f) << aspect;
+    EXPECT_NEAR(v.x, 0.5f, 1e-4f) << aspect;
+  }
+}
+
 TEST_F(CameraTest, TransitionRunsInGameTime) {
   for (float speed : {1.0f, 2.0f}) {
     auto& o = scene().CreateObject("cam");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "economy/experience.h"
 #include "economy/time_scale.h"
 #include "frame/save_data.h"
 #include "site/building_manager.h"
@@ -226,7 +225,7 @@ TEST_F(DigManagerTest, RestoringAFinishedBuildingRunsCompletionWithoutXPAgain) {
     dig.Save(SaveDataWrapper(table));
     scene().Clear();
   }
-  cobbleton::Experience::ResetForTests();
+  MakeProgression();
   levelsRestored.clear();
   DigManager& dig = ThreeHouses();
   auto& next = scene().CreateObject("next");
