@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -16,7 +17,7 @@ namespace app {
 
 struct SimOptions {
   double minutes = 10;
-  int builders = 2;
+  std::optional<int> builders;  // the development override; unset: the roster and slots decide
   std::uint64_t seed = 1;
   int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
   // Asked before every frame; true ends the run there (it still saves). Empty: never.
@@ -32,6 +33,8 @@ struct SimSummary {
   long long blocksDug = 0, blocksBuilt = 0, blocksAutocompleted = 0;
   double gold = 0, gems = 0, xp = 0;
   int builders = 0;
+  int slots = 0;             // slots in existence, locked or not (K under the override)
+  int buildersUnlocked = 0;  // roster entries found (the basic builder among them)
   int presses = 0;
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;

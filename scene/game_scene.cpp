@@ -62,8 +62,10 @@ void ShowBalance(engine::Label* label, Resource resource) {
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content, const GameOptions& options) {
   // Scene order is the save store's load order. The test-group manager, when it comes, goes
-  // first: the site picks its building list by group when it loads.
+  // first: the site picks its building list by group when it loads. The roster comes before the
+  // upgrades (the slot upgrade's maximum needs its slot count) and both before the site.
   CreateResourceManager(scene);
+  engine::SceneObject& roster = CreateRoster(scene, content, options);
   CreateObjectPool(scene, content.pool);
   CreateEventSchedule(scene);
   CreateTimerHandler(scene);
@@ -98,6 +100,10 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   site.OnReset.AddSceneListener([] {
     if (auto* resources = ResourceManager::Instance()) resources->Reset();
   });
+  // ... and takes every builder out of use (the slots then get the basic builder again).
+  site.OnReset.AddSceneListener([] {
+    if (auto* builders = BuilderManager::Instance()) builders->Reset();
+  });
 
   // The light and dark schemes of the HUD's panels and the site camera's background.
   auto& dark = hud.canvas->AddComponent<DarkModeBehaviour>();
@@ -111,7 +117,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   keys.darkMode = engine::Ref<DarkModeBehaviour>(&dark);
   keys.keyHelp = engine::Ref<engine::SceneObject>(&CreateKeyHelp(*hud.canvas));
 
-  if (content.placeBuilders) content.placeBuilders(scene, site, options.builders);
+  // The slot bar, the selection panel and the collection; the roster wakes with them.
+  CreateRosterInterface(roster, *hud.canvas);
 
   CreateFrameObjects(scene);
 }
