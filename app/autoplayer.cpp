@@ -1,11 +1,28 @@
 #include "app/autoplayer.h"
 
+#include <vector>
+
+#include "builders/builder_manager.h"
 #include "economy/resource_manager.h"
 #include "engine/scene/scene.h"
 #include "scene/economy_hud.h"
 #include "scene/game_scene.h"
+#include "site/dig_manager.h"
 
 namespace app {
+
+namespace {
+
+using cobbleton::BuilderData;
+
+// Better means a higher rarity, then a higher level; the display order breaks ties.
+bool Better(const BuilderData& a, int aPlace, const BuilderData& b, int bPlace) {
+  if (a.rarity != b.rarity) return a.rarity > b.rarity;
+  if (a.level != b.level) return a.level > b.level;
+  return aPlace < bPlace;
+}
+
+}  // namespace
 
 bool Offered(const engine::Button* button) {
   return button && button->Owner().ActiveInHierarchy() && button->IsInteractableInHierarchy();
@@ -23,7 +40,11 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
   return kept.Get();
 }
 
-bool Autoplayer::Tick() { return ClaimLevelUp() || BuyCheapestUpgrade() || PressNextBuilding(); }
+bool Autoplayer::Tick() {
+  LevelBuilders();
+  FillSlots();
+  return ClaimLevelUp() || BuyCheapestUpgrade() || PressNextBuilding();
+}
 
 bool Autoplayer::ClaimLevelUp() {
   engine::Button* claim = Find(claim_, cobbleton::hud::kClaimButton);
@@ -58,6 +79,43 @@ bool Autoplayer::PressNextBuilding() {
   if (!Offered(next) || !next->Click()) return false;
   ++presses_;
   return true;
+}
+
+void Autoplayer::LevelBuilders() {
+  cobbleton::BuilderManager* roster = cobbleton::BuilderManager::Instance();
+  if (!roster) return;
+  for (BuilderData& record : roster->builders)
+    while (record.LevelUp()) ++levelUps_;
+}
+
+void Autoplayer::FillSlots() {
+  cobbleton::BuilderManager* roster = cobbleton::BuilderManager::Instance();
+  const cobbleton::DigManager* site = cobbleton::DigManager::Instance();
+  // A finished building takes no new builders; one being laid out gets them when it is open.
+  if (!roster || !site || !site->CheckReady() || site->Completed()) return;
+  const std::vector<BuilderData*>& sorted = roster->GetSortedBuilders();
+  const auto place = [&sorted](const BuilderData* record) {
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+      if (sorted[i] == record) return static_cast<int>(i);
+    return static_cast<int>(sorted.size());
+  };
+  for (const auto& ref : roster->Slots()) {
+    cobbleton::BuilderSlot* slot = ref.Get();
+    if (!slot || !slot->Unlocked) continue;
+    const int currentId = slot->CurrentID();
+    const BuilderData* current = currentId >= 0 ? &roster->builders[static_cast<std::size_t>(currentId)] : nullptr;
+    const BuilderData* best = nullptr;
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
+      const BuilderData* candidate = sorted[i];
+      const bool free = candidate->ID() == 0 || !candidate->inUse;
+      if (!candidate->Unlocked() || !free || candidate == current) continue;
+      if (!best || Better(*candidate, static_cast<int>(i), *best, place(best))) best = candidate;
+    }
+    if (!best) continue;
+    if (current && !Better(*best, place(best), *current, place(current))) continue;
+    slot->SelectBuilder(best->ID());
+    ++slotChanges_;
+  }
 }
 
 }  // namespace app

@@ -1,8 +1,10 @@
-// The simulator's player, playing through the HUD as a sensible player would. Each frame it
-// does at most one thing, in this order: claims a level-up that is waiting (the popup's Claim
-// button), buys the cheapest upgrade that is not maxed and that the gold covers (the upgrade's
-// button; on equal prices the first in the bar), or presses the next-building control when the
-// game offers it. A control counts as offered when its object is active and its Button
+// The simulator's player, playing as a sensible player would. Each frame it levels up every
+// builder whose cards suffice and, while a building is open for work, fills the unlocked slots
+// with the best builders it has (a slot's builder is replaced by a better one that is free: a
+// higher rarity, then a higher level; the display order breaks ties). Then it presses at most
+// one control of the HUD, in this order: the level-up popup's Claim, the cheapest upgrade that is
+// not maxed and that the gold covers (on equal prices the first in the bar), or the
+// next-building control. A control counts as offered when its object is active and its Button
 // interactable.
 #pragma once
 
@@ -26,17 +28,21 @@ class Autoplayer {
   [[nodiscard]] int UpgradesBought() const { return purchases_; }
   // Gold paid for the upgrades it bought.
   [[nodiscard]] double GoldSpent() const { return goldSpent_; }
+  [[nodiscard]] int LevelUps() const { return levelUps_; }
+  [[nodiscard]] int SlotChanges() const { return slotChanges_; }
 
  private:
   bool ClaimLevelUp();
   bool BuyCheapestUpgrade();
   bool PressNextBuilding();
+  void LevelBuilders();
+  void FillSlots();
   // The Button of the object named `name`, found once and kept.
   engine::Button* Find(engine::Ref<engine::Button>& kept, const char* name);
 
   engine::Runtime& runtime_;
   engine::Ref<engine::Button> next_, claim_;
-  int presses_ = 0, claims_ = 0, purchases_ = 0;
+  int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
   double goldSpent_ = 0;
 };
 

@@ -28,7 +28,7 @@ struct PlayOptions {
   int frames = 0;
   std::string screenshot;
   bool headless = false;
-  int builders = 2;
+  int builders = -1;  // not given: the roster and the slots decide
   std::string script;
   bool verbose = false;
 };
@@ -49,6 +49,12 @@ std::string ParseSize(const std::string& text, int& w, int& h) {
   w = static_cast<int>(*width);
   h = static_cast<int>(*height);
   return {};
+}
+
+// `--builders K` when given.
+std::optional<int> Override(int builders) {
+  if (builders < 0) return std::nullopt;
+  return builders;
 }
 
 // The script's text, or nullopt after saying on standard error why it cannot be read.
@@ -72,7 +78,7 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   }
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-  if (!BuildGameScene(runtime, o.builders)) return 1;
+  if (!BuildGameScene(runtime, Override(o.builders))) return 1;
   const bool ok = script.Run(runtime, failure);
   if (ok) script.PlayFrames(runtime, o.frames);
   runtime.Quit();
@@ -106,7 +112,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
   }
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-  if (!BuildGameScene(runtime, o.builders)) return 1;
+  if (!BuildGameScene(runtime, Override(o.builders))) return 1;
   platform::DesktopStats stats;
   const bool ok = desktop.Run(runtime, stats, error);
   if (o.frames > 0) {
@@ -140,7 +146,9 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_option("--size", o->size, "Window size WxH in points, each 64..8192 (default 540x960)");
   cmd->add_option("--frames", o->frames, "Quit after N frames (fixed 1/60 s steps)")->check(WholeNumber(1, kMaxFrames));
   cmd->add_option("--screenshot", o->screenshot, "Write the last frame as a PNG file");
-  cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(WholeNumber(0, kMaxBuilders));
+  cmd->add_option("--builders", o->builders,
+                  "Development override: every building starts with K basic builders in unlocked slots")
+      ->check(WholeNumber(0, kMaxBuilders));
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
   cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
   cmd->add_flag("--verbose", o->verbose, "Show every log line on standard error, not only warnings and errors");

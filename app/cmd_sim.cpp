@@ -22,7 +22,7 @@ constexpr double kMaxMinutes = 1e6;
 
 struct SimArgs {
   double minutes = 10;
-  int builders = 2;
+  int builders = -1;  // not given: the roster and the slots decide
   std::uint64_t seed = 1;
   std::string dataDir;
   bool json = false;
@@ -97,7 +97,7 @@ int RunSimCommand(const SimArgs& a) {
   StopSignals signals;
   SimOptions options;
   options.minutes = a.minutes;
-  options.builders = a.builders;
+  if (a.builders >= 0) options.builders = a.builders;
   options.seed = a.seed;
   options.stopRequested = [] { return StopSignals::Received() != 0; };
   const bool live = ::isatty(STDOUT_FILENO) != 0;
@@ -125,7 +125,9 @@ void AddSimCommand(CLI::App& cli, int& status) {
   auto args = std::make_shared<SimArgs>();
   cmd->add_option("--minutes", args->minutes, "Minutes of play (1800 frames of 1/30 s each)")
       ->check(DecimalNumber(0, kMaxMinutes));
-  cmd->add_option("--builders", args->builders, "Slot builders on the site")->check(WholeNumber(0, kMaxBuilders));
+  cmd->add_option("--builders", args->builders,
+                  "Development override: every building starts with K basic builders in unlocked slots")
+      ->check(WholeNumber(0, kMaxBuilders));
   cmd->add_option("--seed", args->seed, "Seed of the game's random numbers")
       ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");

@@ -8,7 +8,7 @@
 
 namespace app {
 
-bool BuildGameScene(engine::Runtime& runtime, int builders) {
+bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders) {
   cobbleton::GameOptions options;
   options.builders = builders;
   std::vector<std::string> problems;

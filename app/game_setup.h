@@ -2,15 +2,18 @@
 // script) create the Runtime, call this once, and then only step and draw it.
 #pragma once
 
+#include <optional>
+
 namespace engine {
 class Runtime;
 }
 
 namespace app {
 
-// Registers the game's scenes with the runtime and loads the first one. False (with every
-// content problem printed) when the content cannot be played.
-bool BuildGameScene(engine::Runtime& runtime, int builders);
+// Registers the game's scenes with the runtime and loads the first one; `builders` is the
+// development override (see cobbleton::GameOptions). False (with every content problem printed)
+// when the content cannot be played.
+bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders);
 
 // Before play: the data folder exists (or is created), is a folder and takes a write. False,
 // with "cobbleton COMMAND: the data folder ... <why>" on standard error, when it does not.

@@ -1,5 +1,6 @@
 #include "app/sim_run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <iostream>
@@ -7,6 +8,7 @@
 
 #include "app/autoplayer.h"
 #include "builders/builder_controller.h"
+#include "builders/builder_manager.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
 #include "economy/upgrade_manager.h"
@@ -35,6 +37,8 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["upgrade_levels"] = upgradeLevels;
   j["gold_spent"] = goldSpent;
   j["builders"] = builders;
+  j["slots"] = slots;
+  j["builders_unlocked"] = buildersUnlocked;
   j["next_building_presses"] = presses;
   return j;
 }
@@ -64,6 +68,11 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
   }
   s.goldSpent = player.GoldSpent();
   s.builders = static_cast<int>(runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>().size());
+  if (auto* roster = cobbleton::BuilderManager::Instance()) {
+    s.slots = roster->SlotCount;
+    s.buildersUnlocked = static_cast<int>(std::count_if(roster->builders.begin(), roster->builders.end(),
+                                                        [](const cobbleton::BuilderData& b) { return b.Unlocked(); }));
+  }
   s.presses = player.Presses();
 }
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -19,7 +20,7 @@ namespace app {
 
 struct SimOptions {
   double minutes = 10;
-  int builders = 2;
+  std::optional<int> builders;  // the development override; unset: the roster and slots decide
   std::uint64_t seed = 1;
   int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
   // Asked before every frame; true ends the run there (it still saves). Empty: never.
@@ -38,6 +39,8 @@ struct SimSummary {
   std::array<int, 3> upgradeLevels{};  // dig power, earning multiplier, slots
   double goldSpent = 0;
   int builders = 0;
+  int slots = 0;             // slots in existence, locked or not (K under the override)
+  int buildersUnlocked = 0;  // roster entries found (the basic builder among them)
   int presses = 0;
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;

@@ -261,7 +261,7 @@ void GameSpeed(benchmark::State& state) {
     game += runtime->time.time - start;
   }
   state.counters["game_s_per_wall_s"] = benchmark::Counter(game / wall);
-  state.counters["time_per_builder_frame"] = PerBuilderFrame(options.builders);
+  state.counters["time_per_builder_frame"] = PerBuilderFrame(*options.builders);
   runtime.reset();
   SaveManager::ResetStatics();
   engine::Files::SetDataDir({});

@@ -34,6 +34,7 @@ engine::Template MakeBuilderTemplate(const BuilderTemplateData& data) {
     b.boostMaterial = data.boostColour;
     b.anim = engine::Ref<engine::Animator>(&anim);
 
+    o.CreateChild("hat").AddComponent<engine::MeshRenderer>("hat", data.hatColour);
     engine::SceneObject& hammer = o.CreateChild("hammer");
     hammer.transform.SetLocalPosition({0.45f, 1.1f, -0.2f});
     b.hammer = engine::Ref<engine::MeshRenderer>(&hammer.AddComponent<engine::MeshRenderer>("hammer", data.hammerColour));
@@ -157,6 +158,7 @@ std::optional<std::vector<BuilderTemplate>> ParseBuilderTemplates(std::string_vi
     }
     if (auto s = r.Number(j, "scale", "scale", d.scale)) d.scale = *s;
     d.colour = r.Colour(j, "colour", d.colour);
+    d.hatColour = r.Colour(j, "hatColour", d.hatColour);
     d.hammerColour = r.Colour(j, "hammerColour", d.hammerColour);
     d.shovelColour = r.Colour(j, "shovelColour", d.shovelColour);
     d.boostColour = r.Colour(j, "boostColour", d.boostColour);

@@ -5,7 +5,9 @@
 //   "powerMultiplier": 1, "temporaryBuilder": false, "randomBlockOrder": false,
 //   "statBonuses": [{"type": "DigSpeed", "baseAmount": 1, "amountPerLevel": 0.1}, ...],
 //   "spawnCurve": {"keys": [[t, v, in, out], ...]},
-//   "colour": "#RRGGBB", "hammerColour": ..., "shovelColour": ..., "boostColour": ...}]}
+//   "colour": "#RRGGBB", "hatColour": ..., "hammerColour": ..., "shovelColour": ..., "boostColour": ...,
+//   "scale": 0.7}]}
+// (`colour` is the shirt. Roster entries add their own keys: see builders/roster_content.h.)
 //
 // A template is refused when it could stall the work loop: the speed stats divide the work and
 // step times and powerMultiplier scales every stroke, so each speed must be above 0 at every
@@ -34,7 +36,8 @@ struct BuilderTemplateData {
   bool randomBlockOrder = false;
   std::vector<StatBonus> statBonuses;
   engine::Curve spawnCurve = engine::Curve::Linear(0, 0, 0.5f, 1);
-  engine::Colour colour{0.95f, 0.7f, 0.2f, 1};
+  engine::Colour colour{0.95f, 0.7f, 0.2f, 1};  // the shirt
+  engine::Colour hatColour{1.0f, 0.78f, 0.1f, 1};
   engine::Colour hammerColour{0.55f, 0.4f, 0.3f, 1};
   engine::Colour shovelColour{0.6f, 0.62f, 0.66f, 1};
   engine::Colour boostColour{1.0f, 0.55f, 0.1f, 1};
@@ -46,8 +49,9 @@ struct BuilderTemplate {
   engine::Template tmpl;
 };
 
-// The figure: MeshRenderer "builder", Animator, BuilderController, and the children "hammer",
-// "shovel" (MeshRenderers), "Dust" and "Boost" (ParticleEffects).
+// The figure: MeshRenderer "builder", Animator, BuilderController, and the children "hat",
+// "hammer", "shovel" (MeshRenderers; the renderer draws them on the figure), "Dust" and "Boost"
+// (ParticleEffects).
 [[nodiscard]] engine::Template MakeBuilderTemplate(const BuilderTemplateData& data);
 
 // Parses the file's text. Problems are appended as "FILE: template NAME: KEY: why"; a template

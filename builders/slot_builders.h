@@ -4,7 +4,9 @@
 //
 // When the site clears its building (OnReset, before the next one is laid out) the old
 // builders despawn and fresh ones are placed, as the slots get the basic builder again for the
-// next building. Stands in for the roster until that exists.
+// next building. The game's slots are the roster's (builder_manager.h, which places its
+// builders with PlaceBuilder); SlotBuilders serves the benchmarks, which want builders on a
+// bare site.
 #pragma once
 
 #include <vector>

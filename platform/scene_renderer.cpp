@@ -240,8 +240,9 @@ void SceneRenderer::Gather(engine::SceneObject& object) {
         AddBuilder(*mr, object.GetComponent<engine::Animator>(), frameDt_);
         continue;
       }
-      // A figure's tools are drawn in its hand, posed with the arm (AddBuilder).
-      if (mr->mesh == "hammer" || mr->mesh == "shovel") continue;
+      // A figure's tools are drawn in its hand, posed with the arm, and its hat on its head
+      // (AddBuilder).
+      if (mr->mesh == "hammer" || mr->mesh == "shovel" || mr->mesh == "hat") continue;
       const int slot = MeshSlot(mr->mesh);
       Instance inst;
       SetMatrix(inst.model, object.WorldMatrix());
@@ -274,6 +275,9 @@ void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Ani
   // its colour carries the boost look.
   const engine::MeshRenderer* tool = nullptr;
   const engine::SceneObject& figure = renderer.Owner();
+  Colour helmet{1.0f, 0.78f, 0.1f, 1};
+  for (std::size_t i = 0; i < figure.ChildCount(); ++i)
+    if (auto* hat = figure.Child(i)->GetComponent<engine::MeshRenderer>(); hat && hat->mesh == "hat") helmet = hat->colour;
   for (std::size_t i = 0; i < figure.ChildCount() && !tool; ++i) {
     const engine::SceneObject& child = *figure.Child(i);
     if (!child.ActiveInHierarchy()) continue;
@@ -317,7 +321,7 @@ void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Ani
 
   const Mat4 root = renderer.Owner().WorldMatrix() * Mat4::Translation({0, bob, 0});
   const Colour shirt = renderer.colour;
-  const Colour skin{1.0f, 0.8f, 0.62f, 1}, trousers{0.24f, 0.3f, 0.5f, 1}, helmet{1.0f, 0.78f, 0.1f, 1};
+  const Colour skin{1.0f, 0.8f, 0.62f, 1}, trousers{0.24f, 0.3f, 0.5f, 1};
   const Colour boots{0.3f, 0.2f, 0.14f, 1}, dark{0.12f, 0.1f, 0.1f, 1}, wood{0.55f, 0.36f, 0.2f, 1};
   auto& bucket = buckets_[{renderer.renderLayer, shirt.a < 0.999f, boxSlot_}];
   auto add = [&](const Mat4& local, Vec3 centre, Vec3 size, Colour colour) {

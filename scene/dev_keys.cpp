@@ -1,5 +1,6 @@
 #include "scene/dev_keys.h"
 
+#include "builders/builder_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "site/dig_manager.h"
@@ -17,13 +18,15 @@ void DevKeys::Update() {
     if (DarkModeBehaviour* d = darkMode.Get()) d->ToggleMode();
   if (input.GetKeyDown(engine::Key::F4))
     if (DigManager* d = site.Get()) d->SkipBuilding();
+  if (input.GetKeyDown(engine::Key::F5))
+    if (BuilderManager* roster = BuilderManager::Instance()) roster->UnlockAll();
 }
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
   // In the sky under the balances and the level bar, clear of the building in portrait and
   // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -292}, {330, 196});
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -303}, {330, 218});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
@@ -40,6 +43,7 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "F2  next sky\n"
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
+      "F5  a card of every builder\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

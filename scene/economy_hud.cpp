@@ -2,7 +2,6 @@
 
 #include <array>
 
-#include "builders/builder_controller.h"
 #include "economy/level_up_screen.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
@@ -311,8 +310,6 @@ void CreateEconomyInterface(engine::Scene& scene, const Hud& hud, DigManager& si
     if (SceneObject* b = barRef.Get()) b->SetActive(true);
   });
 
-  // Every builder strikes with the dig power of the upgrade.
-  upgrades.OnDigPowerChanged.Add([](float power) { BuilderController::SetDigPower(power); });
   progression.OnBuilderBox.Add([](int) { engine::Log::Info("Card boxes are not in this build yet"); });
 }
 

@@ -65,9 +65,10 @@ void ShowBalance(engine::Label* label, Resource resource) {
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content, const GameOptions& options) {
   // Scene order is the save store's load order. The test-group manager, when it comes, goes
-  // first: the site picks its building list by group when it loads.
+  // first: the site picks its building list by group when it loads. The roster comes before the
+  // upgrades (the slot upgrade's maximum needs its slot count) and both before the site.
   CreateResourceManager(scene);
-  // The roster's BuilderManager goes here: the upgrades read its slot count when they load.
+  engine::SceneObject& roster = CreateRoster(scene, content, options);
   auto& upgrades = *CreateUpgradeManager(scene, content.economy.upgrades).GetComponent<UpgradeManager>();
   auto& progression = *CreateProgressionManager(scene, content.economy.levels.levels,
                                                 content.economy.levels.postmaxScaling)
@@ -107,7 +108,12 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   site.OnReset.AddSceneListener([] {
     if (auto* resources = ResourceManager::Instance()) resources->Reset();
   });
-  // ... and every upgrade back to level 0; the account level and the gems stay.
+  // ... takes every builder out of use (the builders of locked slots leave the site) ...
+  site.OnReset.AddSceneListener([] {
+    if (auto* builders = BuilderManager::Instance()) builders->Reset();
+  });
+  // ... and every upgrade back to level 0, which opens the starting slots again with the basic
+  // builder. The account level, the roster's levels and cards and the gems stay.
   site.OnReset.AddSceneListener([] {
     if (auto* upgrades = UpgradeManager::Instance()) upgrades->Reset();
   });
@@ -124,7 +130,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   keys.darkMode = engine::Ref<DarkModeBehaviour>(&dark);
   keys.keyHelp = engine::Ref<engine::SceneObject>(&CreateKeyHelp(*hud.canvas));
 
-  if (content.placeBuilders) content.placeBuilders(scene, site, options.builders);
+  // The slot bar, the selection panel and the collection; the roster wakes with them.
+  CreateRosterInterface(roster, *hud.canvas);
 
   CreateFrameObjects(scene);
 }

@@ -6,9 +6,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "builders/builder_manager.h"
 #include "economy/economy_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
@@ -18,7 +20,9 @@
 namespace cobbleton {
 
 struct GameOptions {
-  int builders = 2;  // slot builders placed until the roster exists
+  // Development override (`--builders K`): every building starts with K basic builders in
+  // unlocked slots. Unset: the roster and the slots decide.
+  std::optional<int> builders;
 };
 
 // Everything the scene is built from, read and checked once at start.
@@ -27,16 +31,20 @@ struct GameContent {
   EconomyContent economy;
   std::vector<PoolableObject> pool;
   std::vector<SoundEffect> sounds;
-  // Places the slot builders on the site (the builders' content decides how).
-  std::function<void(engine::Scene&, DigManager&, int count)> placeBuilders;
+  RosterContent roster;
 };
 
 constexpr int kGameSceneId = 0;
 
 // Reads and checks every content file; nullptr with one "file: what is wrong" line per problem.
 [[nodiscard]] std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& problems);
-// Adds the builders' templates to the content (defined with the builders' scene wiring).
+// Adds the roster of content/builders.json to the content (defined with the builders' scene
+// wiring).
 void AddBuilderContent(GameContent& content, std::vector<std::string>& problems);
+// The roster's manager, placed where the save store's order wants it, and its interface under
+// the HUD's canvas (defined with the builders' scene wiring).
+engine::SceneObject& CreateRoster(engine::Scene& scene, const GameContent& content, const GameOptions& options);
+void CreateRosterInterface(engine::SceneObject& roster, engine::SceneObject& hudCanvas);
 
 // Loads the content, registers the game scene under kGameSceneId and loads it. False, with the
 // problems logged, when the content is bad.

@@ -37,6 +37,10 @@ engine::AudioSource* AudioManager::Play(std::string_view effectName) {
   return Play(effectName, CameraPosition(), 1);
 }
 
+engine::AudioSource* AudioManager::Play(std::string_view effectName, float volume) {
+  return Play(effectName, CameraPosition(), volume);
+}
+
 engine::AudioSource* AudioManager::Play(std::string_view effectName, engine::Vec3 position) {
   return Play(effectName, position, 1);
 }

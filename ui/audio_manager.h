@@ -33,6 +33,8 @@ class AudioManager : public engine::Component, public engine::SingleInstance<Aud
 
   // At the main camera's position, volume 1.
   engine::AudioSource* Play(std::string_view effectName);
+  // At the main camera's position, at `volume`.
+  engine::AudioSource* Play(std::string_view effectName, float volume);
   // At a world position, volume 1.
   engine::AudioSource* Play(std::string_view effectName, engine::Vec3 position);
   // The full form. An unknown name or an effect without clips logs a warning and plays nothing.

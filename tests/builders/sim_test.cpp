@@ -59,6 +59,18 @@ TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
   EXPECT_NE(WithoutWallTime(Run(o, folder / "c")), WithoutWallTime(a));
 }
 
+TEST_F(SimTest, WithoutTheOverrideTheRosterAndTheSlotsDecideAndTheSummarySaysSo) {
+  app::SimOptions o;
+  o.minutes = 2;
+  const auto s = Run(o, folder / "roster");
+  const auto j = s.ToJson();
+  EXPECT_EQ(j["slots"], 2) << "a new player's two slots";
+  EXPECT_EQ(j["builders_unlocked"], 1) << "only the basic builder is found";
+  EXPECT_GE(s.builders, 1);
+  EXPECT_LE(s.builders, 2);
+  EXPECT_GT(s.blocksDug, 0);
+}
+
 TEST_F(SimTest, AnExistingDataFolderContinuesTheSavedGame) {
   // Short enough that both runs stay on the first building: moving on would start a new run
   // of gold.

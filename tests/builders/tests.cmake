@@ -1,8 +1,8 @@
 # The simulator's runner is part of the command; its tests compile it in.
 target_sources(builders_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/sim_run.cpp ${CMAKE_SOURCE_DIR}/app/autoplayer.cpp)
 
-# Four hours of play with 20 builders, twice: at least one building finished, and the same
-# summary both times (wall time aside). About a minute per run.
+# Four hours of play, twice as the roster and slots decide and twice with 20 builders: at least
+# one building finished, and the same summary both times (wall time aside).
 add_test(NAME builders.sim_four_hours_twice
   COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/sim_twice.sh $<TARGET_FILE:cobbleton>)
 set_tests_properties(builders.sim_four_hours_twice PROPERTIES TIMEOUT 900 LABELS long

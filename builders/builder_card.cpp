@@ -1,0 +1,252 @@
+#include "builders/builder_card.h"
+
+#include <algorithm>
+
+#include "builders/builder_manager.h"
+#include "builders/builder_widgets.h"
+#include "engine/scene/scene_object.h"
+#include "engine/time/time.h"
+
+namespace cobbleton {
+
+namespace {
+
+using engine::Colour;
+using engine::Vec2;
+
+const Colour kSkin{1.0f, 0.8f, 0.62f, 1};
+const Colour kTrousers{0.24f, 0.3f, 0.5f, 1};
+const Colour kWood{0.55f, 0.36f, 0.2f, 1};
+const Colour kCard{0.15f, 0.17f, 0.25f, 0.98f};
+const Colour kBarBack{0.07f, 0.08f, 0.12f, 1};
+const Colour kProgress{0.98f, 0.76f, 0.2f, 1};
+const Colour kStat{0.36f, 0.8f, 0.45f, 1};
+const Colour kNextStat{0.36f, 0.8f, 0.45f, 0.35f};
+
+constexpr const char* kStatNames[kStatTypeCount] = {"Dig", "Build", "Earn", "Move"};
+
+// The figures of the roster stand between these sizes; the icon follows within them.
+constexpr float kSmallestFigure = 0.55f, kLargestFigure = 0.8f;
+
+}  // namespace
+
+float StatValueAt(const BuilderTemplateData& look, StatType stat, int level) {
+  float value = 1;
+  for (const StatBonus& b : look.statBonuses)
+    if (b.type == stat) value = b.ValueAt(level);
+  if (stat == StatType::DigSpeed || stat == StatType::BuildSpeed) value *= look.powerMultiplier;
+  return value;
+}
+
+// === figure ==================================================================================
+
+void BuilderFigure::Show(const BuilderTemplateData& look) {
+  shirtColour_ = look.colour;
+  hatColour_ = look.hatColour;
+  toolColour_ = look.hammerColour;
+  if (engine::UiRect* frame = body.Get()) {
+    const float t = std::clamp((look.scale - kSmallestFigure) / (kLargestFigure - kSmallestFigure), 0.0f, 1.0f);
+    const float share = 0.72f + 0.28f * t;
+    frame->anchorMin = {(1 - share) / 2, 0.02f};
+    frame->anchorMax = {(1 + share) / 2, 0.02f + 0.96f * share};
+  }
+  silhouette_ = false;
+  Paint();
+}
+
+void BuilderFigure::SetSilhouette(bool dark) {
+  silhouette_ = dark;
+  Paint();
+}
+
+void BuilderFigure::Paint() {
+  const auto paint = [this](const engine::Ref<engine::Image>& part, Colour colour) {
+    if (engine::Image* image = part.Get()) image->colour = silhouette_ ? kSilhouette : colour;
+  };
+  paint(shirt, shirtColour_);
+  paint(head, kSkin);
+  paint(hat, hatColour_);
+  paint(brim, hatColour_);
+  paint(tool, toolColour_);
+  paint(legs, kTrousers);
+  paint(handle, kWood);
+}
+
+BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name) {
+  engine::SceneObject& o = parent.CreateChild(name);
+  o.AddComponent<engine::UiRect>().Stretch();
+  auto& figure = o.AddComponent<BuilderFigure>();
+  engine::SceneObject& frame = o.CreateChild("Body");
+  auto& r = frame.AddComponent<engine::UiRect>();
+  r.anchorMin = {0.1f, 0.02f};
+  r.anchorMax = {0.9f, 0.98f};
+  r.sizeDelta = {0, 0};
+  figure.body = engine::Ref<engine::UiRect>(&r);
+  figure.legs = &widgets::Part(frame, "Legs", {0.33f, 0.02f}, {0.67f, 0.24f}, kTrousers);
+  figure.shirt = &widgets::Part(frame, "Shirt", {0.24f, 0.22f}, {0.76f, 0.56f}, Colour::White, "pill");
+  figure.head = &widgets::Part(frame, "Head", {0.32f, 0.55f}, {0.68f, 0.8f}, kSkin, "round");
+  figure.hat = &widgets::Part(frame, "Hat", {0.3f, 0.75f}, {0.7f, 0.93f}, Colour::White, "pill");
+  figure.brim = &widgets::Part(frame, "Brim", {0.22f, 0.74f}, {0.78f, 0.79f}, Colour::White);
+  figure.handle = &widgets::Part(frame, "Handle", {0.8f, 0.22f}, {0.85f, 0.62f}, kWood);
+  figure.tool = &widgets::Part(frame, "Tool", {0.74f, 0.56f}, {0.92f, 0.68f}, Colour::White);
+  return figure;
+}
+
+// === card ====================================================================================
+
+void BuilderCard::Awake() {
+  if (const auto* r = Owner().GetComponent<engine::UiRect>()) size_ = r->sizeDelta;
+}
+
+void BuilderCard::Setup(BuilderData& record) {
+  builder = &record;
+  FillStats(record.level, true);
+  UpdateDisplay();
+}
+
+void BuilderCard::FillStats(int level, bool nextToo) {
+  if (!builder) return;
+  const BuilderTemplateData& look = builder->builderTemplate.data;
+  for (int i = 0; i < kStatTypeCount; ++i) {
+    const auto stat = static_cast<StatType>(i);
+    if (engine::Image* bar = statBars[static_cast<std::size_t>(i)].Get())
+      bar->fillAmount = FillOf(StatValueAt(look, stat, level), kFullStat);
+    if (engine::Image* next = nextLevelStatBars[static_cast<std::size_t>(i)].Get()) {
+      next->fillAmount = FillOf(StatValueAt(look, stat, level + 1), kFullStat);
+      next->SetEnabled(nextToo);
+    }
+  }
+}
+
+void BuilderCard::UpdateDisplay() {
+  if (!builder) return;
+  const BuilderData& record = *builder;
+  const auto text = [](const engine::Ref<engine::Label>& label, const std::string& value) {
+    if (engine::Label* l = label.Get()) l->text = value;
+  };
+  const bool basic = record.rarity == BuilderRarity::Default;
+  if (engine::Image* band = rarityDisplay.Get())
+    if (const BuilderManager* manager = BuilderManager::Instance()) band->colour = manager->GetColorForRarity(record.rarity);
+  if (engine::Image* bar = xpBar.Get()) bar->fillAmount = basic ? 1 : record.ProgressFill();
+  text(progressLabel, basic ? "MAX" : std::to_string(record.xp) + " / " + std::to_string(record.XPThreshold()));
+  if (!record.Unlocked()) {
+    text(nameLabel, "??????");
+    text(descriptionLabel, "Find a card to unlock this character.");
+    text(levelLabel, "?");
+    if (BuilderFigure* figure = preview.Get()) {
+      figure->Show(record.builderTemplate.data);
+      figure->SetSilhouette(true);
+    }
+    // The stat bars keep what set-up gave them; the next level stays hidden.
+    for (auto& next : nextLevelStatBars)
+      if (engine::Image* bar = next.Get()) bar->SetEnabled(false);
+    if (engine::Label* heading = nextLevelText.Get()) heading->Owner().SetActive(false);
+    return;
+  }
+  text(nameLabel, record.name);
+  text(descriptionLabel, record.description);
+  text(levelLabel, "Level " + std::to_string(record.level + 1));
+  if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
+  FillStats(record.level, !basic);
+  if (engine::Label* heading = nextLevelText.Get()) heading->Owner().SetActive(!basic);
+}
+
+void BuilderCard::ShowLevelUp() {
+  if (Owner().ActiveInHierarchy()) StartRoutine(LevelUpRoutine());
+  UpdateDisplay();
+}
+
+engine::Routine BuilderCard::LevelUpRoutine() {
+  if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(true);
+  const float duration = levelUpAnimCurve.Duration();
+  float t = 0;
+  while (t < duration) {
+    SetPulse(levelUpAnimCurve.Evaluate(t / duration));
+    co_await engine::NextFrame();
+    t += GetTime().unscaledDeltaTime;
+  }
+  SetPulse(1);
+  if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(false);
+}
+
+void BuilderCard::SetPulse(float scale) {
+  pulse_ = scale;
+  if (auto* r = Owner().GetComponent<engine::UiRect>()) r->sizeDelta = size_ * scale;
+}
+
+void BuilderCard::OnDisable() {
+  SetPulse(1);
+  if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(false);
+}
+
+engine::Template MakeBuilderCardTemplate() {
+  engine::Template t;
+  t.name = "BuilderCard";
+  t.build = [](engine::SceneObject& o) {
+    using widgets::Box;
+    using widgets::TextAt;
+    // The page is a little wider than the card, so that cards side by side stand apart.
+    constexpr float kWidth = 300, kHeight = 344, kGap = 24;
+    o.AddComponent<engine::UiRect>().Place({0, 0.5f}, {0, 0}, {kWidth + kGap, kHeight});
+    auto& card = o.AddComponent<BuilderCard>();
+    engine::SceneObject& face = o.CreateChild("Face");
+    face.AddComponent<engine::UiRect>().Stretch(kGap / 2, 0, kGap / 2, 0);
+    auto& back = face.AddComponent<engine::Image>();
+    back.sprite = "panel";
+    back.colour = kCard;
+
+    engine::SceneObject& band = Box(face, "Rarity", {0.5f, 1}, {0, -26}, {kWidth, 52}, Colour::White);
+    card.rarityDisplay = band.GetComponent<engine::Image>();
+    auto& name = TextAt(band, "Name", "", 24, {0, 0.5f}, {112, 0}, {200, 40}, engine::TextAlign::Left);
+    name.bold = true;
+    card.nameLabel = &name;
+    card.levelLabel = &TextAt(band, "Level", "", 18, {1, 0.5f}, {-52, 0}, {90, 40}, engine::TextAlign::Right);
+
+    engine::SceneObject& figureBox = face.CreateChild("Preview");
+    figureBox.AddComponent<engine::UiRect>().Place({0.5f, 1}, {0, -114}, {110, 110});
+    card.preview = &MakeBuilderFigure(figureBox);
+
+    engine::Label& description = TextAt(face, "Description", "", 15, {0.5f, 1}, {0, -192}, {272, 44});
+    description.colour = {0.88f, 0.9f, 0.96f, 1};
+    card.descriptionLabel = &description;
+
+    card.xpBar = &widgets::Bar(face, "Progress", {0.5f, 1}, {0, -228}, {260, 24}, kBarBack, kProgress);
+    engine::Label& progress = widgets::Text(*face.Find("Progress"), "Count", "", 16);
+    progress.bold = true;
+    card.progressLabel = &progress;
+
+    engine::Label& heading = TextAt(face, "NextLevel", "next level", 12, {0.5f, 1}, {84, -251}, {110, 16},
+                                    engine::TextAlign::Right);
+    heading.colour = {0.6f, 0.85f, 0.65f, 1};
+    card.nextLevelText = &heading;
+
+    for (int i = 0; i < kStatTypeCount; ++i) {
+      const float y = -270 - 21.0f * static_cast<float>(i);
+      TextAt(face, kStatNames[i], kStatNames[i], 15, {0, 1}, {52, y}, {70, 18}, engine::TextAlign::Left);
+      engine::SceneObject& track = Box(face, (std::string(kStatNames[i]) + "Bar").c_str(), {0, 1}, {180, y}, {200, 14},
+                                       kBarBack, "bar");
+      track.GetComponent<engine::Image>()->raycastTarget = false;
+      for (const bool next : {true, false}) {
+        engine::SceneObject& f = track.CreateChild(next ? "Next" : "Now");
+        f.AddComponent<engine::UiRect>().Stretch(1, 1, 1, 1);
+        auto& image = f.AddComponent<engine::Image>();
+        image.sprite = "bar";
+        image.colour = next ? kNextStat : kStat;
+        image.fillMethod = engine::FillMethod::Horizontal;
+        image.fillAmount = 0;
+        image.raycastTarget = false;
+        (next ? card.nextLevelStatBars : card.statBars)[static_cast<std::size_t>(i)] = &image;
+      }
+    }
+
+    engine::SceneObject& banner = Box(face, "LevelUpBanner", {0.5f, 1}, {0, -60}, {170, 30}, {0.98f, 0.76f, 0.2f, 1}, "pill");
+    engine::Label& bannerText = widgets::Text(banner, "Text", "LEVEL UP!", 18);
+    bannerText.bold = true;
+    bannerText.colour = {0.2f, 0.12f, 0.02f, 1};
+    banner.SetActive(false);
+    card.levelUpBanner = &banner;
+  };
+  return t;
+}
+
+}  // namespace cobbleton
