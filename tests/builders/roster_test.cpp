@@ -487,7 +487,7 @@ TEST_F(RosterTest, ATapBesideThePanelOrTheBackKeyClosesIt) {
 
   Tap(Slot(0).Owner());
   ASSERT_TRUE(ui.selection->Owner().ActiveSelf());
-  TapCanvas({270, 150});  // on the panel's own box: it stays
+  Tap(*ui.selection->panel->Owner().Find("Title"));  // on the panel's own box: it stays
   EXPECT_TRUE(ui.selection->Owner().ActiveSelf());
   runtime.input.QueueKey(engine::Key::Escape, true);
   Frames(1);
