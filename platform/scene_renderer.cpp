@@ -209,6 +209,16 @@ void PutColour(float* out, const Colour& c) {
   out[3] = c.a;
 }
 
+Vec3 Column(const Mat4& m, int col) { return {m.At(0, col), m.At(1, col), m.At(2, col)}; }
+
+// A unit cube however turned: its axes are of length one and at right angles.
+bool WholeCube(const Mat4& m) {
+  const Vec3 x = Column(m, 0), y = Column(m, 1), z = Column(m, 2);
+  auto unit = [](Vec3 v) { return std::abs(v.Dot(v) - 1) < 1e-3f; };
+  return unit(x) && unit(y) && unit(z) && std::abs(x.Dot(y)) < 1e-3f && std::abs(y.Dot(z)) < 1e-3f &&
+         std::abs(x.Dot(z)) < 1e-3f;
+}
+
 // Zero along an axis (a block dug out, a builder not yet grown in): nothing to see.
 bool Flat(const Mat4& m) {
   for (int col = 0; col < 3; ++col) {
@@ -392,6 +402,7 @@ void SceneRenderer::Resolve(engine::MeshRenderer& renderer) {
 
 void SceneRenderer::Release(int handle) {
   Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  LeaveCell(handle);
   Hide(p);
   p.renderer = nullptr;
   p.animator.Reset();
@@ -410,12 +421,12 @@ void SceneRenderer::Refresh(int handle) {
     return;
   }
   const engine::MeshRenderer& r = *p.renderer;
-  if (!r.visible) {
-    Hide(p);
-    return;
-  }
-  const Mat4 world = r.Owner().WorldMatrix();
-  if (Flat(world)) {
+  const Mat4 world = r.visible ? r.Owner().WorldMatrix() : Mat4{};
+  const bool solid = r.visible && r.IsStill() && p.mesh == cubeMesh_ && r.colour.a >= 0.999f && WholeCube(world);
+  const CellKey cell = solid ? CellOf(Column(world, 3)) : CellKey{};
+  if (p.solid && (!solid || !(cell == p.cell))) LeaveCell(handle);
+  if (solid && !p.solid) TakeCell(handle, cell, world);
+  if (!r.visible || Flat(world) || (p.solid && Enclosed(p))) {
     Hide(p);
     return;
   }
@@ -423,6 +434,60 @@ void SceneRenderer::Refresh(int handle) {
   PutRows(instance, world);
   PutColour(instance + 12, r.colour);
   Place(handle, {r.renderLayer, r.colour.a < 0.999f, p.mesh}, instance);
+}
+
+// === cubes out of sight ========================================================================
+// A still, opaque, whole cube whose six neighbours are such cubes too cannot be seen: inside a
+// mound or a wall most blocks are. Such cubes are kept out of the buckets, and whenever a cube
+// takes or leaves its cell its neighbours are looked at again (a block dug out bares the ones
+// around it).
+
+SceneRenderer::CellKey SceneRenderer::CellOf(Vec3 centre) {
+  // Neighbours' centres lie a whole unit apart; a 64th is far finer than that and far coarser
+  // than the rounding in their world matrices.
+  return {static_cast<int>(std::lround(centre.x * 64)), static_cast<int>(std::lround(centre.y * 64)),
+          static_cast<int>(std::lround(centre.z * 64))};
+}
+
+void SceneRenderer::TakeCell(int handle, const CellKey& cell, const Mat4& world) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  if (!solidCells_.emplace(cell, handle).second) return;  // another cube is there: drawn as it is
+  p.solid = true;
+  p.cell = cell;
+  p.centre = Column(world, 3);
+  for (int k = 0; k < 3; ++k) p.axes[k] = Column(world, k);
+  LookAround(p);
+}
+
+void SceneRenderer::LeaveCell(int handle) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  if (!p.solid) return;
+  p.solid = false;
+  solidCells_.erase(p.cell);
+  LookAround(p);
+}
+
+bool SceneRenderer::Enclosed(const Proxy& p) const {
+  for (int k = 0; k < 3; ++k) {
+    for (float side : {-1.0f, 1.0f}) {
+      if (solidCells_.find(CellOf(p.centre + p.axes[k] * side)) == solidCells_.end()) return false;
+    }
+  }
+  return true;
+}
+
+void SceneRenderer::LookAround(const Proxy& p) {
+  const Vec3 centre = p.centre, axes[3] = {p.axes[0], p.axes[1], p.axes[2]};
+  for (int k = 0; k < 3; ++k) {
+    for (float side : {-1.0f, 1.0f}) {
+      const auto it = solidCells_.find(CellOf(centre + axes[k] * side));
+      if (it == solidCells_.end()) continue;
+      Proxy& n = proxies_[static_cast<std::size_t>(it->second)];
+      // Its cell is unchanged, so this only shows or hides it.
+      if (Enclosed(n) == (n.bucket < 0)) continue;
+      Refresh(it->second);
+    }
+  }
 }
 
 void SceneRenderer::RefreshTool(Proxy& tool) {

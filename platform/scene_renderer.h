@@ -7,7 +7,8 @@
 // per render layer, translucency and shape (a bucket, drawn in one instanced call). Still
 // renderers are read only when the registry hands them over as changed, moving ones every
 // frame, and an instance goes to the GPU only when what it holds changed: a frame in which the
-// site's blocks wait uploads none of them. Every builder is one instance of the figure mesh,
+// site's blocks wait uploads none of them. Cubes closed in on all six sides by other still,
+// opaque cubes are not drawn at all (the inside of a mound). Every builder is one instance of the figure mesh,
 // posed by the figure shader. Back faces are culled; within a layer the opaque meshes are drawn
 // first, then the translucent ones from the farthest to the nearest (as the first camera sees
 // them). Objects are expected not to be mirrored (no negative scale).
@@ -92,6 +93,16 @@ class SceneRenderer {
     std::vector<int> dirty;
     [[nodiscard]] std::size_t Count() const { return owners.size(); }
   };
+  struct CellKey {
+    int x = 0, y = 0, z = 0;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellHash {
+    std::size_t operator()(const CellKey& c) const {
+      return (static_cast<std::size_t>(c.x) * 73856093u) ^ (static_cast<std::size_t>(c.y) * 19349663u) ^
+             (static_cast<std::size_t>(c.z) * 83492791u);
+    }
+  };
   // The renderer's side of one listed MeshRenderer (its drawHandle).
   struct Proxy {
     engine::MeshRenderer* renderer = nullptr;  // nullptr: free
@@ -104,6 +115,10 @@ class SceneRenderer {
     unsigned figureGeneration = 0;
     int tool = 0;  // figures: the tool seen this frame (0 none, 1 hammer, 2 shovel)
     engine::Colour toolColour;
+    // A still, opaque, whole cube fills its cell for its neighbours (see Enclosed).
+    bool solid = false;
+    CellKey cell;
+    engine::Vec3 centre, axes[3];
   };
   struct MeshUniforms {
     GLint viewProj = -1, lightDir = -1, lightColour = -1, ambient = -1, fogColour = -1, cameraPos = -1,
@@ -120,6 +135,11 @@ class SceneRenderer {
   void Refresh(int handle);
   void RefreshTool(Proxy& p);
   void RefreshFigure(int handle);
+  static CellKey CellOf(engine::Vec3 centre);
+  void TakeCell(int handle, const CellKey& cell, const engine::Mat4& world);
+  void LeaveCell(int handle);
+  [[nodiscard]] bool Enclosed(const Proxy& p) const;
+  void LookAround(const Proxy& p);
   void Place(int handle, const BucketKey& key, const float* instance);
   void Hide(Proxy& p);
   int BucketFor(const BucketKey& key);
@@ -147,6 +167,7 @@ class SceneRenderer {
   std::map<BucketKey, int> bucketOrder_;  // drawn in key order
   std::vector<Proxy> proxies_;
   std::vector<int> freeProxies_;
+  std::unordered_map<CellKey, int, CellHash> solidCells_;
 
   struct Particle {
     float position[4];  // xyz, size

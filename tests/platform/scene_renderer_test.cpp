@@ -119,6 +119,39 @@ TEST_F(SceneRendererTest, AStillBlockIsUploadedOnceAndThenOnlyWhenItChanges) {
   EXPECT_EQ(renderer_.InstancesDrawn(), 10);
 }
 
+TEST_F(SceneRendererTest, ACubeClosedInOnEverySideIsNotDrawnUntilANeighbourGoes) {
+  // A 3 x 3 x 3 heap, turned like the site, far below the camera's view: only the middle one is hidden.
+  SceneObject& heap = scene().CreateObject("heap");
+  heap.transform.localEulerAngles = {0, 45, 0};
+  heap.transform.localPosition = {0, -20, -30};
+  MeshRenderer* above = nullptr;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      for (int z = -1; z <= 1; ++z) {
+        SceneObject& o = heap.CreateChild("block");
+        o.transform.localPosition = {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
+        o.transform.localEulerAngles = {0, 90.0f * static_cast<float>(x + z + 1), 0};
+        auto& r = o.AddComponent<MeshRenderer>("cube", Colour::White);
+        r.SetStill(true);
+        if (x == 0 && y == 1 && z == 0) above = &r;
+      }
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 26);
+  above->Owner().transform.localScale = {1, 0.5f, 1};  // being dug: the middle one shows through
+  above->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 27);
+  above->colour.a = 0.5f;  // glass lets it be seen too
+  above->Owner().transform.localScale = {1, 1, 1};
+  above->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 27);
+  above->colour.a = 1;
+  above->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 26);
+}
+
 TEST_F(SceneRendererTest, TranslucentBlocksAreDrawnFromTheFarthest) {
   // The near one first in scene order: drawn in that order, the far one would be laid over it.
   Cube({0, 0, 2}, {0, 0, 1, 0.5f});
