@@ -1,4 +1,5 @@
 // `cobbleton play`: the game in a window, or headless driven by a script.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/runtime.h"
+#include "site/dig_manager.h"
 
 #ifdef COBBLETON_HAS_WINDOW
 #include "platform/desktop.h"
@@ -28,12 +30,39 @@ struct PlayOptions {
   bool headless = false;
   int builders = 2;
   std::string script;
+  int msaa = -1;
+  bool stats = false;
+  std::string siteFile;
 };
 
 bool ParseSize(const std::string& text, int& w, int& h) {
   char x = 0;
   std::istringstream in(text);
   return (in >> w >> x >> h) && x == 'x' && in.eof() && w >= 64 && h >= 64 && w <= 8192 && h <= 8192;
+}
+
+// Lays out the building file `path` on the site in place of the one the game chose, as moving
+// on to it would (a measuring aid: large sites without playing up to them). The game lays out
+// its own building in its first frame's starts, so a frame of no length comes first.
+bool LoadSiteFile(engine::Runtime& runtime, const std::string& path) {
+  std::string why;
+  const auto text = engine::Files::ReadAll(path, &why);
+  if (!text) {
+    std::cerr << "cobbleton play: --site-file " << path << ": " << why << "\n";
+    return false;
+  }
+  runtime.Step(0);
+  cobbleton::DigManager* site = cobbleton::DigManager::Instance();
+  if (!site) {
+    std::cerr << "cobbleton play: --site-file: the game has no site\n";
+    return false;
+  }
+  site->Reset();
+  if (!site->Load(cobbleton::TextAsset{path, *text})) {
+    std::cerr << "cobbleton play: --site-file " << path << ": not a building the site can lay out\n";
+    return false;
+  }
+  return true;
 }
 
 int PlayHeadless(const PlayOptions& o, int width, int height) {
@@ -55,6 +84,7 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   if (!BuildGameScene(runtime, o.builders)) return 1;
+  if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile)) return 2;
   bool ok = true;
   if (!o.script.empty()) ok = script.Run(runtime, failure);
   if (ok && o.frames > 0) runtime.RunFrames(o.frames, PlayScript::kStep);
@@ -66,6 +96,24 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   return 0;
 }
 
+#ifdef COBBLETON_HAS_WINDOW
+void PrintStats(const platform::DesktopStats& s, double sceneMs) {
+  std::printf("frame: %.2f ms a frame, slowest %.2f\n", s.frameMs, s.slowestFrameMs);
+  std::printf("step: %.3f ms a frame, slowest %.3f\n", s.stepMs, s.slowestStepMs);
+  std::printf("draw: %.2f ms a frame, slowest %.2f\n", s.renderMs, s.slowestRenderMs);
+  std::printf("last frame: %d draw calls, %d mesh instances, %d uploaded\n", s.drawCalls, s.instances, s.uploads);
+  std::printf("uploads: %lld instances in the first frame, %lld in the %d after it\n", s.firstFrameUploads,
+              s.laterUploads, s.frames > 0 ? s.frames - 1 : 0);
+  if (s.samples > 0)
+    std::printf("multisampling: %d samples\n", s.samples);
+  else
+    std::printf("multisampling: off\n");
+  std::printf("start-up: window and context %.0f ms, drawing set-up %.0f ms (glyphs %s), game %.0f ms, first frame %.0f ms\n",
+              s.windowMs, s.drawingSetupMs, s.fontFromCache ? "from the cache" : "baked", sceneMs, s.firstFrameMs);
+  std::printf("renderer: %s\n", s.renderer.c_str());
+}
+#endif
+
 int PlayWindow(const PlayOptions& o, int width, int height) {
 #ifdef COBBLETON_HAS_WINDOW
   platform::DesktopOptions d;
@@ -73,6 +121,8 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
   d.height = height;
   d.frames = o.frames;
   d.screenshot = o.screenshot;
+  d.msaa = o.msaa;
+  d.fontCacheDir = (engine::Files::DataDir() / "cache").string();
   // Counted runs are checks and measurements; they have nothing to play sound to.
   d.audio = o.frames == 0;
   platform::Desktop desktop;
@@ -89,7 +139,11 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
   engine::Log::SetMinimumPrinted(engine::LogLevel::Warning);
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  const auto sceneStart = std::chrono::steady_clock::now();
   if (!BuildGameScene(runtime, o.builders)) return 1;
+  if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile)) return 2;
+  const double sceneMs =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sceneStart).count();
   platform::DesktopStats stats;
   const bool ok = desktop.Run(runtime, stats, error);
   if (o.frames > 0) {
@@ -97,6 +151,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
                 stats.frames, stats.frameMs, stats.stepMs, stats.renderMs, stats.instances, stats.drawCalls,
                 stats.renderer.c_str());
   }
+  if (o.stats) PrintStats(stats, sceneMs);
   if (!ok) {
     std::cerr << "cobbleton play: " << error << "\n";
     return 1;
@@ -125,6 +180,12 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_option("--builders", o->builders, "Builders on the site (default 2)")->check(CLI::Range(0, 10000));
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
   cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
+  cmd->add_option("--msaa", o->msaa, "Multisampling: 0 (off), 2, 4 or 8 samples (default: off on a software "
+                                     "renderer, 4 on a GPU)")
+      ->check(CLI::IsMember({0, 2, 4, 8}));
+  cmd->add_flag("--stats", o->stats, "Print frame, draw and start-up figures when the window closes");
+  // A measuring aid, documented in README.md: not a way to play.
+  cmd->add_option("--site-file", o->siteFile, "Lay out this building file on the site")->group("");
   cmd->callback([o, &status] {
     int width = 0, height = 0;
     if (!ParseSize(o->size, width, height)) {
@@ -140,6 +201,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
         return;
       }
       if (!o->screenshot.empty()) std::cerr << "cobbleton play: --screenshot needs the window; ignored\n";
+      if (o->stats || o->msaa >= 0) std::cerr << "cobbleton play: --stats and --msaa need the window; ignored\n";
       status = PlayHeadless(*o, width, height);
       return;
     }

@@ -9,6 +9,9 @@ for byte.
 
     python3 tools/make_buildings.py            # rewrites content/
     python3 tools/make_buildings.py --check    # exits 1 if content/ differs from the output
+    python3 tools/make_buildings.py --site 30x30x60 big.json
+                                               # a large test site (not shipped) for measuring,
+                                               # laid out with `cobbleton play --site-file big.json`
 """
 
 import json
@@ -228,7 +231,25 @@ def outputs():
     return files
 
 
+def test_site(size):
+    """A building of W x D cells and H layers: a sixth of it mound, walls and a thin roof above."""
+    w, d, h = (int(v) for v in size.split("x"))
+    dig = max(1, h // 6)
+    roof = max(1, min(5, h // 12))
+    walls = h - dig - 1 - roof
+    if w < 3 or d < 3 or walls < 1:
+        raise SystemExit(f"--site {size}: too small for walls (at least 3x3x{dig + roof + 2})")
+    plan = {"name": f"site {size}", "size": (w, d), "dig": dig, "walls": walls, "roof": roof, "wall": "cobble",
+            "trim": "plank", "roofMaterial": "roof tile", "windowStep": 3}
+    return Plan(plan, load_tables()).text()
+
+
 def main():
+    if sys.argv[1:2] == ["--site"]:
+        if len(sys.argv) != 4:
+            raise SystemExit("usage: make_buildings.py --site WxDxH FILE")
+        Path(sys.argv[3]).write_text(test_site(sys.argv[2]))
+        return 0
     check = "--check" in sys.argv[1:]
     differ = []
     for path, text in outputs().items():

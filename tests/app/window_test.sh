@@ -7,5 +7,7 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
   exit 77
 fi
 rm -f "$out"
-xvfb-run -a "$cobbleton" play --frames 120 --screenshot "$out" || exit 1
+data=$(mktemp -d) || exit 1
+trap 'rm -rf "$data"' EXIT
+xvfb-run -a "$cobbleton" play --data-dir "$data" --frames 120 --screenshot "$out" || exit 1
 exec "$checker" "$out"
