@@ -483,8 +483,9 @@ void SceneRenderer::LookAround(const Proxy& p) {
       const auto it = solidCells_.find(CellOf(centre + axes[k] * side));
       if (it == solidCells_.end()) continue;
       Proxy& n = proxies_[static_cast<std::size_t>(it->second)];
-      // Its cell is unchanged, so this only shows or hides it.
-      if (Enclosed(n) == (n.bucket < 0)) continue;
+      // Its cell is unchanged, so this only shows or hides it (one that is leaving too is not
+      // looked at: its own leaving looks around again).
+      if (!n.renderer || Enclosed(n) == (n.bucket < 0)) continue;
       Refresh(it->second);
     }
   }
@@ -756,6 +757,8 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
   frameDt_ = runtime.time.deltaTime;
 
   registry.TakeReleased(released_);
+  // Their renderers may be gone already: none of them is read while the others leave.
+  for (int handle : released_) proxies_[static_cast<std::size_t>(handle)].renderer = nullptr;
   for (int handle : released_) Release(handle);
   registry.TakeChanged(changed_);
   for (engine::MeshRenderer* r : changed_) Resolve(*r);

@@ -150,6 +150,12 @@ TEST_F(SceneRendererTest, ACubeClosedInOnEverySideIsNotDrawnUntilANeighbourGoes)
   above->MarkChanged();
   Render();
   EXPECT_EQ(renderer_.InstancesDrawn(), 26);
+  // All of it goes at once, as a site does between buildings: none of the leaving cubes is read
+  // while its neighbours leave.
+  scene().Destroy(heap);
+  runtime_.RunFrames(1, 1.0 / 60);
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 0);
 }
 
 TEST_F(SceneRendererTest, TranslucentBlocksAreDrawnFromTheFarthest) {
