@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "app/commands.h"
 #include "app/game_setup.h"
@@ -108,7 +109,8 @@ void PrintStats(const platform::DesktopStats& s, double sceneMs) {
     std::printf("multisampling: %d samples\n", s.samples);
   else
     std::printf("multisampling: off\n");
-  std::printf("start-up: window and context %.0f ms, drawing set-up %.0f ms (glyphs %s), game %.0f ms, first frame %.0f ms\n",
+  std::printf("start-up: window and context %.0f ms, drawing set-up %.0f ms (glyphs %s), the game meanwhile %.0f ms, "
+              "first frame %.0f ms\n",
               s.windowMs, s.drawingSetupMs, s.fontFromCache ? "from the cache" : "baked", sceneMs, s.firstFrameMs);
   std::printf("renderer: %s\n", s.renderer.c_str());
 }
@@ -125,10 +127,27 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
   d.fontCacheDir = (engine::Files::DataDir() / "cache").string();
   // Counted runs are checks and measurements; they have nothing to play sound to.
   d.audio = o.frames == 0;
+  engine::Log::SetMinimumPrinted(engine::LogLevel::Warning);
+  engine::Runtime runtime(o.seed);
+  runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  // The game is built on a second thread while the window, its context and the renderers are
+  // set up: the one touches only the runtime, the other only SDL and OpenGL.
+  int built = 0;  // what to exit with when the game could not be built
+  double sceneMs = 0;
+  std::thread builder([&] {
+    const auto sceneStart = std::chrono::steady_clock::now();
+    if (!BuildGameScene(runtime, o.builders))
+      built = 1;
+    else if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile))
+      built = 2;
+    sceneMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sceneStart).count();
+  });
   platform::Desktop desktop;
   std::string error;
   bool noDisplay = false;
-  if (!desktop.Open(d, error, noDisplay)) {
+  const bool opened = desktop.Open(d, error, noDisplay);
+  builder.join();
+  if (!opened) {
     if (noDisplay)
       std::cerr << "cobbleton play: no display (" << error
                 << "); try `cobbleton play --headless --script FILE` or `cobbleton sim`\n";
@@ -136,14 +155,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
       std::cerr << "cobbleton play: " << error << "; try `cobbleton play --headless --script FILE` or `cobbleton sim`\n";
     return 1;
   }
-  engine::Log::SetMinimumPrinted(engine::LogLevel::Warning);
-  engine::Runtime runtime(o.seed);
-  runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-  const auto sceneStart = std::chrono::steady_clock::now();
-  if (!BuildGameScene(runtime, o.builders)) return 1;
-  if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile)) return 2;
-  const double sceneMs =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sceneStart).count();
+  if (built) return built;
   platform::DesktopStats stats;
   const bool ok = desktop.Run(runtime, stats, error);
   if (o.frames > 0) {
