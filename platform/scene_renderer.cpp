@@ -127,7 +127,7 @@ in vec3 vColour; out vec4 fragColour;
 void main() { fragColour = vec4(vColour, 1.0); })";
 
 const char* kFlatVs = R"(
-in vec2 aPos; void main() { gl_Position = vec4(aPos, 1.0, 1.0); })";
+in vec2 aPos; uniform float uDepth; void main() { gl_Position = vec4(aPos, uDepth * 2.0 - 1.0, 1.0); })";
 
 const char* kFlatFs = R"(
 uniform vec4 uColour; out vec4 fragColour; void main() { fragColour = uColour; })";
@@ -294,6 +294,7 @@ bool SceneRenderer::Init(std::string& error) {
   skyTop_ = skyShader_.Uniform("uTop");
   skyBottom_ = skyShader_.Uniform("uBottom");
   flatColour_ = flatShader_.Uniform("uColour");
+  flatDepth_ = flatShader_.Uniform("uDepth");
   particleViewProj_ = particleShader_.Uniform("uViewProj");
   particleRight_ = particleShader_.Uniform("uRight");
   particleUp_ = particleShader_.Uniform("uUp");
@@ -816,11 +817,20 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
 // === drawing ===================================================================================
 
 void SceneRenderer::DrawSky(const engine::Sky* sky) {
-  // Where the depth is still clear: the sky and its layers lie on the far plane.
+  // Where the depth is still clear: the sky and its layers lie on the far plane. Opaque layers
+  // go first, the nearest in front (a hair nearer each), so that every pixel of the sky is filled
+  // once; the gradient then fills what they leave. A layer seen through is laid over the
+  // gradient instead, farthest first.
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
-  gl::DepthMask(GL_FALSE);
   gl::Disable(GL_BLEND);
+  const auto& layers = sky->layers;
+  const bool opaque = std::all_of(layers.begin(), layers.end(), [](const auto& l) { return l.colour.a >= 0.999f; });
+  if (opaque) {
+    gl::DepthMask(GL_TRUE);
+    for (std::size_t i = layers.size(); i-- > 0;) DrawLayer(layers[i], 1.0f - 1e-5f * static_cast<float>(i + 1));
+  }
+  gl::DepthMask(GL_FALSE);
   skyShader_.Use();
   gl::Uniform3f(skyTop_, sky->top.r, sky->top.g, sky->top.b);
   gl::Uniform3f(skyBottom_, sky->bottom.r, sky->bottom.g, sky->bottom.b);
@@ -835,28 +845,35 @@ void SceneRenderer::DrawSky(const engine::Sky* sky) {
                  GL_STREAM_DRAW);
   gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
   ++drawCalls_;
-  // Parallax layers, farthest first: skylines from the bottom of the screen up to their height,
-  // shifted sideways by offset x drift screen widths.
-  flatShader_.Use();
-  gl::Enable(GL_BLEND);
-  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const int columns = 96;
-  for (const engine::ParallaxLayer& layer : sky->layers) {
-    flatVertices_.clear();
-    const float shift = layer.offset * layer.drift;
-    for (int i = 0; i <= columns; ++i) {
-      const float u = static_cast<float>(i) / columns;
-      const float h = layer.height * Skyline(layer.seed, u + shift);
-      const float x = u * 2 - 1;
-      flatVertices_.insert(flatVertices_.end(), {x, -1.0f, x, h * 2 - 1});
-    }
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)),
-                   flatVertices_.data(), GL_STREAM_DRAW);
-    gl::Uniform4f(flatColour_, layer.colour.r, layer.colour.g, layer.colour.b, layer.colour.a);
-    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
-    ++drawCalls_;
+  if (!opaque) {
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const engine::ParallaxLayer& layer : layers) DrawLayer(layer, 1.0f);
   }
   gl::DepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawLayer(const engine::ParallaxLayer& layer, float depth) {
+  // A skyline from the bottom of the screen up to the layer's height, shifted sideways by
+  // offset x drift screen widths.
+  const int columns = 96;
+  flatVertices_.clear();
+  const float shift = layer.offset * layer.drift;
+  for (int i = 0; i <= columns; ++i) {
+    const float u = static_cast<float>(i) / columns;
+    const float h = layer.height * Skyline(layer.seed, u + shift);
+    const float x = u * 2 - 1;
+    flatVertices_.insert(flatVertices_.end(), {x, -1.0f, x, h * 2 - 1});
+  }
+  flatShader_.Use();
+  gl::Uniform1f(flatDepth_, depth);
+  gl::Uniform4f(flatColour_, layer.colour.r, layer.colour.g, layer.colour.b, layer.colour.a);
+  gl::BindVertexArray(flatVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
+  ++drawCalls_;
 }
 
 void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camera, float aspect) {

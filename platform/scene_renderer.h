@@ -34,6 +34,7 @@ class WorldText;
 class Runtime;
 class Camera;
 class Sky;
+struct ParallaxLayer;
 class Light;
 class Animator;
 class MeshRenderer;
@@ -149,6 +150,7 @@ class SceneRenderer {
   void Upload(Bucket& b);
   void BindInstances(const Bucket& b, std::size_t first);
   void DrawSky(const engine::Sky* sky);
+  void DrawLayer(const engine::ParallaxLayer& layer, float depth);
   void DrawMeshes(const engine::Camera& camera, float aspect, bool translucent);
   void DrawRun(Bucket& b, std::size_t first, std::size_t count);
   void DrawParticles(const engine::Camera& camera, float aspect);
@@ -156,7 +158,7 @@ class SceneRenderer {
 
   ShaderProgram meshShader_, figureShader_, skyShader_, flatShader_, particleShader_;
   MeshUniforms meshUniforms_, figureUniforms_;
-  GLint skyTop_ = -1, skyBottom_ = -1, flatColour_ = -1;
+  GLint skyTop_ = -1, skyBottom_ = -1, flatColour_ = -1, flatDepth_ = -1;
   GLint particleViewProj_ = -1, particleRight_ = -1, particleUp_ = -1;
 
   std::vector<GpuMesh> meshes_;
