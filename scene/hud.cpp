@@ -75,7 +75,7 @@ Hud CreateHud(engine::Scene& scene) {
   SceneObject& fill = bar.CreateChild(hud::kProgressBar);
   fill.AddComponent<engine::UiRect>().Stretch(5, 5, 5, 5);
   auto& fillImage = fill.AddComponent<engine::Image>();
-  fillImage.sprite = "panel";
+  fillImage.sprite = "bar";  // no drop shadow of its own over the track
   fillImage.colour = kBarFill;
   fillImage.fillMethod = engine::FillMethod::Horizontal;
   fillImage.fillAmount = 0;
