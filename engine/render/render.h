@@ -1,6 +1,7 @@
 // Render state: what the renderer reads and the game only sets. Meshes are named procedural
 // shapes ("cube", "builder", "coin", ...); the desktop renderer knows how to draw each name and
-// falls back to a cube.
+// falls back to a cube. Each component here lists itself in the runtime's RenderRegistry while
+// it is active and enabled; the renderer finds them there.
 #pragma once
 
 #include <map>
