@@ -18,6 +18,7 @@ namespace platform::gl {
   X(PFNGLDEPTHMASKPROC, DepthMask, glDepthMask)                            \
   X(PFNGLCULLFACEPROC, CullFace, glCullFace)                               \
   X(PFNGLFRONTFACEPROC, FrontFace, glFrontFace)                            \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                \
   X(PFNGLSCISSORPROC, Scissor, glScissor)                                  \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays, glGenVertexArrays)          \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray, glBindVertexArray)          \

@@ -909,13 +909,18 @@ void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {
   BindInstances(b, first);
   const void* indices = reinterpret_cast<const void*>(mesh.firstIndex * sizeof(std::uint16_t));
   if (b.key.translucent) {
-    // Seen through, the far side first: the back faces, then the front ones over them.
+    // Seen through, the far side first: the back faces, then the front ones over them. A face
+    // of glass lying on a face of the block beside it is drawn over it, whichever way the two
+    // faces' triangles round their depths.
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(-1, -1);
     gl::CullFace(GL_FRONT);
     gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, indices, static_cast<GLsizei>(count));
     gl::CullFace(GL_BACK);
     ++drawCalls_;
   }
   gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, indices, static_cast<GLsizei>(count));
+  if (b.key.translucent) gl::Disable(GL_POLYGON_OFFSET_FILL);
   instancesDrawn_ += static_cast<int>(count);
   ++drawCalls_;
 }
