@@ -1,8 +1,10 @@
 // `cobbleton play`: the game in a window, or headless driven by a script.
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <limits>
 #include <optional>
+#include <thread>
 
 #include "app/commands.h"
 #include "app/game_setup.h"
@@ -12,6 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "engine/runtime.h"
+#include "site/dig_manager.h"
 
 #ifdef COBBLETON_HAS_WINDOW
 #include "platform/desktop.h"
@@ -31,6 +34,9 @@ struct PlayOptions {
   int builders = -1;  // not given: the roster and the slots decide
   std::string script;
   bool verbose = false;
+  int msaa = -1;
+  bool stats = false;
+  std::string siteFile;
 };
 
 // Frames a counted run may ask for: about 46 hours at 60 a second.
@@ -65,6 +71,30 @@ std::optional<std::string> ReadScript(const std::string& path) {
   return text;
 }
 
+// Lays out the building file `path` on the site in place of the one the game chose, as moving
+// on to it would (a measuring aid: large sites without playing up to them). The game lays out
+// its own building in its first frame's starts, so a frame of no length comes first.
+bool LoadSiteFile(engine::Runtime& runtime, const std::string& path) {
+  std::string why;
+  const auto text = engine::Files::ReadAll(path, &why);
+  if (!text) {
+    std::cerr << "cobbleton play: --site-file " << path << ": " << why << "\n";
+    return false;
+  }
+  runtime.Step(0);
+  cobbleton::DigManager* site = cobbleton::DigManager::Instance();
+  if (!site) {
+    std::cerr << "cobbleton play: --site-file: the game has no site\n";
+    return false;
+  }
+  site->Reset();
+  if (!site->Load(cobbleton::TextAsset{path, *text})) {
+    std::cerr << "cobbleton play: --site-file " << path << ": not a building the site can lay out\n";
+    return false;
+  }
+  return true;
+}
+
 int PlayHeadless(const PlayOptions& o, int width, int height) {
   PlayScript script;
   ScriptFailure failure;
@@ -79,6 +109,7 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   if (!BuildGameScene(runtime, Override(o.builders))) return 1;
+  if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile)) return 2;
   const bool ok = script.Run(runtime, failure);
   if (ok) script.PlayFrames(runtime, o.frames);
   runtime.Quit();
@@ -90,6 +121,25 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   return saved ? 0 : 1;
 }
 
+#ifdef COBBLETON_HAS_WINDOW
+void PrintStats(const platform::DesktopStats& s, double sceneMs) {
+  std::printf("frame: %.2f ms a frame, slowest %.2f\n", s.frameMs, s.slowestFrameMs);
+  std::printf("step: %.3f ms a frame, slowest %.3f\n", s.stepMs, s.slowestStepMs);
+  std::printf("draw: %.2f ms a frame, slowest %.2f\n", s.renderMs, s.slowestRenderMs);
+  std::printf("last frame: %d draw calls, %d mesh instances, %d uploaded\n", s.drawCalls, s.instances, s.uploads);
+  std::printf("uploads: %lld instances in the first frame, %lld in the %d after it\n", s.firstFrameUploads,
+              s.laterUploads, s.frames > 0 ? s.frames - 1 : 0);
+  if (s.samples > 0)
+    std::printf("multisampling: %d samples\n", s.samples);
+  else
+    std::printf("multisampling: off\n");
+  std::printf("start-up: window and context %.0f ms, drawing set-up %.0f ms (glyphs %s), the game meanwhile %.0f ms, "
+              "first frame %.0f ms\n",
+              s.windowMs, s.drawingSetupMs, s.fontFromCache ? "from the cache" : "baked", sceneMs, s.firstFrameMs);
+  std::printf("renderer: %s\n", s.renderer.c_str());
+}
+#endif
+
 int PlayWindow(const PlayOptions& o, int width, int height) {
 #ifdef COBBLETON_HAS_WINDOW
   platform::DesktopOptions d;
@@ -97,12 +147,30 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
   d.height = height;
   d.frames = o.frames;
   d.screenshot = o.screenshot;
+  d.msaa = o.msaa;
+  d.fontCacheDir = (engine::Files::DataDir() / "cache").string();
   // Counted runs are checks and measurements; they have nothing to play sound to.
   d.audio = o.frames == 0;
+  engine::Runtime runtime(o.seed);
+  runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
+  // The game is built on a second thread while the window, its context and the renderers are
+  // set up: the one touches only the runtime, the other only SDL and OpenGL.
+  int built = 0;  // what to exit with when the game could not be built
+  double sceneMs = 0;
+  std::thread builder([&] {
+    const auto sceneStart = std::chrono::steady_clock::now();
+    if (!BuildGameScene(runtime, Override(o.builders)))
+      built = 1;
+    else if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile))
+      built = 2;
+    sceneMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sceneStart).count();
+  });
   platform::Desktop desktop;
   std::string error;
   bool noDisplay = false;
-  if (!desktop.Open(d, error, noDisplay)) {
+  const bool opened = desktop.Open(d, error, noDisplay);
+  builder.join();
+  if (!opened) {
     if (noDisplay)
       std::cerr << "cobbleton play: no display (" << error
                 << "); try `cobbleton play --headless --script FILE` or `cobbleton sim`\n";
@@ -110,9 +178,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
       std::cerr << "cobbleton play: " << error << "; try `cobbleton play --headless --script FILE` or `cobbleton sim`\n";
     return 1;
   }
-  engine::Runtime runtime(o.seed);
-  runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-  if (!BuildGameScene(runtime, Override(o.builders))) return 1;
+  if (built) return built;
   platform::DesktopStats stats;
   const bool ok = desktop.Run(runtime, stats, error);
   if (o.frames > 0) {
@@ -120,6 +186,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
                 stats.frames, stats.frameMs, stats.stepMs, stats.renderMs, stats.instances, stats.drawCalls,
                 stats.renderer.c_str());
   }
+  if (o.stats) PrintStats(stats, sceneMs);
   if (!ok) {
     std::cerr << "cobbleton play: " << error << "\n";
     return 1;
@@ -152,6 +219,12 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
   cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
   cmd->add_flag("--verbose", o->verbose, "Show every log line on standard error, not only warnings and errors");
+  cmd->add_option("--msaa", o->msaa, "Multisampling: 0 (off), 2, 4 or 8 samples (default: off on a software "
+                                     "renderer, 4 on a GPU)")
+      ->check(CLI::IsMember({0, 2, 4, 8}));
+  cmd->add_flag("--stats", o->stats, "Print frame, draw and start-up figures when the window closes");
+  // A measuring aid, documented in README.md: not a way to play.
+  cmd->add_option("--site-file", o->siteFile, "Lay out this building file on the site")->group("");
   cmd->callback([o, &status] {
     int width = 0, height = 0;
     if (const std::string why = ParseSize(o->size, width, height); !why.empty()) {

@@ -10,7 +10,7 @@
 //   5. routines whose wait ended are resumed
 //   6. the audio model advances playing sources
 //   7. destroys requested during the frame run; a requested scene change happens here
-// The front end renders after Step returns.
+// The front end renders after Step returns, from the render registry.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,7 @@
 #include "engine/audio/audio.h"
 #include "engine/input/input.h"
 #include "engine/math/random.h"
+#include "engine/render/render_registry.h"
 #include "engine/scene/scene.h"
 #include "engine/time/time.h"
 
@@ -37,6 +38,9 @@ class Runtime {
   Input input;
   Random random;
   AudioSystem audio;
+  // What the front end draws, listed by the render components as they are enabled and
+  // disabled (before the scene below, so it outlives the scene's last OnDisable).
+  RenderRegistry renderables;
 
   [[nodiscard]] Scene& GetScene() { return *scene_; }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/log.h"
@@ -37,13 +38,49 @@ struct Desktop::Impl {
   UiRenderer ui;
   AudioDevice audio;
   InputMapper input;
-  std::string rendererName;
+  DesktopStats opened;  // what Open found and chose
+  // Multisampled drawing goes to this framebuffer and is resolved into the window's.
+  GLuint msaaFramebuffer = 0, msaaColour = 0, msaaDepth = 0;
+  int msaaWidth = 0, msaaHeight = 0;
 
   ~Impl() {
     audio.Close();
+    if (msaaFramebuffer && gl::DeleteFramebuffers) {
+      gl::DeleteFramebuffers(1, &msaaFramebuffer);
+      gl::DeleteRenderbuffers(1, &msaaColour);
+      gl::DeleteRenderbuffers(1, &msaaDepth);
+    }
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (videoUp) SDL_Quit();
+  }
+
+  // The multisampled framebuffer at the drawable's size; false (drawing then goes straight to
+  // the window) when the driver refuses it.
+  bool EnsureMultisampled(int width, int height) {
+    if (msaaFramebuffer && width == msaaWidth && height == msaaHeight) return true;
+    if (!msaaFramebuffer) {
+      gl::GenFramebuffers(1, &msaaFramebuffer);
+      gl::GenRenderbuffers(1, &msaaColour);
+      gl::GenRenderbuffers(1, &msaaDepth);
+    }
+    const int samples = opened.samples;
+    gl::BindRenderbuffer(GL_RENDERBUFFER, msaaColour);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    const bool complete = gl::CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    msaaWidth = width;
+    msaaHeight = height;
+    if (!complete) {
+      engine::Log::Warning("Multisampling (" + std::to_string(samples) + " samples) is not available here; drawing without");
+      opened.samples = 0;
+    }
+    return complete;
   }
 
   // One try at a window with a 3.3 core context; `samples` 0 for no multisampling.
@@ -73,10 +110,21 @@ struct Desktop::Impl {
 Desktop::Desktop() : impl_(std::make_unique<Impl>()) {}
 Desktop::~Desktop() = default;
 
+bool IsSoftwareRasteriser(std::string_view renderer) {
+  for (std::string_view cpu : {"llvmpipe", "softpipe", "SwiftShader", "swrast", "Software Rasterizer",
+                               "GDI Generic", "Basic Render Driver", "lavapipe"}) {
+    if (renderer.find(cpu) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+const DesktopStats& Desktop::OpenStats() const { return impl_->opened; }
+
 bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDisplay) {
   Impl& d = *impl_;
   d.options = options;
   noDisplay = false;
+  const auto openStart = Clock::now();
 #ifdef __linux__
   // Asked first, so that SDL's own attempts at a display do not print lines of their own.
   if (!SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY") && !SDL_getenv("SDL_VIDEODRIVER")) {
@@ -102,8 +150,9 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
     error = std::string("only the \"") + driver + "\" video driver is available";
     return false;
   }
-  // Multisampled edges where the driver offers them; a plain core context where it does not.
-  if (!d.TryContext(4, true) && !d.TryContext(0, true) && !d.TryContext(0, false)) {
+  // The window itself is never multisampled: whether to is only known once the driver is (a
+  // multisampled framebuffer of our own does it, see EnsureMultisampled).
+  if (!d.TryContext(0, true) && !d.TryContext(0, false)) {
     error = std::string("no OpenGL 3.3 context: ") + SDL_GetError();
     return false;
   }
@@ -112,12 +161,27 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
     error = std::string("OpenGL lacks ") + missing;
     return false;
   }
-  if (const GLubyte* name = gl::GetString(GL_RENDERER)) d.rendererName = reinterpret_cast<const char*>(name);
+  if (const GLubyte* name = gl::GetString(GL_RENDERER)) d.opened.renderer = reinterpret_cast<const char*>(name);
+  int samples = options.msaa >= 0 ? options.msaa : (IsSoftwareRasteriser(d.opened.renderer) ? 0 : kDefaultSamples);
+  if (samples > 0) {
+    GLint most = 0;
+    gl::GetIntegerv(GL_MAX_SAMPLES, &most);
+    if (samples > most) {
+      engine::Log::Warning("Multisampling: " + std::to_string(samples) + " samples asked for, this driver offers " +
+                           std::to_string(most));
+      samples = most;
+    }
+  }
+  d.opened.samples = samples > 1 ? samples : 0;
   SDL_GL_SetSwapInterval(options.frames > 0 ? 0 : 1);
-  if (!d.scene.Init(error) || !d.ui.Init(error)) {
+  const auto setupStart = Clock::now();
+  d.opened.windowMs = Ms(setupStart - openStart);
+  if (!d.scene.Init(error) || !d.ui.Init(options.fontCacheDir, error)) {
     error = "cannot set up drawing: " + error;
     return false;
   }
+  d.opened.fontFromCache = d.ui.FontFromCache();
+  d.opened.drawingSetupMs = Ms(Clock::now() - setupStart);
   return true;
 }
 
@@ -132,6 +196,8 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
   bool ok = true;
   bool closing = false;
   auto last = Clock::now();
+  const auto runStart = last;
+  stats = d.opened;
   double frameMs = 0, stepMs = 0, renderMs = 0;
   int frames = 0;
   while (!closing) {
@@ -169,9 +235,19 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     runtime.Step(dt);
     const auto stepEnd = Clock::now();
     d.audio.UpdateGains();
+    const bool multisampled = d.opened.samples > 0 && d.EnsureMultisampled(pw, ph);
+    if (multisampled) gl::BindFramebuffer(GL_FRAMEBUFFER, d.msaaFramebuffer);
     d.scene.Render(runtime, pw, ph);
     d.ui.Render(runtime, windowSize, pw, ph, d.scene.MainCamera(), d.scene.WorldTexts());
+    if (multisampled) {
+      gl::BindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFramebuffer);
+      gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      gl::BlitFramebuffer(0, 0, pw, ph, 0, 0, pw, ph, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
     ++frames;
+    const int uploads = d.scene.InstanceUploads();
+    (frames == 1 ? stats.firstFrameUploads : stats.laterUploads) += uploads;
     const bool lastFrame = fixedStep && frames >= d.options.frames;
     if (fixedStep) gl::Finish();
     const auto renderEnd = Clock::now();
@@ -192,9 +268,14 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
       }
     }
     SDL_GL_SwapWindow(d.window);
-    stepMs += Ms(stepEnd - stepStart);
-    renderMs += Ms(renderEnd - stepEnd);
-    frameMs += Ms(Clock::now() - frameStart);
+    const double step = Ms(stepEnd - stepStart), render = Ms(renderEnd - stepEnd), whole = Ms(Clock::now() - frameStart);
+    stepMs += step;
+    renderMs += render;
+    frameMs += whole;
+    stats.slowestStepMs = std::max(stats.slowestStepMs, step);
+    stats.slowestRenderMs = std::max(stats.slowestRenderMs, render);
+    stats.slowestFrameMs = std::max(stats.slowestFrameMs, whole);
+    if (frames == 1) stats.firstFrameMs = Ms(Clock::now() - runStart);
     if (runtime.QuitRequested() || lastFrame) break;
     // Where the swap does not wait for the display (no vsync, a virtual screen), hold the
     // loop to about 60 frames a second instead of burning every core on frames nobody sees.
@@ -211,7 +292,8 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
   stats.renderMs = frames ? renderMs / frames : 0;
   stats.instances = d.scene.InstancesDrawn();
   stats.drawCalls = d.scene.DrawCalls();
-  stats.renderer = d.rendererName;
+  stats.uploads = d.scene.InstanceUploads();
+  stats.samples = d.opened.samples;
   return ok;
 }
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace engine {
 class Runtime;
@@ -20,16 +21,35 @@ struct DesktopOptions {
   int frames = 0;
   std::string screenshot;  // PNG of the last frame, written before quitting
   bool audio = true;
+  // Samples a pixel for smooth edges (0 off, 2, 4 or 8); -1 chooses: off where the driver draws
+  // on the CPU (a software rasteriser pays for every sample), kDefaultSamples on a GPU.
+  int msaa = -1;
+  // Where the glyph atlas is kept between runs (empty: baked every run).
+  std::string fontCacheDir;
 };
+
+inline constexpr int kDefaultSamples = 4;
+
+// Whether GL_RENDERER names a driver that rasterises on the CPU.
+[[nodiscard]] bool IsSoftwareRasteriser(std::string_view renderer);
 
 struct DesktopStats {
   int frames = 0;
   double frameMs = 0;   // mean wall time of a whole frame (events, step, render, swap)
   double stepMs = 0;    // mean time in Runtime::Step
   double renderMs = 0;  // mean time drawing (until the GPU finished, for honest numbers)
-  int instances = 0;    // mesh instances in the last frame
+  double slowestFrameMs = 0, slowestStepMs = 0, slowestRenderMs = 0;
+  int instances = 0;  // mesh instances in the last frame
   int drawCalls = 0;
-  std::string renderer;  // GL_RENDERER of the context
+  int uploads = 0;                    // instances written to the GPU in the last frame
+  long long firstFrameUploads = 0;    // ... in the first frame (everything arrives)
+  long long laterUploads = 0;         // ... in all the frames after it
+  int samples = 0;                    // multisampling in use
+  std::string renderer;               // GL_RENDERER of the context
+  // Start-up: the window and its context, the renderers' set-up (shaders, meshes, the font),
+  // and the first frame once the game was built.
+  double windowMs = 0, drawingSetupMs = 0, firstFrameMs = 0;
+  bool fontFromCache = false;
 };
 
 class Desktop {
@@ -45,6 +65,8 @@ class Desktop {
   // Runs frames until the window closes, the game asks to quit, or the frame count is reached;
   // the runtime then quits (the save store saves). False if the screenshot could not be written.
   bool Run(engine::Runtime& runtime, DesktopStats& stats, std::string& error);
+  // Filled by Open: what the driver is, what was chosen, how long it took.
+  [[nodiscard]] const DesktopStats& OpenStats() const;
 
  private:
   struct Impl;

@@ -1,8 +1,13 @@
 #include "platform/font.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+
+#include "engine/files/files.h"
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
@@ -44,7 +49,133 @@ Font::~Font() {
   delete static_cast<Face*>(boldInfo_);
 }
 
-bool Font::Load(const std::string& regularPath, const std::string& boldPath, std::string& error) {
+namespace {
+
+// What the cache file is named for: a different font, size or baking makes another name.
+std::string CacheKey(const std::string& regularPath, const std::string& boldPath) {
+  std::string key = "v" + std::to_string(Font::kCacheVersion) + " size " + std::to_string(Font::kBakeSize) + " pad " +
+                    std::to_string(Font::kPadding);
+  for (const std::string& path : {regularPath, boldPath}) {
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    const auto time = std::filesystem::last_write_time(path, ec);
+    key += "|" + path + " " + std::to_string(ec ? 0 : bytes) + " " +
+           std::to_string(ec ? 0 : time.time_since_epoch().count());
+  }
+  return key;
+}
+
+// FNV-1a, to name the file after the key.
+std::string Hex64(std::string_view text) {
+  std::uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  char out[17];
+  std::snprintf(out, sizeof(out), "%016llx", static_cast<unsigned long long>(h));
+  return out;
+}
+
+template <class T>
+void Put(std::string& out, const T& v) {
+  out.append(reinterpret_cast<const char*>(&v), sizeof(T));
+}
+
+// Reads the cache file's fields in order; `ok` turns false at the first short read.
+struct Reader {
+  std::string_view text;
+  bool ok = true;
+  template <class T>
+  T Get() {
+    T v{};
+    if (text.size() < sizeof(T)) {
+      ok = false;
+      return v;
+    }
+    std::memcpy(&v, text.data(), sizeof(T));
+    text.remove_prefix(sizeof(T));
+    return v;
+  }
+};
+
+constexpr char kMagic[8] = {'C', 'B', 'G', 'L', 'Y', 'P', 'H', 'S'};
+
+}  // namespace
+
+bool Font::Load(const std::string& regularPath, const std::string& boldPath, const std::string& cacheDir,
+                std::string& error) {
+  fromCache_ = false;
+  const std::string key = CacheKey(regularPath, boldPath);
+  const std::filesystem::path cacheFile =
+      cacheDir.empty() ? std::filesystem::path() : std::filesystem::path(cacheDir) / ("glyphs-" + Hex64(key) + ".bin");
+  if (!cacheFile.empty()) {
+    if (auto text = engine::Files::ReadAll(cacheFile); text && ReadCache(*text, key)) {
+      fromCache_ = true;
+      return true;
+    }
+  }
+  if (!BakeAll(regularPath, boldPath, error)) return false;
+  // A cache that cannot be written costs the next start the bake again, nothing more.
+  if (!cacheFile.empty()) engine::Files::WriteAtomic(cacheFile, CacheText(key));
+  return true;
+}
+
+std::string Font::CacheText(std::string_view key) const {
+  std::string out(kMagic, sizeof(kMagic));
+  Put(out, static_cast<std::uint32_t>(key.size()));
+  out.append(key);
+  Put(out, atlasSize_);
+  Put(out, ascent_);
+  Put(out, descent_);
+  for (const auto* glyphs : {&regular_, &bold_}) {
+    Put(out, static_cast<std::uint32_t>(glyphs->size()));
+    for (const auto& [cp, g] : *glyphs) {
+      Put(out, cp);
+      Put(out, g);
+    }
+  }
+  Put(out, static_cast<std::uint32_t>(kerning_.size()));
+  for (const auto& [pair, k] : kerning_) {
+    Put(out, pair);
+    Put(out, k);
+  }
+  out.append(reinterpret_cast<const char*>(atlas_.data()), atlas_.size());
+  return out;
+}
+
+bool Font::ReadCache(std::string_view text, std::string_view key) {
+  if (text.size() < sizeof(kMagic) || text.substr(0, sizeof(kMagic)) != std::string_view(kMagic, sizeof(kMagic)))
+    return false;
+  Reader r{text.substr(sizeof(kMagic))};
+  const auto keySize = r.Get<std::uint32_t>();
+  if (!r.ok || r.text.size() < keySize || r.text.substr(0, keySize) != key) return false;
+  r.text.remove_prefix(keySize);
+  const int size = r.Get<int>();
+  const float ascent = r.Get<float>(), descent = r.Get<float>();
+  std::map<int, Glyph> faces[2];
+  for (auto& glyphs : faces) {
+    const auto count = r.Get<std::uint32_t>();
+    for (std::uint32_t i = 0; i < count && r.ok; ++i) {
+      const int cp = r.Get<int>();
+      glyphs[cp] = r.Get<Glyph>();
+    }
+  }
+  std::map<long long, float> kerning;
+  const auto pairs = r.Get<std::uint32_t>();
+  for (std::uint32_t i = 0; i < pairs && r.ok; ++i) {
+    const auto pair = r.Get<long long>();
+    kerning[pair] = r.Get<float>();
+  }
+  if (!r.ok || size <= 0 || r.text.size() != static_cast<std::size_t>(size) * static_cast<std::size_t>(size)) return false;
+  atlasSize_ = size;
+  ascent_ = ascent;
+  descent_ = descent;
+  regular_ = std::move(faces[0]);
+  bold_ = std::move(faces[1]);
+  kerning_ = std::move(kerning);
+  atlas_.assign(r.text.begin(), r.text.end());
+  return true;
+}
+
+bool Font::BakeAll(const std::string& regularPath, const std::string& boldPath, std::string& error) {
   if (!ReadFile(regularPath, regularData_)) {
     error = "cannot read the font " + regularPath;
     return false;
@@ -65,6 +196,9 @@ bool Font::Load(const std::string& regularPath, const std::string& boldPath, std
   ascent_ = static_cast<float>(ascent) * scale;
   descent_ = static_cast<float>(-descent) * scale;
   atlas_.assign(static_cast<std::size_t>(atlasSize_ * atlasSize_), 0);
+  regular_.clear();
+  bold_.clear();
+  kerning_.clear();
   int penX = 1, penY = 1, row = 0;
   return Bake(*regular, false, penX, penY, row, error) && Bake(*bold, true, penX, penY, row, error);
 }

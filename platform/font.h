@@ -1,9 +1,13 @@
-// DejaVu Sans (regular and bold) baked once into a signed-distance atlas with stb_truetype, so
-// one texture draws crisp text, and outlines, at every size.
+// DejaVu Sans (regular and bold) baked into a signed-distance atlas with stb_truetype, so one
+// texture draws crisp text, and outlines, at every size. Baking takes a good part of a second,
+// so the atlas, the glyph boxes and the kerning are kept in a cache file in the data folder,
+// named for the font files (path, size, time), the bake size and kCacheVersion; a cache that
+// does not match or cannot be read is baked again and rewritten.
 #pragma once
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform {
@@ -16,8 +20,14 @@ class Font {
     float width = 0, height = 0, advance = 0;  // bake pixels
   };
 
-  // Reads and bakes both faces; false with a reason when a file is missing or broken.
-  bool Load(const std::string& regularPath, const std::string& boldPath, std::string& error);
+  // Reads both faces from `cacheDir` (empty: no cache) or bakes them and keeps them there;
+  // false with a reason when a font file is missing or broken.
+  bool Load(const std::string& regularPath, const std::string& boldPath, const std::string& cacheDir,
+            std::string& error);
+  // Whether the last Load found its atlas in the cache.
+  [[nodiscard]] bool FromCache() const { return fromCache_; }
+  // Bump when the baking or the file layout below changes.
+  static constexpr int kCacheVersion = 1;
 
   [[nodiscard]] const Glyph* Find(int codepoint, bool bold) const;
   [[nodiscard]] float Kerning(int first, int second, bool bold) const;
@@ -32,7 +42,10 @@ class Font {
 
  private:
   struct Face;
+  bool BakeAll(const std::string& regularPath, const std::string& boldPath, std::string& error);
   bool Bake(Face& face, bool bold, int& penX, int& penY, int& rowHeight, std::string& error);
+  [[nodiscard]] std::string CacheText(std::string_view key) const;
+  bool ReadCache(std::string_view text, std::string_view key);
 
   std::vector<unsigned char> regularData_, boldData_;
   std::map<int, Glyph> regular_, bold_;
@@ -40,6 +53,7 @@ class Font {
   std::vector<unsigned char> atlas_;
   int atlasSize_ = 1024;
   float ascent_ = 0, descent_ = 0;
+  bool fromCache_ = false;
   std::vector<unsigned char>* current_ = nullptr;
   void* regularInfo_ = nullptr;
   void* boldInfo_ = nullptr;

@@ -17,6 +17,8 @@ namespace platform::gl {
   X(PFNGLDEPTHFUNCPROC, DepthFunc, glDepthFunc)                            \
   X(PFNGLDEPTHMASKPROC, DepthMask, glDepthMask)                            \
   X(PFNGLCULLFACEPROC, CullFace, glCullFace)                               \
+  X(PFNGLFRONTFACEPROC, FrontFace, glFrontFace)                            \
+  X(PFNGLPOLYGONOFFSETPROC, PolygonOffset, glPolygonOffset)                \
   X(PFNGLSCISSORPROC, Scissor, glScissor)                                  \
   X(PFNGLGENVERTEXARRAYSPROC, GenVertexArrays, glGenVertexArrays)          \
   X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray, glBindVertexArray)          \
@@ -36,6 +38,7 @@ namespace platform::gl {
   X(PFNGLGETSHADERINFOLOGPROC, GetShaderInfoLog, glGetShaderInfoLog)       \
   X(PFNGLCREATEPROGRAMPROC, CreateProgram, glCreateProgram)                \
   X(PFNGLATTACHSHADERPROC, AttachShader, glAttachShader)                   \
+  X(PFNGLDETACHSHADERPROC, DetachShader, glDetachShader)                   \
   X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation, glBindAttribLocation) \
   X(PFNGLLINKPROGRAMPROC, LinkProgram, glLinkProgram)                      \
   X(PFNGLGETPROGRAMIVPROC, GetProgramiv, glGetProgramiv)                   \
@@ -52,6 +55,18 @@ namespace platform::gl {
   X(PFNGLUNIFORMMATRIX4FVPROC, UniformMatrix4fv, glUniformMatrix4fv)       \
   X(PFNGLDRAWARRAYSPROC, DrawArrays, glDrawArrays)                         \
   X(PFNGLDRAWARRAYSINSTANCEDPROC, DrawArraysInstanced, glDrawArraysInstanced) \
+  X(PFNGLDRAWELEMENTSINSTANCEDPROC, DrawElementsInstanced, glDrawElementsInstanced) \
+  X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers, glGenFramebuffers)          \
+  X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer, glBindFramebuffer)          \
+  X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers, glDeleteFramebuffers) \
+  X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus, glCheckFramebufferStatus) \
+  X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer, glFramebufferRenderbuffer) \
+  X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers, glGenRenderbuffers)       \
+  X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer, glBindRenderbuffer)       \
+  X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers, glDeleteRenderbuffers) \
+  X(PFNGLRENDERBUFFERSTORAGEMULTISAMPLEPROC, RenderbufferStorageMultisample, glRenderbufferStorageMultisample) \
+  X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer, glBlitFramebuffer)          \
+  X(PFNGLGETINTEGERVPROC, GetIntegerv, glGetIntegerv)                      \
   X(PFNGLGENTEXTURESPROC, GenTextures, glGenTextures)                      \
   X(PFNGLDELETETEXTURESPROC, DeleteTextures, glDeleteTextures)             \
   X(PFNGLBINDTEXTUREPROC, BindTexture, glBindTexture)                      \

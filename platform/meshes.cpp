@@ -1,5 +1,6 @@
 #include "platform/meshes.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace platform {
@@ -9,15 +10,38 @@ using engine::Vec3;
 
 namespace {
 
-void AddTriangle(MeshData& out, Vec3 a, Vec3 b, Vec3 c, Colour colour) {
-  Vec3 n = (b - a).Cross(c - a).Normalized();
-  for (Vec3 p : {a, b, c}) out.push_back({p, n, colour.r, colour.g, colour.b});
+bool Same(const MeshVertex& a, const MeshVertex& b) {
+  return a.position == b.position && a.normal == b.normal && a.r == b.r && a.g == b.g && a.b == b.b &&
+         a.part == b.part && a.paint == b.paint;
 }
 
-void AddQuad(MeshData& out, Vec3 a, Vec3 b, Vec3 c, Vec3 d, Colour colour) {
-  AddTriangle(out, a, b, c, colour);
-  AddTriangle(out, a, c, d, colour);
+}  // namespace
+
+void MeshData::AddTriangle(Vec3 a, Vec3 b, Vec3 c, Colour colour, float part, float paint) {
+  const Vec3 n = (b - a).Cross(c - a).Normalized();
+  for (Vec3 p : {a, b, c}) {
+    const MeshVertex v{p, n, colour.r, colour.g, colour.b, part, paint};
+    // The triangles of one face come one after the other, so a short look back finds the
+    // corners they share.
+    const std::size_t from = vertices.size() > 24 ? vertices.size() - 24 : 0;
+    std::size_t found = vertices.size();
+    for (std::size_t i = vertices.size(); i-- > from;) {
+      if (Same(vertices[i], v)) {
+        found = i;
+        break;
+      }
+    }
+    if (found == vertices.size()) vertices.push_back(v);
+    indices.push_back(static_cast<std::uint16_t>(found));
+  }
 }
+
+void MeshData::AddQuad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Colour colour, float part, float paint) {
+  AddTriangle(a, b, c, colour, part, paint);
+  AddTriangle(a, c, d, colour, part, paint);
+}
+
+namespace {
 
 // A prism along z from a closed outline in the xy plane (counter-clockwise), front face at +z.
 void AddPrism(MeshData& out, const std::vector<engine::Vec2>& outline, float depth, Colour face, Colour side) {
@@ -28,9 +52,9 @@ void AddPrism(MeshData& out, const std::vector<engine::Vec2>& outline, float dep
   centre = centre / static_cast<float>(n);
   for (std::size_t i = 0; i < n; ++i) {
     const auto p = outline[i], q = outline[(i + 1) % n];
-    AddTriangle(out, {centre.x, centre.y, z}, {p.x, p.y, z}, {q.x, q.y, z}, face);
-    AddTriangle(out, {centre.x, centre.y, -z}, {q.x, q.y, -z}, {p.x, p.y, -z}, face);
-    AddQuad(out, {p.x, p.y, -z}, {q.x, q.y, -z}, {q.x, q.y, z}, {p.x, p.y, z}, side);
+    out.AddTriangle({centre.x, centre.y, z}, {p.x, p.y, z}, {q.x, q.y, z}, face);
+    out.AddTriangle({centre.x, centre.y, -z}, {q.x, q.y, -z}, {p.x, p.y, -z}, face);
+    out.AddQuad({p.x, p.y, -z}, {q.x, q.y, -z}, {q.x, q.y, z}, {p.x, p.y, z}, side);
   }
 }
 
@@ -43,8 +67,8 @@ void AddSphere(MeshData& out, Vec3 centre, float radius, int rings, int segments
   for (int r = 0; r < rings; ++r) {
     for (int s = 0; s < segments; ++s) {
       const Vec3 a = point(r, s), b = point(r, s + 1), c = point(r + 1, s + 1), d = point(r + 1, s);
-      if (r > 0) AddTriangle(out, a, b, c, colour);
-      if (r < rings - 1) AddTriangle(out, a, c, d, colour);
+      if (r > 0) out.AddTriangle(a, b, c, colour);
+      if (r < rings - 1) out.AddTriangle(a, c, d, colour);
     }
   }
 }
@@ -76,9 +100,9 @@ MeshData Gem() {
     const float a1 = 2 * engine::kPi * static_cast<float>(i + 1) / sides;
     const Vec3 t0{std::cos(a0) * tableR, top, std::sin(a0) * tableR}, t1{std::cos(a1) * tableR, top, std::sin(a1) * tableR};
     const Vec3 g0{std::cos(a0) * girdleR, crown, std::sin(a0) * girdleR}, g1{std::cos(a1) * girdleR, crown, std::sin(a1) * girdleR};
-    AddTriangle(m, {0, top, 0}, t1, t0, light);
-    AddQuad(m, t0, t1, g1, g0, i % 2 ? light : mid);
-    AddTriangle(m, g0, g1, {0, bottom, 0}, i % 2 ? mid : dark);
+    m.AddTriangle({0, top, 0}, t1, t0, light);
+    m.AddQuad(t0, t1, g1, g0, i % 2 ? light : mid);
+    m.AddTriangle(g0, g1, {0, bottom, 0}, i % 2 ? mid : dark);
   }
   return m;
 }
@@ -117,18 +141,71 @@ MeshData Star() {
 
 }  // namespace
 
-void AddBox(MeshData& out, Vec3 c, Vec3 s, Colour colour) {
+void AddBox(MeshData& out, Vec3 c, Vec3 s, Colour colour, float part, float paint) {
+  // Eight corners, each face lit from the last corner of its two triangles (the provoking
+  // vertex, whose light the renderer passes on unblended): one corner for each face, so a box
+  // costs eight vertices rather than twenty-four.
   const Vec3 h = s * 0.5f;
   const Vec3 p[8] = {{c.x - h.x, c.y - h.y, c.z - h.z}, {c.x + h.x, c.y - h.y, c.z - h.z},
                      {c.x + h.x, c.y + h.y, c.z - h.z}, {c.x - h.x, c.y + h.y, c.z - h.z},
                      {c.x - h.x, c.y - h.y, c.z + h.z}, {c.x + h.x, c.y - h.y, c.z + h.z},
                      {c.x + h.x, c.y + h.y, c.z + h.z}, {c.x - h.x, c.y + h.y, c.z + h.z}};
-  AddQuad(out, p[4], p[5], p[6], p[7], colour);  // +z
-  AddQuad(out, p[1], p[0], p[3], p[2], colour);  // -z
-  AddQuad(out, p[5], p[1], p[2], p[6], colour);  // +x
-  AddQuad(out, p[0], p[4], p[7], p[3], colour);  // -x
-  AddQuad(out, p[7], p[6], p[2], p[3], colour);  // +y
-  AddQuad(out, p[0], p[1], p[5], p[4], colour);  // -y
+  // Each face counter-clockwise from outside, starting at the corner that lights it.
+  struct Face {
+    int corners[4];
+    Vec3 normal;
+  };
+  const Face faces[6] = {{{6, 7, 4, 5}, {0, 0, 1}},  {{2, 1, 0, 3}, {0, 0, -1}}, {{5, 1, 2, 6}, {1, 0, 0}},
+                         {{3, 0, 4, 7}, {-1, 0, 0}}, {{7, 6, 2, 3}, {0, 1, 0}},  {{1, 5, 4, 0}, {0, -1, 0}}};
+  Vec3 normals[8] = {{0, 0, -1}, {0, -1, 0}, {0, 0, -1}, {-1, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 1, 0}};
+  for (const Face& f : faces) normals[f.corners[0]] = f.normal;
+  const auto base = static_cast<std::uint16_t>(out.vertices.size());
+  for (int i = 0; i < 8; ++i) out.vertices.push_back({p[i], normals[i], colour.r, colour.g, colour.b, part, paint});
+  for (const Face& f : faces) {
+    const int* q = f.corners;
+    for (int k : {q[1], q[2], q[0], q[2], q[3], q[0]}) out.indices.push_back(static_cast<std::uint16_t>(base + k));
+  }
+}
+
+FigureData BuildFigure() {
+  // A boxy figure about one unit tall, feet at the origin, facing +z. The shirt takes the
+  // renderer's colour, the tool heads the tool's; the rest keeps its work clothes.
+  const Colour skin{1.0f, 0.8f, 0.62f, 1}, trousers{0.24f, 0.3f, 0.5f, 1}, helmet{1.0f, 0.78f, 0.1f, 1};
+  const Colour boots{0.3f, 0.2f, 0.14f, 1}, dark{0.12f, 0.1f, 0.1f, 1}, wood{0.55f, 0.36f, 0.2f, 1};
+  const Colour white = Colour::White;
+  auto part = [](FigurePart p) { return static_cast<float>(p); };
+  constexpr auto shirt = static_cast<float>(FigurePaint::Shirt);
+  constexpr auto tool = static_cast<float>(FigurePaint::Tool);
+  // The tools in the right hand, pointing forward: a hammer, and a shovel with a long handle.
+  const float hand = kShoulderY - 0.3f;
+  FigureData f;
+  MeshData& m = f.mesh;
+  AddBox(m, {kArmX, hand, 0.14f}, {0.04f, 0.04f, 0.3f}, wood, part(FigurePart::Hammer));
+  AddBox(m, {kArmX, hand, 0.3f}, {0.09f, 0.16f, 0.09f}, white, part(FigurePart::Hammer), tool);
+  f.hammerIndices = m.indices.size();
+  for (const float side : {-1.0f, 1.0f}) {
+    const float leg = part(side < 0 ? FigurePart::LeftLeg : FigurePart::RightLeg);
+    AddBox(m, {side * kLegX, kHipY - 0.15f, 0}, {0.14f, 0.3f, 0.16f}, trousers, leg);
+    AddBox(m, {side * kLegX, kHipY - 0.32f, 0.02f}, {0.15f, 0.08f, 0.2f}, boots, leg);
+  }
+  const float body = part(FigurePart::Body);
+  AddBox(m, {0, 0.55f, 0}, {0.38f, 0.36f, 0.22f}, white, body, shirt);
+  AddBox(m, {0, 0.39f, 0}, {0.39f, 0.05f, 0.23f}, dark, body);
+  AddBox(m, {0, 0.87f, 0}, {0.3f, 0.28f, 0.27f}, skin, body);
+  AddBox(m, {-0.07f, 0.89f, 0.136f}, {0.045f, 0.06f, 0.01f}, dark, body);
+  AddBox(m, {0.07f, 0.89f, 0.136f}, {0.045f, 0.06f, 0.01f}, dark, body);
+  AddBox(m, {0, 1.03f, 0}, {0.33f, 0.1f, 0.31f}, helmet, body);
+  AddBox(m, {0, 0.985f, 0.03f}, {0.36f, 0.03f, 0.38f}, helmet, body);
+  for (const float side : {-1.0f, 1.0f}) {
+    const float arm = part(side < 0 ? FigurePart::LeftArm : FigurePart::RightArm);
+    AddBox(m, {side * kArmX, kShoulderY - 0.13f, 0}, {0.11f, 0.28f, 0.12f}, white, arm, shirt);
+    AddBox(m, {side * kArmX, kShoulderY - 0.3f, 0}, {0.1f, 0.08f, 0.1f}, skin, arm);
+  }
+  f.bodyIndices = m.indices.size() - f.hammerIndices;
+  AddBox(m, {kArmX, hand, 0.2f}, {0.04f, 0.04f, 0.46f}, wood, part(FigurePart::Shovel));
+  AddBox(m, {kArmX, hand, 0.47f}, {0.16f, 0.03f, 0.14f}, white, part(FigurePart::Shovel), tool);
+  f.shovelIndices = m.indices.size() - f.hammerIndices - f.bodyIndices;
+  return f;
 }
 
 MeshData BuildMesh(std::string_view name) {

@@ -14,69 +14,120 @@
 namespace platform {
 
 using engine::Colour;
+using engine::Lerp;
 using engine::Mat4;
 using engine::Vec3;
-using engine::Lerp;
 
 namespace {
 
-// Points vertex attribute `index` at `components` floats of each record of `stride` bytes,
-// `offset` into it; `perInstance` attributes advance once per instance, not per vertex.
-void FloatAttribute(GLuint index, GLint components, GLsizei stride, const void* offset, bool perInstance) {
-  gl::EnableVertexAttribArray(index);
-  gl::VertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, offset);
-  if (perInstance) gl::VertexAttribDivisor(index, 1);
-}
+// === shaders ===================================================================================
 
-const char* kMeshVs = R"(
-in vec3 aPos; in vec3 aNormal; in vec3 aColour;
-in vec4 iM0; in vec4 iM1; in vec4 iM2; in vec4 iM3; in vec4 iColour; in float iBevel;
+// Vertex attribute slots, shared by the mesh and the figure programs.
+enum Slot : GLuint { kPos = 0, kNormal, kColour, kPart, kPaint, kRow0, kRow1, kRow2, kTint, kTool, kLegs, kArms, kPose };
+
+// An instance: the three rows of its world matrix, then its colour; a figure's goes on with the
+// tool's colour, the turns of the legs and the arms (cosine, sine: left, right), and the lean's
+// turn and the bob.
+constexpr int kPlainFloats = 16;
+constexpr int kFigureFloats = 32;
+
+// Every face is flat, so its light is the same at its corners as anywhere on it: the light is
+// worked out per vertex (and the fog, nearly linear over a face), leaving the fragments little
+// to do. The lighting is shared by the mesh and figure vertex stages.
+const char* kLighting = R"(
 uniform mat4 uViewProj;
-out vec3 vNormal; out vec3 vColour; out vec3 vLocal; out vec3 vWorld; out float vAlpha; out float vBevel;
-void main() {
-  mat4 m = mat4(iM0, iM1, iM2, iM3);
-  vec4 w = m * vec4(aPos, 1.0);
-  gl_Position = uViewProj * w;
-  vNormal = mat3(m) * aNormal;
-  vColour = aColour * iColour.rgb;
-  vAlpha = iColour.a;
-  vLocal = aPos;
-  vWorld = w.xyz;
-  vBevel = iBevel;
-})";
-
-const char* kMeshFs = R"(
-in vec3 vNormal; in vec3 vColour; in vec3 vLocal; in vec3 vWorld; in float vAlpha; in float vBevel;
 uniform vec3 uLightDir; uniform vec3 uLightColour; uniform vec3 uAmbient;
-uniform vec3 uFogColour; uniform vec3 uCameraPos; uniform float uFogDensity;
-out vec4 fragColour;
-void main() {
-  vec3 n = normalize(vNormal);
+uniform vec3 uCameraPos; uniform float uFogDensity;
+flat out vec3 vColour; flat out float vAlpha; out vec3 vLocal; out float vFog;
+void Shade(vec3 world, vec3 normal, vec3 colour, float alpha, vec3 local) {
+  gl_Position = uViewProj * vec4(world, 1.0);
+  vec3 n = normalize(normal);
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Faces turned to the sky take a little more of the ambient light than those turned down.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vec3 colour = vColour * (ambient + uLightColour * diffuse);
-  if (vBevel > 0.5) {
+  vColour = colour * (ambient + uLightColour * diffuse);
+  vFog = clamp(1.0 - exp(-uFogDensity * distance(world, uCameraPos)), 0.0, 0.6);
+  vAlpha = alpha;
+  vLocal = local;
+}
+)";
+
+const char* kMeshVs = R"(
+in vec3 aPos; in vec3 aNormal; in vec3 aColour;
+in vec4 iRow0; in vec4 iRow1; in vec4 iRow2; in vec4 iColour;
+void main() {
+  vec4 p = vec4(aPos, 1.0);
+  vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  vec3 n = vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal));
+  Shade(w, n, aColour * iColour.rgb, iColour.a, aPos);
+})";
+
+// The figure's limbs turn about x at the hips and shoulders, the upper body (arms and tools
+// with it) leans from the hips. The instance brings each turn as its cosine and sine.
+const char* kFigureVs = R"(
+in vec3 aPos; in vec3 aNormal; in vec3 aColour; in float aPart; in float aPaint;
+in vec4 iRow0; in vec4 iRow1; in vec4 iRow2; in vec4 iColour; in vec4 iTool; in vec4 iLegs; in vec4 iArms; in vec4 iPose;
+const float kHipY = 0.36, kLegX = 0.09, kShoulderY = 0.69, kArmX = 0.25;
+vec3 TurnX(vec3 v, vec2 cs) { return vec3(v.x, cs.x * v.y - cs.y * v.z, cs.y * v.y + cs.x * v.z); }
+void main() {
+  int part = int(aPart + 0.5);
+  vec3 p = aPos, n = aNormal;
+  if (part <= 1) {
+    vec3 hip = vec3(part == 0 ? -kLegX : kLegX, kHipY, 0.0);
+    vec2 turn = part == 0 ? iLegs.xy : iLegs.zw;
+    p = hip + TurnX(p - hip, turn);
+    n = TurnX(n, turn);
+  } else {
+    if (part >= 3) {
+      // The left arm, or the right with the tools in its hand.
+      vec3 shoulder = vec3(part == 3 ? -kArmX : kArmX, kShoulderY, 0.0);
+      vec2 turn = part == 3 ? iArms.xy : iArms.zw;
+      p = shoulder + TurnX(p - shoulder, turn);
+      n = TurnX(n, turn);
+    }
+    vec3 waist = vec3(0.0, kHipY, 0.0);
+    p = waist + TurnX(p - waist, iPose.xy);
+    n = TurnX(n, iPose.xy);
+  }
+  p.y += iPose.z;
+  vec4 q = vec4(p, 1.0);
+  vec3 w = vec3(dot(iRow0, q), dot(iRow1, q), dot(iRow2, q));
+  vec3 wn = vec3(dot(iRow0.xyz, n), dot(iRow1.xyz, n), dot(iRow2.xyz, n));
+  Shade(w, wn, aPaint < 0.5 ? aColour : (aPaint < 1.5 ? iColour.rgb : iTool.rgb), iColour.a, aPos);
+})";
+
+const char* kMeshFs = R"(
+flat in vec3 vColour; flat in float vAlpha; in vec3 vLocal; in float vFog;
+uniform vec3 uFogColour; uniform float uBevel;
+out vec4 fragColour;
+void main() {
+  vec3 colour = vColour;
+  if (uBevel > 0.5) {
     // Blocks read as blocks when their edges are drawn: darken towards the nearest edge, which
     // on a face is where the second largest local coordinate nears the surface.
     vec3 a = abs(vLocal) * 2.0;
     float mid = a.x + a.y + a.z - max(a.x, max(a.y, a.z)) - min(a.x, min(a.y, a.z));
     colour *= mix(1.0, 0.72, smoothstep(0.84, 0.96, mid));
   }
-  float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uCameraPos));
-  fragColour = vec4(mix(colour, uFogColour, clamp(fog, 0.0, 0.6)), vAlpha);
+  fragColour = vec4(mix(colour, uFogColour, vFog), vAlpha);
 })";
 
+// The sky lies on the far plane and is drawn after the opaque meshes, so only what they leave
+// uncovered is filled; its gradient is eased per row of a strip (the rows are finer than a
+// colour step).
 const char* kSkyVs = R"(
-in vec2 aPos; out float vY;
-void main() { vY = aPos.y * 0.5 + 0.5; gl_Position = vec4(aPos, 0.999, 1.0); })";
+in vec2 aPos; uniform vec3 uTop; uniform vec3 uBottom; out vec3 vColour;
+void main() {
+  vColour = mix(uBottom, uTop, smoothstep(0.0, 1.0, aPos.y * 0.5 + 0.5));
+  gl_Position = vec4(aPos, 1.0, 1.0);
+})";
 
 const char* kSkyFs = R"(
-in float vY; uniform vec3 uTop; uniform vec3 uBottom; out vec4 fragColour;
-void main() { fragColour = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, vY)), 1.0); })";
+in vec3 vColour; out vec4 fragColour;
+void main() { fragColour = vec4(vColour, 1.0); })";
 
 const char* kFlatVs = R"(
-in vec2 aPos; void main() { gl_Position = vec4(aPos, 0.999, 1.0); })";
+in vec2 aPos; uniform float uDepth; void main() { gl_Position = vec4(aPos, uDepth * 2.0 - 1.0, 1.0); })";
 
 const char* kFlatFs = R"(
 uniform vec4 uColour; out vec4 fragColour; void main() { fragColour = uColour; })";
@@ -113,7 +164,13 @@ void main() {
   fragColour = vec4(c, vColour.a * a);
 })";
 
-void SetMatrix(float out[16], const Mat4& m) { std::memcpy(out, m.m, sizeof(float) * 16); }
+// Points vertex attribute `index` at `components` floats of each record of `stride` bytes,
+// `offset` into it; `perInstance` attributes advance once per instance, not per vertex.
+void FloatAttribute(GLuint index, GLint components, GLsizei stride, std::size_t offset, bool perInstance) {
+  gl::EnableVertexAttribArray(index);
+  gl::VertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+  if (perInstance) gl::VertexAttribDivisor(index, 1);
+}
 
 Vec3 Rgb(const Colour& c) { return {c.r, c.g, c.b}; }
 
@@ -139,16 +196,57 @@ float Skyline(int seed, float x) {
          0.06f * std::sin(x * 13.7f + s * 0.3f);
 }
 
+// The three rows of a world matrix, as the shaders read them.
+void PutRows(float* out, const Mat4& m) {
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 4; ++col) out[row * 4 + col] = m.At(row, col);
+}
+
+void PutColour(float* out, const Colour& c) {
+  out[0] = c.r;
+  out[1] = c.g;
+  out[2] = c.b;
+  out[3] = c.a;
+}
+
+Vec3 Column(const Mat4& m, int col) { return {m.At(0, col), m.At(1, col), m.At(2, col)}; }
+
+// A unit cube however turned: its axes are of length one and at right angles.
+bool WholeCube(const Mat4& m) {
+  const Vec3 x = Column(m, 0), y = Column(m, 1), z = Column(m, 2);
+  auto unit = [](Vec3 v) { return std::abs(v.Dot(v) - 1) < 1e-3f; };
+  return unit(x) && unit(y) && unit(z) && std::abs(x.Dot(y)) < 1e-3f && std::abs(y.Dot(z)) < 1e-3f &&
+         std::abs(x.Dot(z)) < 1e-3f;
+}
+
+// Zero along an axis (a block dug out, a builder not yet grown in): nothing to see.
+bool Flat(const Mat4& m) {
+  for (int col = 0; col < 3; ++col) {
+    if (m.At(0, col) == 0 && m.At(1, col) == 0 && m.At(2, col) == 0) return true;
+  }
+  return false;
+}
+
+constexpr float kRadians = engine::kPi / 180.0f;
+constexpr int kSkyRows = 48;
+
 }  // namespace
+
+// === set-up ====================================================================================
 
 SceneRenderer::SceneRenderer() = default;
 
 SceneRenderer::~SceneRenderer() {
   if (!gl::DeleteBuffers) return;
   for (auto& m : meshes_) {
-    gl::DeleteBuffers(1, &m.vbo);
-    gl::DeleteBuffers(1, &m.instances);
-    gl::DeleteVertexArrays(1, &m.vao);
+    if (!m.shared) {
+      gl::DeleteBuffers(1, &m.vbo);
+      gl::DeleteBuffers(1, &m.ibo);
+    }
+  }
+  for (auto& b : buckets_) {
+    gl::DeleteBuffers(1, &b.buffer);
+    gl::DeleteVertexArrays(1, &b.vao);
   }
   gl::DeleteBuffers(1, &quadVbo_);
   gl::DeleteBuffers(1, &particleVbo_);
@@ -158,17 +256,67 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  if (!meshShader_.Build(kMeshVs, kMeshFs,
-                         {{0, "aPos"}, {1, "aNormal"}, {2, "aColour"}, {3, "iM0"}, {4, "iM1"}, {5, "iM2"},
-                          {6, "iM3"}, {7, "iColour"}, {8, "iBevel"}},
-                         error) ||
-      !skyShader_.Build(kSkyVs, kSkyFs, {{0, "aPos"}}, error) ||
+  // The mesh and figure programs share their fragment stage, compiled once.
+  const GLuint meshFs = ShaderProgram::Compile(GL_FRAGMENT_SHADER, kMeshFs, error);
+  if (!meshFs) return false;
+  const std::string meshSource = std::string(kLighting) + kMeshVs, figureSource = std::string(kLighting) + kFigureVs;
+  const GLuint meshVs = ShaderProgram::Compile(GL_VERTEX_SHADER, meshSource.c_str(), error);
+  const GLuint figureVs = meshVs ? ShaderProgram::Compile(GL_VERTEX_SHADER, figureSource.c_str(), error) : 0;
+  const bool linked =
+      figureVs &&
+      meshShader_.Link(meshVs, meshFs,
+                       {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kRow0, "iRow0"}, {kRow1, "iRow1"},
+                        {kRow2, "iRow2"}, {kTint, "iColour"}},
+                       error) &&
+      figureShader_.Link(figureVs, meshFs,
+                         {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"},
+                          {kPaint, "aPaint"}, {kRow0, "iRow0"}, {kRow1, "iRow1"}, {kRow2, "iRow2"},
+                          {kTint, "iColour"}, {kTool, "iTool"}, {kLegs, "iLegs"}, {kArms, "iArms"},
+                          {kPose, "iPose"}},
+                         error);
+  for (GLuint s : {meshFs, meshVs, figureVs})
+    if (s) gl::DeleteShader(s);
+  if (!linked || !skyShader_.Build(kSkyVs, kSkyFs, {{0, "aPos"}}, error) ||
       !flatShader_.Build(kFlatVs, kFlatFs, {{0, "aPos"}}, error) ||
       !particleShader_.Build(kParticleVs, kParticleFs, {{0, "aCorner"}, {1, "iPosSize"}, {2, "iColour"}, {3, "iShape"}},
                              error))
     return false;
-  for (std::string_view name : kMeshNames) MeshSlot(std::string(name));
-  boxSlot_ = MeshSlot("box");
+  for (auto [program, u] : {std::pair{&meshShader_, &meshUniforms_}, std::pair{&figureShader_, &figureUniforms_}}) {
+    u->viewProj = program->Uniform("uViewProj");
+    u->lightDir = program->Uniform("uLightDir");
+    u->lightColour = program->Uniform("uLightColour");
+    u->ambient = program->Uniform("uAmbient");
+    u->fogColour = program->Uniform("uFogColour");
+    u->cameraPos = program->Uniform("uCameraPos");
+    u->fogDensity = program->Uniform("uFogDensity");
+    u->bevel = program->Uniform("uBevel");
+  }
+  skyTop_ = skyShader_.Uniform("uTop");
+  skyBottom_ = skyShader_.Uniform("uBottom");
+  flatColour_ = flatShader_.Uniform("uColour");
+  flatDepth_ = flatShader_.Uniform("uDepth");
+  particleViewProj_ = particleShader_.Uniform("uViewProj");
+  particleRight_ = particleShader_.Uniform("uRight");
+  particleUp_ = particleShader_.Uniform("uUp");
+
+  for (std::string_view name : kMeshNames) {
+    meshByName_[std::string(name)] = AddMesh(BuildMesh(name), name == "cube", false);
+  }
+  cubeMesh_ = meshByName_["cube"];
+  // The figure with nothing, the hammer or the shovel in hand: three ranges of one mesh.
+  const FigureData figure = BuildFigure();
+  const int all = AddMesh(figure.mesh, false, true);
+  const auto range = [&](std::size_t first, std::size_t count) {
+    GpuMesh m = meshes_[static_cast<std::size_t>(all)];
+    m.shared = true;
+    m.firstIndex = first;
+    m.indexCount = static_cast<GLsizei>(count);
+    meshes_.push_back(m);
+    return static_cast<int>(meshes_.size()) - 1;
+  };
+  figureMeshes_[0] = range(figure.hammerIndices, figure.bodyIndices);
+  figureMeshes_[1] = range(0, figure.hammerIndices + figure.bodyIndices);
+  figureMeshes_[2] = range(figure.hammerIndices, figure.bodyIndices + figure.shovelIndices);
 
   // The particle quad: two triangles of corners, instanced per particle.
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
@@ -177,120 +325,225 @@ bool SceneRenderer::Init(std::string& error) {
   gl::GenBuffers(1, &quadVbo_);
   gl::BindBuffer(GL_ARRAY_BUFFER, quadVbo_);
   gl::BufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
-  FloatAttribute(0, 2, 0, nullptr, false);
+  FloatAttribute(0, 2, 0, 0, false);
   gl::GenBuffers(1, &particleVbo_);
   gl::BindBuffer(GL_ARRAY_BUFFER, particleVbo_);
   const auto stride = static_cast<GLsizei>(sizeof(Particle));
-  FloatAttribute(1, 4, stride, reinterpret_cast<void*>(offsetof(Particle, position)), true);
-  FloatAttribute(2, 4, stride, reinterpret_cast<void*>(offsetof(Particle, colour)), true);
-  FloatAttribute(3, 1, stride, reinterpret_cast<void*>(offsetof(Particle, shape)), true);
+  FloatAttribute(1, 4, stride, offsetof(Particle, position), true);
+  FloatAttribute(2, 4, stride, offsetof(Particle, colour), true);
+  FloatAttribute(3, 1, stride, offsetof(Particle, shape), true);
 
   gl::GenVertexArrays(1, &flatVao_);
   gl::BindVertexArray(flatVao_);
   gl::GenBuffers(1, &flatVbo_);
   gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  FloatAttribute(0, 2, 0, nullptr, false);
+  FloatAttribute(0, 2, 0, 0, false);
   gl::BindVertexArray(0);
   return true;
 }
 
-int SceneRenderer::MeshSlot(const std::string& name) {
-  if (auto it = meshSlots_.find(name); it != meshSlots_.end()) return it->second;
-  MeshData data = BuildMesh(name);
-  if (data.empty()) {
-    engine::Log::Info("No mesh named \"" + name + "\"; drawing a cube");
-    const int slot = MeshSlot("cube");
-    meshSlots_[name] = slot;
-    return slot;
-  }
+int SceneRenderer::AddMesh(const MeshData& data, bool bevel, bool figure) {
   GpuMesh mesh;
-  mesh.vertexCount = static_cast<int>(data.size());
-  gl::GenVertexArrays(1, &mesh.vao);
-  gl::BindVertexArray(mesh.vao);
+  mesh.bevel = bevel;
+  mesh.figure = figure;
+  mesh.indexCount = static_cast<GLsizei>(data.indices.size());
   gl::GenBuffers(1, &mesh.vbo);
   gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(MeshVertex)), data.data(), GL_STATIC_DRAW);
-  const auto vs = static_cast<GLsizei>(sizeof(MeshVertex));
-  FloatAttribute(0, 3, vs, reinterpret_cast<void*>(offsetof(MeshVertex, position)), false);
-  FloatAttribute(1, 3, vs, reinterpret_cast<void*>(offsetof(MeshVertex, normal)), false);
-  FloatAttribute(2, 3, vs, reinterpret_cast<void*>(offsetof(MeshVertex, r)), false);
-  gl::GenBuffers(1, &mesh.instances);
-  gl::BindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-  const auto is = static_cast<GLsizei>(sizeof(Instance));
-  for (int i = 0; i < 4; ++i) {
-    FloatAttribute(3 + i, 4, is, reinterpret_cast<void*>(sizeof(float) * 4 * i), true);
-  }
-  FloatAttribute(7, 4, is, reinterpret_cast<void*>(offsetof(Instance, colour)), true);
-  FloatAttribute(8, 1, is, reinterpret_cast<void*>(offsetof(Instance, bevel)), true);
-  gl::BindVertexArray(0);
-  const int slot = static_cast<int>(meshes_.size());
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+  // Filled through the array binding: the element binding belongs to a vertex array, and the
+  // buckets' arrays take it up.
+  gl::GenBuffers(1, &mesh.ibo);
+  gl::BindBuffer(GL_ARRAY_BUFFER, mesh.ibo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(std::uint16_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
   meshes_.push_back(mesh);
-  meshSlots_[name] = slot;
-  return slot;
+  return static_cast<int>(meshes_.size()) - 1;
 }
 
-void SceneRenderer::Gather(engine::SceneObject& object) {
-  if (!object.ActiveInHierarchy()) return;
-  for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
-    engine::Component* c = object.ComponentAt(i);
-    if (!c->Enabled()) continue;
-    if (auto* mr = dynamic_cast<engine::MeshRenderer*>(c)) {
-      if (!mr->visible) continue;
-      if (mr->mesh == "builder") {
-        AddBuilder(*mr, object.GetComponent<engine::Animator>(), frameDt_);
-        continue;
-      }
-      // A figure's tools are drawn in its hand, posed with the arm, and its hat on its head
-      // (AddBuilder).
-      if (mr->mesh == "hammer" || mr->mesh == "shovel" || mr->mesh == "hat") continue;
-      const int slot = MeshSlot(mr->mesh);
-      Instance inst;
-      SetMatrix(inst.model, object.WorldMatrix());
-      inst.colour[0] = mr->colour.r;
-      inst.colour[1] = mr->colour.g;
-      inst.colour[2] = mr->colour.b;
-      inst.colour[3] = mr->colour.a;
-      inst.bevel = mr->mesh == "cube" ? 1.0f : 0.0f;
-      buckets_[{mr->renderLayer, mr->colour.a < 0.999f, slot}].push_back(inst);
-    } else if (auto* cam = dynamic_cast<engine::Camera*>(c)) {
-      cameras_.push_back(cam);
-    } else if (auto* fx = dynamic_cast<engine::ParticleEffect*>(c)) {
-      effects_.push_back(fx);
-    } else if (auto* text = dynamic_cast<engine::WorldText*>(c)) {
-      if (text->visible && !text->text.empty()) worldTexts_.push_back(text);
-    } else if (auto* sky = dynamic_cast<engine::Sky*>(c)) {
-      if (!sky_) sky_ = sky;
-    } else if (auto* light = dynamic_cast<engine::Light*>(c)) {
-      if (!light_) light_ = light;
+// === keeping instances =========================================================================
+
+void SceneRenderer::Resolve(engine::MeshRenderer& renderer) {
+  int handle = renderer.drawHandle;
+  if (handle < 0) {
+    if (freeProxies_.empty()) {
+      handle = static_cast<int>(proxies_.size());
+      proxies_.emplace_back();
+    } else {
+      handle = freeProxies_.back();
+      freeProxies_.pop_back();
+    }
+    renderer.drawHandle = handle;
+    proxies_[static_cast<std::size_t>(handle)].renderer = &renderer;
+  }
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  // The names are read here, when a renderer arrives or is marked changed, never per frame.
+  const std::string& name = renderer.mesh;
+  if (name == "builder") {
+    p.kind = Kind::Figure;
+    p.mesh = figureMeshes_[0];
+    p.animator = engine::Ref<engine::Animator>(renderer.Owner().GetComponent<engine::Animator>());
+  } else if (name == "hat") {
+    // The figure's own helmet stands for it; a builder's hat colour is not drawn yet.
+    p.kind = Kind::Hat;
+  } else if (name == "hammer" || name == "shovel") {
+    // Drawn in the figure's hand (RefreshTool), not on their own.
+    p.kind = Kind::Tool;
+    p.tool = name == "hammer" ? 1 : 2;
+    p.figure = -1;
+  } else {
+    p.kind = Kind::Plain;
+    const auto it = meshByName_.find(name);
+    if (it != meshByName_.end()) {
+      p.mesh = it->second;
+    } else {
+      engine::Log::Info("No mesh named \"" + name + "\"; drawing a cube");
+      p.mesh = meshByName_[name] = cubeMesh_;
     }
   }
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) Gather(*object.Child(i));
+  if (renderer.IsStill()) Refresh(handle);
 }
 
-void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Animator* animator, float dt) {
-  // A boxy figure about one unit tall, feet at the object's origin, facing +z. The tint is the
-  // shirt; the rest keeps its work clothes. Angles about x: negative swings a limb forward.
-  float legL = 0, legR = 0, armL = 0, armR = 0, lean = 0, bob = 0;
-  // The tool in hand is whichever tool child the game shows (none while walking or cheering);
-  // its colour carries the boost look.
-  const engine::MeshRenderer* tool = nullptr;
-  const engine::SceneObject& figure = renderer.Owner();
-  Colour helmet{1.0f, 0.78f, 0.1f, 1};
-  for (std::size_t i = 0; i < figure.ChildCount(); ++i)
-    if (auto* hat = figure.Child(i)->GetComponent<engine::MeshRenderer>(); hat && hat->mesh == "hat") helmet = hat->colour;
-  for (std::size_t i = 0; i < figure.ChildCount() && !tool; ++i) {
-    const engine::SceneObject& child = *figure.Child(i);
-    if (!child.ActiveInHierarchy()) continue;
-    if (auto* mr = child.GetComponent<engine::MeshRenderer>();
-        mr && mr->visible && mr->Enabled() && (mr->mesh == "hammer" || mr->mesh == "shovel"))
-      tool = mr;
+void SceneRenderer::Release(int handle) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  LeaveCell(handle);
+  Hide(p);
+  p.renderer = nullptr;
+  p.animator.Reset();
+  ++p.generation;
+  freeProxies_.push_back(handle);
+}
+
+void SceneRenderer::Refresh(int handle) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  if (p.kind == Kind::Tool) {
+    RefreshTool(p);
+    return;
   }
-  const bool hammer = tool && tool->mesh == "hammer";
+  if (p.kind == Kind::Hat) {
+    Hide(p);
+    return;
+  }
+  if (p.kind == Kind::Figure) {
+    RefreshFigure(handle);
+    return;
+  }
+  const engine::MeshRenderer& r = *p.renderer;
+  const Mat4 world = r.visible ? r.Owner().WorldMatrix() : Mat4{};
+  const bool solid = r.visible && r.IsStill() && p.mesh == cubeMesh_ && r.colour.a >= 0.999f && WholeCube(world);
+  const CellKey cell = solid ? CellOf(Column(world, 3)) : CellKey{};
+  if (p.solid && (!solid || !(cell == p.cell))) LeaveCell(handle);
+  if (solid && !p.solid) TakeCell(handle, cell, world);
+  if (!r.visible || Flat(world) || (p.solid && Enclosed(p))) {
+    Hide(p);
+    return;
+  }
+  float instance[kPlainFloats];
+  PutRows(instance, world);
+  PutColour(instance + 12, r.colour);
+  Place(handle, {r.renderLayer, r.colour.a < 0.999f, p.mesh}, instance);
+}
+
+// === cubes out of sight ========================================================================
+// A still, opaque, whole cube whose six neighbours are such cubes too cannot be seen: inside a
+// mound or a wall most blocks are. Such cubes are kept out of the buckets, and whenever a cube
+// takes or leaves its cell its neighbours are looked at again (a block dug out bares the ones
+// around it).
+
+SceneRenderer::CellKey SceneRenderer::CellOf(Vec3 centre) {
+  // Neighbours' centres lie a whole unit apart; a 64th is far finer than that and far coarser
+  // than the rounding in their world matrices.
+  return {static_cast<int>(std::lround(centre.x * 64)), static_cast<int>(std::lround(centre.y * 64)),
+          static_cast<int>(std::lround(centre.z * 64))};
+}
+
+void SceneRenderer::TakeCell(int handle, const CellKey& cell, const Mat4& world) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  if (!solidCells_.emplace(cell, handle).second) return;  // another cube is there: drawn as it is
+  p.solid = true;
+  p.cell = cell;
+  p.centre = Column(world, 3);
+  for (int k = 0; k < 3; ++k) p.axes[k] = Column(world, k);
+  LookAround(p);
+}
+
+void SceneRenderer::LeaveCell(int handle) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  if (!p.solid) return;
+  p.solid = false;
+  solidCells_.erase(p.cell);
+  LookAround(p);
+}
+
+bool SceneRenderer::Enclosed(const Proxy& p) const {
+  for (int k = 0; k < 3; ++k) {
+    for (float side : {-1.0f, 1.0f}) {
+      if (solidCells_.find(CellOf(p.centre + p.axes[k] * side)) == solidCells_.end()) return false;
+    }
+  }
+  return true;
+}
+
+void SceneRenderer::LookAround(const Proxy& p) {
+  const Vec3 centre = p.centre, axes[3] = {p.axes[0], p.axes[1], p.axes[2]};
+  for (int k = 0; k < 3; ++k) {
+    for (float side : {-1.0f, 1.0f}) {
+      const auto it = solidCells_.find(CellOf(centre + axes[k] * side));
+      if (it == solidCells_.end()) continue;
+      Proxy& n = proxies_[static_cast<std::size_t>(it->second)];
+      // Its cell is unchanged, so this only shows or hides it (one that is leaving too is not
+      // looked at: its own leaving looks around again).
+      if (!n.renderer || Enclosed(n) == (n.bucket < 0)) continue;
+      Refresh(it->second);
+    }
+  }
+}
+
+void SceneRenderer::RefreshTool(Proxy& tool) {
+  const engine::MeshRenderer& r = *tool.renderer;
+  if (!r.visible) return;
+  // The figure holding the tool is its parent's renderer; found once, kept while it lasts.
+  const bool linked = tool.figure >= 0 &&
+                      proxies_[static_cast<std::size_t>(tool.figure)].generation == tool.figureGeneration &&
+                      proxies_[static_cast<std::size_t>(tool.figure)].renderer;
+  if (!linked) {
+    tool.figure = -1;
+    const engine::SceneObject* parent = r.Owner().Parent();
+    const auto* figure = parent ? parent->GetComponent<engine::MeshRenderer>() : nullptr;
+    if (!figure || figure->drawHandle < 0) return;
+    if (proxies_[static_cast<std::size_t>(figure->drawHandle)].kind != Kind::Figure) return;
+    tool.figure = figure->drawHandle;
+    tool.figureGeneration = proxies_[static_cast<std::size_t>(figure->drawHandle)].generation;
+  }
+  Proxy& figure = proxies_[static_cast<std::size_t>(tool.figure)];
+  if (figure.tool == 0) {
+    figure.tool = tool.tool;
+    figure.toolColour = r.colour;
+  }
+}
+
+// === posing figures ============================================================================
+
+void SceneRenderer::RefreshFigure(int handle) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  const engine::MeshRenderer& r = *p.renderer;
+  const int tool = p.tool;
+  const Colour toolColour = p.toolColour;
+  p.tool = 0;  // the tools tell again next frame
+  // The animation plays on while the figure is hidden or grows in.
+  engine::Animator* animator = p.animator.Get();
   float t = 0;
   if (animator) {
-    animator->phase += dt * animator->speed;
+    animator->phase += frameDt_ * animator->speed;
     t = animator->phase;
   }
+  const Mat4 world = r.Owner().WorldMatrix();
+  if (!r.visible || Flat(world)) {
+    Hide(p);
+    return;
+  }
+  // Angles about x: negative swings a limb forward.
+  float legL = 0, legR = 0, armL = 0, armR = 0, lean = 0, bob = 0;
   auto flag = [&](const char* name) { return animator && animator->GetBool(name); };
   if (flag("Cheer")) {
     armL = -165 + 12 * std::sin(t * 9);
@@ -318,69 +571,227 @@ void SceneRenderer::AddBuilder(const engine::MeshRenderer& renderer, engine::Ani
     armR = -15 - 3 * std::sin(t * 2);
     bob = 0.006f * std::sin(t * 2.5f);
   }
+  float instance[kFigureFloats];
+  PutRows(instance, world);
+  PutColour(instance + 12, r.colour);
+  PutColour(instance + 16, tool ? toolColour : Colour::White);
+  float* turns = instance + 20;
+  for (float degrees : {legL, legR, armL, armR, lean}) {
+    *turns++ = std::cos(degrees * kRadians);
+    *turns++ = std::sin(degrees * kRadians);
+  }
+  turns[0] = bob;
+  turns[1] = 0;
+  p.mesh = figureMeshes_[static_cast<std::size_t>(tool)];
+  Place(handle, {r.renderLayer, r.colour.a < 0.999f, p.mesh}, instance);
+}
 
-  const Mat4 root = renderer.Owner().WorldMatrix() * Mat4::Translation({0, bob, 0});
-  const Colour shirt = renderer.colour;
-  const Colour skin{1.0f, 0.8f, 0.62f, 1}, trousers{0.24f, 0.3f, 0.5f, 1};
-  const Colour boots{0.3f, 0.2f, 0.14f, 1}, dark{0.12f, 0.1f, 0.1f, 1}, wood{0.55f, 0.36f, 0.2f, 1};
-  auto& bucket = buckets_[{renderer.renderLayer, shirt.a < 0.999f, boxSlot_}];
-  auto add = [&](const Mat4& local, Vec3 centre, Vec3 size, Colour colour) {
-    Instance inst;
-    SetMatrix(inst.model, root * local * Mat4::Translation(centre) * Mat4::Scale(size));
-    inst.colour[0] = colour.r;
-    inst.colour[1] = colour.g;
-    inst.colour[2] = colour.b;
-    inst.colour[3] = shirt.a;
-    inst.bevel = 0;
-    bucket.push_back(inst);
-  };
-  auto pivot = [](Vec3 at, float degrees) {
-    return Mat4::Translation(at) * Mat4::RotationEuler({degrees, 0, 0});
-  };
-  // Legs swing from the hips.
-  add(pivot({-0.09f, 0.36f, 0}, legL), {0, -0.15f, 0}, {0.14f, 0.3f, 0.16f}, trousers);
-  add(pivot({-0.09f, 0.36f, 0}, legL), {0, -0.32f, 0.02f}, {0.15f, 0.08f, 0.2f}, boots);
-  add(pivot({0.09f, 0.36f, 0}, legR), {0, -0.15f, 0}, {0.14f, 0.3f, 0.16f}, trousers);
-  add(pivot({0.09f, 0.36f, 0}, legR), {0, -0.32f, 0.02f}, {0.15f, 0.08f, 0.2f}, boots);
-  // The upper body leans from the hips.
-  const Mat4 upper = pivot({0, 0.36f, 0}, lean) * Mat4::Translation({0, -0.36f, 0});
-  add(upper, {0, 0.55f, 0}, {0.38f, 0.36f, 0.22f}, shirt);
-  add(upper, {0, 0.39f, 0}, {0.39f, 0.05f, 0.23f}, dark);
-  add(upper, {0, 0.87f, 0}, {0.3f, 0.28f, 0.27f}, skin);
-  add(upper, {-0.07f, 0.89f, 0.136f}, {0.045f, 0.06f, 0.01f}, dark);
-  add(upper, {0.07f, 0.89f, 0.136f}, {0.045f, 0.06f, 0.01f}, dark);
-  add(upper, {0, 1.03f, 0}, {0.33f, 0.1f, 0.31f}, helmet);
-  add(upper, {0, 0.985f, 0.03f}, {0.36f, 0.03f, 0.38f}, helmet);
-  // Arms swing from the shoulders; the tool is in the right hand, pointing forward.
-  const Mat4 leftArm = upper * pivot({-0.25f, 0.69f, 0}, armL);
-  const Mat4 rightArm = upper * pivot({0.25f, 0.69f, 0}, armR);
-  add(leftArm, {0, -0.13f, 0}, {0.11f, 0.28f, 0.12f}, shirt);
-  add(leftArm, {0, -0.3f, 0}, {0.1f, 0.08f, 0.1f}, skin);
-  add(rightArm, {0, -0.13f, 0}, {0.11f, 0.28f, 0.12f}, shirt);
-  add(rightArm, {0, -0.3f, 0}, {0.1f, 0.08f, 0.1f}, skin);
-  if (hammer) {
-    add(rightArm, {0, -0.3f, 0.14f}, {0.04f, 0.04f, 0.3f}, wood);
-    add(rightArm, {0, -0.3f, 0.3f}, {0.09f, 0.16f, 0.09f}, tool->colour);
-  } else if (tool) {
-    // A shovel: a long handle with the blade at its end.
-    add(rightArm, {0, -0.3f, 0.2f}, {0.04f, 0.04f, 0.46f}, wood);
-    add(rightArm, {0, -0.3f, 0.47f}, {0.16f, 0.03f, 0.14f}, tool->colour);
+// === a frame's instances =======================================================================
+
+void SceneRenderer::Place(int handle, const BucketKey& key, const float* instance) {
+  Proxy& p = proxies_[static_cast<std::size_t>(handle)];
+  if (p.bucket >= 0 && buckets_[static_cast<std::size_t>(p.bucket)].key == key) {
+    Bucket& b = buckets_[static_cast<std::size_t>(p.bucket)];
+    float* at = &b.data[static_cast<std::size_t>(p.index) * static_cast<std::size_t>(b.stride)];
+    const auto bytes = sizeof(float) * static_cast<std::size_t>(b.stride);
+    if (std::memcmp(at, instance, bytes) != 0) {
+      std::memcpy(at, instance, bytes);
+      b.dirty.push_back(p.index);
+    }
+    return;
+  }
+  Hide(p);
+  const int bucket = BucketFor(key);
+  Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
+  p.bucket = bucket;
+  p.index = static_cast<int>(b.Count());
+  b.data.insert(b.data.end(), instance, instance + b.stride);
+  b.owners.push_back(handle);
+  b.dirty.push_back(p.index);
+}
+
+void SceneRenderer::Hide(Proxy& p) {
+  if (p.bucket < 0) return;
+  Bucket& b = buckets_[static_cast<std::size_t>(p.bucket)];
+  // The last instance takes the place of the one that goes.
+  const std::size_t last = b.Count() - 1, at = static_cast<std::size_t>(p.index);
+  const auto stride = static_cast<std::size_t>(b.stride);
+  if (at != last) {
+    std::memcpy(&b.data[at * stride], &b.data[last * stride], sizeof(float) * stride);
+    b.owners[at] = b.owners[last];
+    proxies_[static_cast<std::size_t>(b.owners[at])].index = p.index;
+    b.dirty.push_back(p.index);
+  }
+  b.owners.pop_back();
+  b.data.resize(last * stride);
+  p.bucket = p.index = -1;
+}
+
+int SceneRenderer::BucketFor(const BucketKey& key) {
+  if (auto it = bucketOrder_.find(key); it != bucketOrder_.end()) return it->second;
+  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(key.mesh)];
+  Bucket b;
+  b.key = key;
+  b.stride = mesh.figure ? kFigureFloats : kPlainFloats;
+  gl::GenVertexArrays(1, &b.vao);
+  gl::BindVertexArray(b.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
+  const auto vs = static_cast<GLsizei>(sizeof(MeshVertex));
+  FloatAttribute(kPos, 3, vs, offsetof(MeshVertex, position), false);
+  FloatAttribute(kNormal, 3, vs, offsetof(MeshVertex, normal), false);
+  FloatAttribute(kColour, 3, vs, offsetof(MeshVertex, r), false);
+  if (mesh.figure) {
+    FloatAttribute(kPart, 1, vs, offsetof(MeshVertex, part), false);
+    FloatAttribute(kPaint, 1, vs, offsetof(MeshVertex, paint), false);
+  }
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+  gl::GenBuffers(1, &b.buffer);
+  gl::BindVertexArray(0);
+  const int index = static_cast<int>(buckets_.size());
+  buckets_.push_back(std::move(b));
+  bucketOrder_[key] = index;
+  BindInstances(buckets_.back(), 0);
+  return index;
+}
+
+void SceneRenderer::BindInstances(const Bucket& b, std::size_t first) {
+  // GL 3.3 has no base instance: a run from the middle of a bucket starts its attributes there.
+  gl::BindVertexArray(b.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, b.buffer);
+  const auto stride = static_cast<GLsizei>(sizeof(float) * static_cast<std::size_t>(b.stride));
+  const std::size_t base = first * sizeof(float) * static_cast<std::size_t>(b.stride);
+  const GLuint slots[] = {kRow0, kRow1, kRow2, kTint, kTool, kLegs, kArms, kPose};
+  const int vectors = b.stride / 4;
+  for (int i = 0; i < vectors; ++i) FloatAttribute(slots[i], 4, stride, base + sizeof(float) * 4 * static_cast<std::size_t>(i), true);
+}
+
+void SceneRenderer::Upload(Bucket& b) {
+  const auto bytes = sizeof(float) * static_cast<std::size_t>(b.stride);
+  if (b.Count() > b.capacity) {
+    b.capacity = std::max<std::size_t>(64, b.Count() * 3 / 2);
+    gl::BindBuffer(GL_ARRAY_BUFFER, b.buffer);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.capacity * bytes), nullptr, GL_DYNAMIC_DRAW);
+    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(b.Count() * bytes), b.data.data());
+    uploads_ += static_cast<int>(b.Count());
+    b.dirty.clear();
+    return;
+  }
+  if (b.dirty.empty()) return;
+  std::sort(b.dirty.begin(), b.dirty.end());
+  b.dirty.erase(std::unique(b.dirty.begin(), b.dirty.end()), b.dirty.end());
+  gl::BindBuffer(GL_ARRAY_BUFFER, b.buffer);
+  // Neighbouring instances go up together.
+  for (std::size_t i = 0; i < b.dirty.size();) {
+    const int first = b.dirty[i];
+    if (static_cast<std::size_t>(first) >= b.Count()) break;
+    int last = first;
+    while (i + 1 < b.dirty.size() && b.dirty[i + 1] == last + 1 && static_cast<std::size_t>(last + 1) < b.Count()) {
+      ++i;
+      ++last;
+    }
+    ++i;
+    const auto count = static_cast<std::size_t>(last - first + 1);
+    gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(static_cast<std::size_t>(first) * bytes),
+                      static_cast<GLsizeiptr>(count * bytes), &b.data[static_cast<std::size_t>(first) * static_cast<std::size_t>(b.stride)]);
+    uploads_ += static_cast<int>(count);
+  }
+  b.dirty.clear();
+}
+
+void SceneRenderer::GatherTranslucent(int layer, const engine::Camera& camera) {
+  // Farthest first; equal depths in a fixed order, so that the order only changes when the
+  // camera or the instances move.
+  const Mat4 view = camera.Owner().WorldMatrix();
+  const Vec3 eye = view.TransformPoint({0, 0, 0});
+  const Vec3 forward = view.TransformDirection({0, 0, -1}).Normalized();
+  translucent_.clear();
+  for (auto it = bucketOrder_.lower_bound({layer, true, 0}); it != bucketOrder_.end() && it->first.layer == layer; ++it) {
+    const Bucket& b = buckets_[static_cast<std::size_t>(it->second)];
+    for (std::size_t i = 0; i < b.Count(); ++i) {
+      const float* m = &b.data[i * static_cast<std::size_t>(b.stride)];
+      translucent_.push_back({(Vec3{m[3], m[7], m[11]} - eye).Dot(forward), it->second, static_cast<int>(i), b.owners[i]});
+    }
+  }
+  std::sort(translucent_.begin(), translucent_.end(), [](const Translucent& a, const Translucent& b) {
+    return a.depth != b.depth ? a.depth > b.depth : a.owner < b.owner;
+  });
+}
+
+void SceneRenderer::SortTranslucent(const engine::Camera& camera) {
+  // Each translucent bucket keeps its instances in the order the first camera draws them, so
+  // that a run of one bucket in that order is one draw; the order changes (and is uploaded) only
+  // when the camera or the instances move.
+  for (auto it = bucketOrder_.begin(); it != bucketOrder_.end(); ++it) {
+    if (!it->first.translucent || (it != bucketOrder_.begin() && std::prev(it)->first.layer == it->first.layer &&
+                                   std::prev(it)->first.translucent))
+      continue;  // once a layer, at its first translucent bucket
+    const int layer = it->first.layer;
+    GatherTranslucent(layer, camera);
+    for (auto b = it; b != bucketOrder_.end() && b->first.layer == layer; ++b) Reorder(b->second);
   }
 }
 
+void SceneRenderer::Reorder(int bucket) {
+  Bucket& b = buckets_[static_cast<std::size_t>(bucket)];
+  order_.clear();
+  for (const Translucent& e : translucent_)
+    if (e.bucket == bucket) order_.push_back(e.index);
+  bool same = true;
+  for (std::size_t i = 0; i < order_.size() && same; ++i) same = order_[i] == static_cast<int>(i);
+  if (same) return;
+  const auto stride = static_cast<std::size_t>(b.stride);
+  std::vector<float> data(b.data.size());
+  std::vector<int> owners(b.owners.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    const auto from = static_cast<std::size_t>(order_[i]);
+    std::memcpy(&data[i * stride], &b.data[from * stride], sizeof(float) * stride);
+    owners[i] = b.owners[from];
+    proxies_[static_cast<std::size_t>(owners[i])].index = static_cast<int>(i);
+    b.dirty.push_back(static_cast<int>(i));
+  }
+  b.data.swap(data);
+  b.owners.swap(owners);
+  // The sequence now names the new places.
+  for (Translucent& e : translucent_)
+    if (e.bucket == bucket) e.index = proxies_[static_cast<std::size_t>(e.owner)].index;
+}
+
+// === a frame ===================================================================================
+
 void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
-  instancesDrawn_ = drawCalls_ = 0;
-  for (auto& [key, list] : buckets_) list.clear();
-  cameras_.clear();
-  effects_.clear();
-  worldTexts_.clear();
-  sky_ = nullptr;
-  light_ = nullptr;
+  instancesDrawn_ = drawCalls_ = uploads_ = 0;
+  runtime_ = &runtime;
+  engine::RenderRegistry& registry = runtime.renderables;
   frameDt_ = runtime.time.deltaTime;
-  engine::Scene& scene = runtime.GetScene();
-  for (std::size_t i = 0; i < scene.RootCount(); ++i) Gather(*scene.Root(i));
+
+  registry.TakeReleased(released_);
+  // Their renderers may be gone already: none of them is read while the others leave.
+  for (int handle : released_) proxies_[static_cast<std::size_t>(handle)].renderer = nullptr;
+  for (int handle : released_) Release(handle);
+  registry.TakeChanged(changed_);
+  for (engine::MeshRenderer* r : changed_) Resolve(*r);
+  // Tools tell their figures what they hold before the figures are posed.
+  figures_.clear();
+  for (engine::MeshRenderer* r : registry.Moving()) {
+    if (r->drawHandle < 0) Resolve(*r);
+    if (proxies_[static_cast<std::size_t>(r->drawHandle)].kind == Kind::Figure)
+      figures_.push_back(r->drawHandle);
+    else
+      Refresh(r->drawHandle);
+  }
+  for (int handle : figures_) Refresh(handle);
+
+  cameras_.assign(registry.Cameras().begin(), registry.Cameras().end());
   std::stable_sort(cameras_.begin(), cameras_.end(),
                    [](const engine::Camera* a, const engine::Camera* b) { return a->depth < b->depth; });
+  worldTexts_.clear();
+  for (engine::WorldText* t : registry.Texts())
+    if (t->visible && !t->text.empty()) worldTexts_.push_back(t);
+  sky_ = registry.Skies().empty() ? nullptr : registry.Skies().front();
+  light_ = registry.Lights().empty() ? nullptr : registry.Lights().front();
+
+  if (!cameras_.empty()) SortTranslucent(*cameras_.front());
+  for (Bucket& b : buckets_) Upload(b);
 
   gl::Viewport(0, 0, width, height);
   gl::DepthMask(GL_TRUE);
@@ -398,98 +809,177 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
       const Colour bg = camera->background;
       gl::ClearColor(bg.r, bg.g, bg.b, 1);
       gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-      if (sky_) DrawSky(sky_);
-      first = false;
     } else {
       gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
-    DrawMeshes(*camera, aspect);
+    DrawMeshes(*camera, aspect, false);
+    // Behind everything but under what is seen through.
+    if (first && sky_) DrawSky(sky_);
+    first = false;
+    DrawMeshes(*camera, aspect, true);
     DrawParticles(*camera, aspect);
   }
 }
 
-void SceneRenderer::DrawSky(const engine::Sky* sky) {
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Disable(GL_BLEND);
-  skyShader_.Use();
-  gl::Uniform3f(skyShader_.Uniform("uTop"), sky->top.r, sky->top.g, sky->top.b);
-  gl::Uniform3f(skyShader_.Uniform("uBottom"), sky->bottom.r, sky->bottom.g, sky->bottom.b);
-  const float full[] = {-1, -1, 3, -1, -1, 3};
-  gl::BindVertexArray(flatVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, sizeof(full), full, GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
-  // Parallax layers, farthest first: skylines from the bottom of the screen up to their height,
-  // shifted sideways by offset x drift screen widths.
-  flatShader_.Use();
-  gl::Enable(GL_BLEND);
-  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  const int columns = 96;
-  for (const engine::ParallaxLayer& layer : sky->layers) {
-    flatVertices_.clear();
-    const float shift = layer.offset * layer.drift;
-    for (int i = 0; i <= columns; ++i) {
-      const float u = static_cast<float>(i) / columns;
-      const float h = layer.height * Skyline(layer.seed, u + shift);
-      const float x = u * 2 - 1;
-      flatVertices_.insert(flatVertices_.end(), {x, -1.0f, x, h * 2 - 1});
-    }
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)),
-                   flatVertices_.data(), GL_STREAM_DRAW);
-    gl::Uniform4f(flatShader_.Uniform("uColour"), layer.colour.r, layer.colour.g, layer.colour.b, layer.colour.a);
-    gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
-    ++drawCalls_;
-  }
-}
+// === drawing ===================================================================================
 
-void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect) {
-  const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
-  meshShader_.Use();
-  gl::UniformMatrix4fv(meshShader_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-  Vec3 lightDir = light_ ? light_->Direction() : Vec3{-0.4f, -0.8f, -0.45f}.Normalized();
-  Vec3 lightColour = light_ ? Rgb(light_->colour) * light_->intensity : Vec3{0.75f, 0.72f, 0.65f};
-  Vec3 ambient = sky_ ? Rgb(sky_->ambient) : Vec3{0.5f, 0.5f, 0.55f};
-  Vec3 fog = sky_ ? Rgb(sky_->bottom) : Rgb(camera.background);
-  const Vec3 eye = camera.Owner().WorldPosition();
-  gl::Uniform3f(meshShader_.Uniform("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-  gl::Uniform3f(meshShader_.Uniform("uLightColour"), lightColour.x, lightColour.y, lightColour.z);
-  gl::Uniform3f(meshShader_.Uniform("uAmbient"), ambient.x, ambient.y, ambient.z);
-  gl::Uniform3f(meshShader_.Uniform("uFogColour"), fog.x, fog.y, fog.z);
-  gl::Uniform3f(meshShader_.Uniform("uCameraPos"), eye.x, eye.y, eye.z);
-  gl::Uniform1f(meshShader_.Uniform("uFogDensity"), 0.008f);
+void SceneRenderer::DrawSky(const engine::Sky* sky) {
+  // Where the depth is still clear: the sky and its layers lie on the far plane. Opaque layers
+  // go first, the nearest in front (a hair nearer each), so that every pixel of the sky is filled
+  // once; the gradient then fills what they leave. A layer seen through is laid over the
+  // gradient instead, farthest first.
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
-  for (auto& [key, list] : buckets_) {
-    if (list.empty()) continue;
-    const bool translucent = std::get<1>(key);
-    GpuMesh& mesh = meshes_[static_cast<std::size_t>(std::get<2>(key))];
-    if (translucent) {
-      gl::Enable(GL_BLEND);
-      gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      gl::DepthMask(GL_FALSE);
-    } else {
-      gl::Disable(GL_BLEND);
-      gl::DepthMask(GL_TRUE);
-    }
-    gl::BindVertexArray(mesh.vao);
-    gl::BindBuffer(GL_ARRAY_BUFFER, mesh.instances);
-    if (list.size() > mesh.instanceCapacity) mesh.instanceCapacity = list.size() * 2;
-    // Orphan and refill: the driver need not wait for last frame's draw.
-    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.instanceCapacity * sizeof(Instance)), nullptr,
-                   GL_STREAM_DRAW);
-    gl::BufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(list.size() * sizeof(Instance)), list.data());
-    gl::DrawArraysInstanced(GL_TRIANGLES, 0, mesh.vertexCount, static_cast<GLsizei>(list.size()));
-    instancesDrawn_ += static_cast<int>(list.size());
+  gl::Disable(GL_BLEND);
+  const auto& layers = sky->layers;
+  const bool opaque = std::all_of(layers.begin(), layers.end(), [](const auto& l) { return l.colour.a >= 0.999f; });
+  if (opaque) {
+    gl::DepthMask(GL_TRUE);
+    for (std::size_t i = layers.size(); i-- > 0;) DrawLayer(layers[i], 1.0f - 1e-5f * static_cast<float>(i + 1));
+  }
+  gl::DepthMask(GL_FALSE);
+  skyShader_.Use();
+  gl::Uniform3f(skyTop_, sky->top.r, sky->top.g, sky->top.b);
+  gl::Uniform3f(skyBottom_, sky->bottom.r, sky->bottom.g, sky->bottom.b);
+  flatVertices_.clear();
+  for (int row = 0; row <= kSkyRows; ++row) {
+    const float y = static_cast<float>(row) / kSkyRows * 2 - 1;
+    flatVertices_.insert(flatVertices_.end(), {-1.0f, y, 1.0f, y});
+  }
+  gl::BindVertexArray(flatVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
+  ++drawCalls_;
+  if (!opaque) {
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const engine::ParallaxLayer& layer : layers) DrawLayer(layer, 1.0f);
+  }
+  gl::DepthMask(GL_TRUE);
+}
+
+void SceneRenderer::DrawLayer(const engine::ParallaxLayer& layer, float depth) {
+  // A skyline from the bottom of the screen up to the layer's height, shifted sideways by
+  // offset x drift screen widths.
+  const int columns = 96;
+  flatVertices_.clear();
+  const float shift = layer.offset * layer.drift;
+  for (int i = 0; i <= columns; ++i) {
+    const float u = static_cast<float>(i) / columns;
+    const float h = layer.height * Skyline(layer.seed, u + shift);
+    const float x = u * 2 - 1;
+    flatVertices_.insert(flatVertices_.end(), {x, -1.0f, x, h * 2 - 1});
+  }
+  flatShader_.Use();
+  gl::Uniform1f(flatDepth_, depth);
+  gl::Uniform4f(flatColour_, layer.colour.r, layer.colour.g, layer.colour.b, layer.colour.a);
+  gl::BindVertexArray(flatVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
+                 GL_STREAM_DRAW);
+  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
+  ++drawCalls_;
+}
+
+void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camera, float aspect) {
+  const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  gl::UniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+  const Vec3 lightDir = light_ ? light_->Direction() : Vec3{-0.4f, -0.8f, -0.45f}.Normalized();
+  const Vec3 lightColour = light_ ? Rgb(light_->colour) * light_->intensity : Vec3{0.75f, 0.72f, 0.65f};
+  const Vec3 ambient = sky_ ? Rgb(sky_->ambient) : Vec3{0.5f, 0.5f, 0.55f};
+  const Vec3 fog = sky_ ? Rgb(sky_->bottom) : Rgb(camera.background);
+  const Vec3 eye = camera.Owner().WorldPosition();
+  gl::Uniform3f(u.lightDir, lightDir.x, lightDir.y, lightDir.z);
+  gl::Uniform3f(u.lightColour, lightColour.x, lightColour.y, lightColour.z);
+  gl::Uniform3f(u.ambient, ambient.x, ambient.y, ambient.z);
+  gl::Uniform3f(u.fogColour, fog.x, fog.y, fog.z);
+  gl::Uniform3f(u.cameraPos, eye.x, eye.y, eye.z);
+  gl::Uniform1f(u.fogDensity, 0.008f);
+  gl::Uniform1f(u.bevel, 0);
+}
+
+void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {
+  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.key.mesh)];
+  const ShaderProgram& program = mesh.figure ? figureShader_ : meshShader_;
+  program.Use();
+  gl::Uniform1f((mesh.figure ? figureUniforms_ : meshUniforms_).bevel, mesh.bevel ? 1.0f : 0.0f);
+  if (b.key.translucent) {
+    gl::Enable(GL_BLEND);
+    gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    gl::DepthMask(GL_FALSE);
+  } else {
+    gl::Disable(GL_BLEND);
+    gl::DepthMask(GL_TRUE);
+  }
+  BindInstances(b, first);
+  const void* indices = reinterpret_cast<const void*>(mesh.firstIndex * sizeof(std::uint16_t));
+  if (b.key.translucent) {
+    // Seen through, the far side first: the back faces, then the front ones over them. A face
+    // of glass lying on a face of the block beside it is drawn over it, whichever way the two
+    // faces' triangles round their depths.
+    gl::Enable(GL_POLYGON_OFFSET_FILL);
+    gl::PolygonOffset(-1, -1);
+    gl::CullFace(GL_FRONT);
+    gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, indices, static_cast<GLsizei>(count));
+    gl::CullFace(GL_BACK);
     ++drawCalls_;
   }
+  gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, indices, static_cast<GLsizei>(count));
+  if (b.key.translucent) gl::Disable(GL_POLYGON_OFFSET_FILL);
+  instancesDrawn_ += static_cast<int>(count);
+  ++drawCalls_;
+}
+
+void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect, bool translucent) {
+  for (auto [program, u] : {std::pair{&meshShader_, &meshUniforms_}, std::pair{&figureShader_, &figureUniforms_}}) {
+    program->Use();
+    SetLights(*u, camera, aspect);
+  }
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CCW);
+  for (auto it = bucketOrder_.begin(); it != bucketOrder_.end();) {
+    const int layer = it->first.layer;
+    auto end = it;
+    while (end != bucketOrder_.end() && end->first.layer == layer) ++end;
+    if (!translucent) {
+      for (; it != end; ++it) {
+        Bucket& b = buckets_[static_cast<std::size_t>(it->second)];
+        if (!it->first.translucent && b.Count() > 0) DrawRun(b, 0, b.Count());
+      }
+      continue;
+    }
+    it = end;
+    if (bucketOrder_.lower_bound({layer, true, 0}) == end) continue;
+    // Any camera sorts for itself; where its order matches the kept one, a run is one draw.
+    GatherTranslucent(layer, camera);
+    int runBucket = -1;
+    std::size_t runFirst = 0, runCount = 0;
+    for (const Translucent& e : translucent_) {
+      if (e.bucket == runBucket && static_cast<std::size_t>(e.index) == runFirst + runCount) {
+        ++runCount;
+        continue;
+      }
+      if (runCount) DrawRun(buckets_[static_cast<std::size_t>(runBucket)], runFirst, runCount);
+      runBucket = e.bucket;
+      runFirst = static_cast<std::size_t>(e.index);
+      runCount = 1;
+    }
+    if (runCount) DrawRun(buckets_[static_cast<std::size_t>(runBucket)], runFirst, runCount);
+  }
+  gl::Disable(GL_CULL_FACE);
   gl::DepthMask(GL_TRUE);
   gl::BindVertexArray(0);
 }
 
 void SceneRenderer::DrawParticles(const engine::Camera& camera, float aspect) {
   particles_.clear();
-  for (engine::ParticleEffect* fx : effects_) {
+  for (engine::ParticleEffect* fx : runtime_->renderables.Effects()) {
+    if (fx->Particles().empty()) continue;
     const float shape = fx->shape == "coin" ? 1.0f : (fx->shape == "spark" ? 2.0f : 0.0f);
     for (const auto& p : fx->Particles()) {
       const float left = p.life > 0 ? 1 - p.age / p.life : 0;
@@ -512,9 +1002,9 @@ void SceneRenderer::DrawParticles(const engine::Camera& camera, float aspect) {
   const Vec3 right = world.TransformDirection({1, 0, 0}).Normalized();
   const Vec3 up = world.TransformDirection({0, 1, 0}).Normalized();
   particleShader_.Use();
-  gl::UniformMatrix4fv(particleShader_.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
-  gl::Uniform3f(particleShader_.Uniform("uRight"), right.x, right.y, right.z);
-  gl::Uniform3f(particleShader_.Uniform("uUp"), up.x, up.y, up.z);
+  gl::UniformMatrix4fv(particleViewProj_, 1, GL_FALSE, viewProj.m);
+  gl::Uniform3f(particleRight_, right.x, right.y, right.z);
+  gl::Uniform3f(particleUp_, up.x, up.y, up.z);
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthMask(GL_FALSE);
   gl::Enable(GL_BLEND);

@@ -1,15 +1,30 @@
-// Draws the 3D half of a scene: the sky and its parallax layers, every visible MeshRenderer
-// through each active Camera (in depth order) with the first active Light and the sky's ambient
-// light, builder figures posed from their Animator, and particle effects as camera-facing quads.
-// Meshes are batched by render layer and shape and drawn instanced.
+// Draws the 3D half of a scene from its render registry: the sky and its parallax layers, every
+// drawn MeshRenderer through each active Camera (in depth order) with the first Light and the
+// sky's ambient light, builder figures posed from their Animator, and particle effects as
+// camera-facing quads.
+//
+// What it keeps between frames: for each mesh renderer a drawn copy, an instance in a GPU buffer
+// per render layer, translucency and shape (a bucket, drawn in one instanced call). Still
+// renderers are read only when the registry hands them over as changed, moving ones every
+// frame, and an instance goes to the GPU only when what it holds changed: a frame in which the
+// site's blocks wait uploads none of them. Cubes closed in on all six sides by other still,
+// opaque cubes are not drawn at all (the inside of a mound). Every builder is one instance of the figure mesh,
+// posed by the figure shader. Back faces are culled; within a layer the opaque meshes are drawn
+// first, then the translucent ones from the farthest to the nearest (as the first camera sees
+// them). Objects are expected not to be mirrored (no negative scale).
+//
+// Section index (scene_renderer.cpp): shaders; set-up; keeping instances; posing figures;
+// a frame; drawing.
 #pragma once
 
+#include <compare>
 #include <map>
-#include <memory>
 #include <string>
-#include <tuple>
+#include <unordered_map>
 #include <vector>
 
+#include "engine/core/ref.h"
+#include "engine/math/colour.h"
 #include "engine/math/vec.h"
 #include "platform/gl.h"
 #include "platform/shader.h"
@@ -17,79 +32,166 @@
 namespace engine {
 class WorldText;
 class Runtime;
-class SceneObject;
 class Camera;
 class Sky;
+struct ParallaxLayer;
 class Light;
-class ParticleEffect;
 class Animator;
 class MeshRenderer;
 }  // namespace engine
 
 namespace platform {
 
+struct MeshData;
+
 class SceneRenderer {
  public:
   SceneRenderer();
   ~SceneRenderer();
+  SceneRenderer(const SceneRenderer&) = delete;
+  SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+  // Compiles the shaders and builds the meshes; needs the GL context current.
   bool Init(std::string& error);
   // Renders into the current framebuffer of `width` x `height` pixels.
   void Render(engine::Runtime& runtime, int width, int height);
 
-  // Per frame, for measurements.
+  // What the last Render did, for measurements: instances drawn, draw calls, and instances
+  // written to the GPU.
   [[nodiscard]] int InstancesDrawn() const { return instancesDrawn_; }
   [[nodiscard]] int DrawCalls() const { return drawCalls_; }
+  [[nodiscard]] int InstanceUploads() const { return uploads_; }
   // What the last Render found, valid until the next: the camera the picture was drawn
   // through (nullptr when none) and the world texts to letter over it.
   [[nodiscard]] const engine::Camera* MainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
   [[nodiscard]] const std::vector<engine::WorldText*>& WorldTexts() const { return worldTexts_; }
 
-  struct Instance {
-    float model[16];
-    float colour[4];
-    float bevel;
+ private:
+  enum class Kind { Plain, Figure, Tool, Hat };
+  struct GpuMesh {
+    GLuint vbo = 0, ibo = 0;
+    std::size_t firstIndex = 0;
+    GLsizei indexCount = 0;
+    bool bevel = false;  // edges darkened, so that blocks read as blocks
+    bool figure = false;
+    bool shared = false;  // a range of another mesh's buffers
+  };
+  struct BucketKey {
+    int layer = 0;
+    bool translucent = false;
+    int mesh = 0;
+    auto operator<=>(const BucketKey&) const = default;
+  };
+  // The instances of one shape in one layer, kept between frames in the same order on the CPU
+  // and the GPU; `dirty` lists those rewritten since the last upload.
+  struct Bucket {
+    BucketKey key;
+    int stride = 0;  // floats an instance
+    GLuint vao = 0, buffer = 0;
+    std::size_t capacity = 0;
+    std::vector<float> data;
+    std::vector<int> owners;  // the proxy of each instance
+    std::vector<int> dirty;
+    [[nodiscard]] std::size_t Count() const { return owners.size(); }
+  };
+  struct CellKey {
+    int x = 0, y = 0, z = 0;
+    bool operator==(const CellKey&) const = default;
+  };
+  struct CellHash {
+    std::size_t operator()(const CellKey& c) const {
+      return (static_cast<std::size_t>(c.x) * 73856093u) ^ (static_cast<std::size_t>(c.y) * 19349663u) ^
+             (static_cast<std::size_t>(c.z) * 83492791u);
+    }
+  };
+  // The renderer's side of one listed MeshRenderer (its drawHandle).
+  struct Proxy {
+    engine::MeshRenderer* renderer = nullptr;  // nullptr: free
+    unsigned generation = 0;
+    Kind kind = Kind::Plain;
+    int mesh = 0;
+    int bucket = -1, index = -1;  // the instance, if drawn
+    engine::Ref<engine::Animator> animator;  // figures
+    int figure = -1;                          // tools: the figure they are held by
+    unsigned figureGeneration = 0;
+    int tool = 0;  // figures: the tool seen this frame (0 none, 1 hammer, 2 shovel)
+    engine::Colour toolColour;
+    // A still, opaque, whole cube fills its cell for its neighbours (see Enclosed).
+    bool solid = false;
+    CellKey cell;
+    engine::Vec3 centre, axes[3];
+  };
+  struct MeshUniforms {
+    GLint viewProj = -1, lightDir = -1, lightColour = -1, ambient = -1, fogColour = -1, cameraPos = -1,
+          fogDensity = -1, bevel = -1;
+  };
+  struct Translucent {
+    float depth;
+    int bucket, index, owner;
   };
 
- private:
-  struct GpuMesh {
-    GLuint vao = 0, vbo = 0, instances = 0;
-    int vertexCount = 0;
-    std::size_t instanceCapacity = 0;
-  };
+  int AddMesh(const MeshData& data, bool bevel, bool figure);
+  void Resolve(engine::MeshRenderer& renderer);
+  void Release(int handle);
+  void Refresh(int handle);
+  void RefreshTool(Proxy& p);
+  void RefreshFigure(int handle);
+  static CellKey CellOf(engine::Vec3 centre);
+  void TakeCell(int handle, const CellKey& cell, const engine::Mat4& world);
+  void LeaveCell(int handle);
+  [[nodiscard]] bool Enclosed(const Proxy& p) const;
+  void LookAround(const Proxy& p);
+  void Place(int handle, const BucketKey& key, const float* instance);
+  void Hide(Proxy& p);
+  int BucketFor(const BucketKey& key);
+  void GatherTranslucent(int layer, const engine::Camera& camera);
+  void SortTranslucent(const engine::Camera& camera);
+  void Reorder(int bucket);
+  void Upload(Bucket& b);
+  void BindInstances(const Bucket& b, std::size_t first);
+  void DrawSky(const engine::Sky* sky);
+  void DrawLayer(const engine::ParallaxLayer& layer, float depth);
+  void DrawMeshes(const engine::Camera& camera, float aspect, bool translucent);
+  void DrawRun(Bucket& b, std::size_t first, std::size_t count);
+  void DrawParticles(const engine::Camera& camera, float aspect);
+  void SetLights(const MeshUniforms& u, const engine::Camera& camera, float aspect);
+
+  ShaderProgram meshShader_, figureShader_, skyShader_, flatShader_, particleShader_;
+  MeshUniforms meshUniforms_, figureUniforms_;
+  GLint skyTop_ = -1, skyBottom_ = -1, flatColour_ = -1, flatDepth_ = -1;
+  GLint particleViewProj_ = -1, particleRight_ = -1, particleUp_ = -1;
+
+  std::vector<GpuMesh> meshes_;
+  std::unordered_map<std::string, int> meshByName_;
+  int cubeMesh_ = 0;
+  int figureMeshes_[3] = {};  // the figure holding nothing, the hammer, the shovel
+  std::vector<Bucket> buckets_;
+  std::map<BucketKey, int> bucketOrder_;  // drawn in key order
+  std::vector<Proxy> proxies_;
+  std::vector<int> freeProxies_;
+  std::unordered_map<CellKey, int, CellHash> solidCells_;
+
   struct Particle {
     float position[4];  // xyz, size
     float colour[4];
     float shape;
   };
-  // Drawn in key order: layer, then opaque before translucent, then shape.
-  using BucketKey = std::tuple<int, bool, int>;
-
-  int MeshSlot(const std::string& name);
-  void Gather(engine::SceneObject& object);
-  void AddBuilder(const engine::MeshRenderer& renderer, engine::Animator* animator, float dt);
-  void DrawSky(const engine::Sky* sky);
-  void DrawMeshes(const engine::Camera& camera, float aspect);
-  void DrawParticles(const engine::Camera& camera, float aspect);
-
-  ShaderProgram meshShader_, skyShader_, flatShader_, particleShader_;
-  std::vector<GpuMesh> meshes_;
-  std::map<std::string, int> meshSlots_;
-  std::map<BucketKey, std::vector<Instance>> buckets_;
   GLuint quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
   GLuint flatVao_ = 0, flatVbo_ = 0;
   std::vector<Particle> particles_;
   std::vector<float> flatVertices_;
 
   // Gathered each frame.
+  std::vector<engine::MeshRenderer*> changed_;
+  std::vector<int> released_, figures_, order_;
+  std::vector<Translucent> translucent_;
   std::vector<engine::Camera*> cameras_;
-  std::vector<engine::ParticleEffect*> effects_;
   std::vector<engine::WorldText*> worldTexts_;
   const engine::Sky* sky_ = nullptr;
   const engine::Light* light_ = nullptr;
+  engine::Runtime* runtime_ = nullptr;
   float frameDt_ = 0;
-  int boxSlot_ = 0;
-  int instancesDrawn_ = 0, drawCalls_ = 0;
+  int instancesDrawn_ = 0, drawCalls_ = 0, uploads_ = 0;
 };
 
 }  // namespace platform

@@ -4,8 +4,7 @@
 
 namespace platform {
 
-namespace {
-GLuint Compile(GLenum kind, const char* source, std::string& error) {
+GLuint ShaderProgram::Compile(GLenum kind, const char* source, std::string& error) {
   const GLuint shader = gl::CreateShader(kind);
   const char* sources[] = {"#version 330 core\n", source};
   gl::ShaderSource(shader, 2, sources, nullptr);
@@ -21,25 +20,33 @@ GLuint Compile(GLenum kind, const char* source, std::string& error) {
   }
   return shader;
 }
-}  // namespace
 
 ShaderProgram::~ShaderProgram() {
   if (id_ && gl::DeleteProgram) gl::DeleteProgram(id_);
 }
 
-bool ShaderProgram::Build(const char* vertex, const char* fragment,
-                          std::initializer_list<std::pair<GLuint, const char*>> attributes, std::string& error) {
+bool ShaderProgram::Build(const char* vertex, const char* fragment, Attributes attributes, std::string& error) {
   const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
   if (!vs) return false;
   const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, error);
-  if (!fs) return false;
-  id_ = gl::CreateProgram();
-  gl::AttachShader(id_, vs);
-  gl::AttachShader(id_, fs);
-  for (const auto& [slot, name] : attributes) gl::BindAttribLocation(id_, slot, name);
-  gl::LinkProgram(id_);
+  if (!fs) {
+    gl::DeleteShader(vs);
+    return false;
+  }
+  const bool ok = Link(vs, fs, attributes, error);
   gl::DeleteShader(vs);
   gl::DeleteShader(fs);
+  return ok;
+}
+
+bool ShaderProgram::Link(GLuint vertex, GLuint fragment, Attributes attributes, std::string& error) {
+  id_ = gl::CreateProgram();
+  gl::AttachShader(id_, vertex);
+  gl::AttachShader(id_, fragment);
+  for (const auto& [slot, name] : attributes) gl::BindAttribLocation(id_, slot, name);
+  gl::LinkProgram(id_);
+  gl::DetachShader(id_, vertex);
+  gl::DetachShader(id_, fragment);
   GLint ok = 0;
   gl::GetProgramiv(id_, GL_LINK_STATUS, &ok);
   if (!ok) {

@@ -93,12 +93,15 @@ UiRenderer::~UiRenderer() {
   gl::DeleteTextures(1, &atlas_);
 }
 
-bool UiRenderer::Init(std::string& error) {
+bool UiRenderer::Init(const std::string& fontCacheDir, std::string& error) {
   if (!font_.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                  error))
+                  fontCacheDir, error))
     return false;
   if (!shader_.Build(kVs, kFs, {{0, "aPos"}, {1, "aLocal"}, {2, "aUv"}, {3, "aColour"}, {4, "aShape"}, {5, "aFill"}}, error))
     return false;
+  screenUniform_ = shader_.Uniform("uScreen");
+  pixelRatioUniform_ = shader_.Uniform("uPixelRatio");
+  atlasUniform_ = shader_.Uniform("uAtlas");
   gl::GenTextures(1, &atlas_);
   gl::BindTexture(GL_TEXTURE_2D, atlas_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -145,9 +148,9 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   shader_.Use();
-  gl::Uniform2f(shader_.Uniform("uScreen"), screen.x, screen.y);
-  gl::Uniform1f(shader_.Uniform("uPixelRatio"), pixelRatio_);
-  gl::Uniform1i(shader_.Uniform("uAtlas"), 0);
+  gl::Uniform2f(screenUniform_, screen.x, screen.y);
+  gl::Uniform1f(pixelRatioUniform_, pixelRatio_);
+  gl::Uniform1i(atlasUniform_, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, atlas_);
   gl::BindVertexArray(vao_);

@@ -30,7 +30,10 @@ class UiRenderer {
   UiRenderer() = default;
   ~UiRenderer();
 
-  bool Init(std::string& error);
+  // Needs the GL context current. The glyph atlas is kept in `fontCacheDir` (empty: baked
+  // every time).
+  bool Init(const std::string& fontCacheDir, std::string& error);
+  [[nodiscard]] bool FontFromCache() const { return font_.FromCache(); }
   // `screen` is the window in points (the input's screen space), `pixels` its drawable size.
   // `camera` and `worldTexts` are what the scene pass found this frame (world texts are lettered
   // over the picture where they float).
@@ -64,6 +67,7 @@ class UiRenderer {
   Font font_;
   ShaderProgram shader_;
   GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
+  GLint screenUniform_ = -1, pixelRatioUniform_ = -1, atlasUniform_ = -1;
   std::vector<Vertex> vertices_;
   engine::Vec2 screen_;
   float pixelRatio_ = 1;

@@ -11,8 +11,11 @@ using engine::SceneObject;
 using engine::Vec2;
 
 const Colour kPanel{0.13f, 0.16f, 0.24f, 0.82f};
-const Colour kBarBack{0.1f, 0.1f, 0.14f, 0.9f};
+// The building's name runs across the bar, over the yellow fill and the track alike: dark ink
+// on a light track keeps it readable on both (contrast about 10:1 on the fill, 14:1 on the track).
+const Colour kBarBack{0.96f, 0.94f, 0.88f, 0.95f};
 const Colour kBarFill{0.98f, 0.76f, 0.2f, 1};
+const Colour kBarText{0.16f, 0.12f, 0.2f, 1};
 const Colour kGo{0.3f, 0.74f, 0.36f, 1};
 
 SceneObject& Panel(SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, Colour colour,
@@ -72,24 +75,25 @@ Hud CreateHud(engine::Scene& scene) {
   SceneObject& fill = bar.CreateChild(hud::kProgressBar);
   fill.AddComponent<engine::UiRect>().Stretch(5, 5, 5, 5);
   auto& fillImage = fill.AddComponent<engine::Image>();
-  fillImage.sprite = "panel";
+  fillImage.sprite = "bar";  // no drop shadow of its own over the track
   fillImage.colour = kBarFill;
   fillImage.fillMethod = engine::FillMethod::Horizontal;
   fillImage.fillAmount = 0;
   fillImage.raycastTarget = false;
   hud.progressBar = &fillImage;
   hud.buildingLabel = &Text(bar, "BuildingLabel", "", 22);
-  hud.buildingLabel->colour = Colour{1, 1, 1, 0.95f};
+  hud.buildingLabel->colour = kBarText;
   bar.AddComponent<BuildingTitle>().label = engine::Ref<engine::Label>(hud.buildingLabel);
 
-  // The next-building control, shown when the building is complete.
-  SceneObject& next = Panel(canvas, hud::kNextBuildingButton, {0.5f, 0}, {0, 150}, {340, 96}, kGo);
+  // The next-building control, shown when the building is complete, below the site: the camera
+  // frames a finished building with its base well above the bottom edge.
+  SceneObject& next = Panel(canvas, hud::kNextBuildingButton, {0.5f, 0}, {0, 60}, {340, 96}, kGo);
   next.AddComponent<engine::Button>();
   Text(next, "Label", "Next building", 36).bold = true;
   next.SetActive(false);
   hud.nextBuildingButton = &next;
 
-  SceneObject& done = Panel(canvas, "DemoComplete", {0.5f, 0}, {0, 150}, {460, 110}, kPanel);
+  SceneObject& done = Panel(canvas, "DemoComplete", {0.5f, 0}, {0, 70}, {460, 110}, kPanel);
   Text(done, "Label", "Every building is finished!", 30);
   done.SetActive(false);
   hud.demoComplete = &done;

@@ -41,6 +41,7 @@ void Block::Interact(float amount) {
   } else {
     Owner().transform.SetLocalScale(done ? engine::Vec3{1, 1, 1} : engine::Vec3{part, part, part});
   }
+  engine::MarkRenderersChanged(Owner());
   if (done && !completeEventFired) {
     completeEventFired = true;
     OnBlockCompleted.Raise();
@@ -50,7 +51,10 @@ void Block::Interact(float amount) {
 void Block::SetColour(const engine::Colour& newColour) {
   std::vector<engine::MeshRenderer*> renderers;
   Owner().GetComponentsInChildren(renderers, true);
-  for (auto* r : renderers) r->colour = {newColour.r, newColour.g, newColour.b, r->colour.a};
+  for (auto* r : renderers) {
+    r->colour = {newColour.r, newColour.g, newColour.b, r->colour.a};
+    r->MarkChanged();
+  }
 }
 
 BlockData Block::GetData() const {
@@ -83,6 +87,7 @@ void Block::Start() {
     blockTint.a = r->colour.a;
     r->colour = {blockTint.r, blockTint.g, blockTint.b, r->colour.a};
   }
+  engine::MarkRenderersChanged(Owner());  // the turn above and the tint
 }
 
 void Block::OnEnable() {

@@ -3,7 +3,8 @@
 // as it is built, and when the work reaches its strength the block raises OnBlockCompleted once.
 //
 // The block's look is the MeshRenderer on its object or below it; the block scales its own
-// object, so a look on a child scales with it.
+// object, so a look on a child scales with it. The looks of the standard templates stand still
+// (MeshRenderer::SetStill): the block marks them changed whenever it scales, turns or tints.
 //
 // BlockLayer holds one horizontal layer as an x-by-y grid; BlockRow collects the blocks under it.
 #pragma once

@@ -43,6 +43,7 @@ engine::Template MakeBlockTemplate(const BlockTemplate& t) {
                             shape.transform.SetLocalPosition({0, 0.5f, 0});
                             auto& look = shape.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
                             look.visible = t.visible;
+                            look.SetStill(true);  // drawn from a kept copy until the block changes
                             auto& block = o.AddComponent<Block>();
                             block.Type = t.type;
                             block.RandomRotation = t.randomRotation;

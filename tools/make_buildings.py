@@ -10,6 +10,9 @@ for byte.
     python3 tools/make_buildings.py               # rewrites content/
     python3 tools/make_buildings.py --check       # exits 1 if content/ differs from the output
     python3 tools/make_buildings.py --out DIR     # writes (or with --check, compares) DIR instead
+    python3 tools/make_buildings.py --site 30x30x60 big.json
+                                                  # a large test site (not shipped) for measuring,
+                                                  # laid out with `cobbleton play --site-file big.json`
 
 The block and reward tables are always read from content/. A wrong argument writes nothing and
 exits 2.
@@ -233,6 +236,19 @@ def outputs(out):
     return files
 
 
+def test_site(size):
+    """A building of W x D cells and H layers: a sixth of it mound, walls and a thin roof above."""
+    w, d, h = (int(v) for v in size.split("x"))
+    dig = max(1, h // 6)
+    roof = max(1, min(5, h // 12))
+    walls = h - dig - 1 - roof
+    if w < 3 or d < 3 or walls < 1:
+        raise SystemExit(f"--site {size}: too small for walls (at least 3x3x{dig + roof + 2})")
+    plan = {"name": f"site {size}", "size": (w, d), "dig": dig, "walls": walls, "roof": roof, "wall": "cobble",
+            "trim": "plank", "roofMaterial": "roof tile", "windowStep": 3}
+    return Plan(plan, load_tables()).text()
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(
         prog="make_buildings.py",
@@ -242,6 +258,8 @@ def parse_args(argv):
                         help="write nothing; list the files that differ from the output and exit 1 if any do")
     parser.add_argument("--out", type=Path, default=CONTENT, metavar="DIR",
                         help="folder to write or check instead of content/")
+    parser.add_argument("--site", nargs=2, metavar=("WxDxH", "FILE"),
+                        help="write only a large test site of that size to FILE (not shipped)")
     return parser.parse_args(argv)
 
 
@@ -254,6 +272,9 @@ def shown(path):
 
 def main(argv):
     args = parse_args(argv)  # --help and wrong arguments exit here, before anything is written
+    if args.site:
+        Path(args.site[1]).write_text(test_site(args.site[0]))
+        return 0
     differ = []
     for path, text in outputs(args.out).items():
         if args.check:

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,6 +11,8 @@
 
 namespace engine {
 namespace {
+// Lines may come from more than one thread (the window is opened while the game is built).
+std::mutex writeMutex;
 LogCapture* currentCapture = nullptr;
 LogLevel minimumPrinted = LogLevel::Info;
 bool quiet = false;
@@ -82,6 +85,7 @@ void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
 void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
 
 void Log::Write(LogLevel level, std::string_view text) {
+  const std::lock_guard lock(writeMutex);
   if (currentCapture != nullptr) {
     currentCapture->lines_.push_back({level, std::string(text)});
     return;

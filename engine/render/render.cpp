@@ -3,10 +3,52 @@
 #include <cmath>
 
 #include "engine/math/random.h"
+#include "engine/render/world_text.h"
+#include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
 
 namespace engine {
+
+// --- listing in the render registry --------------------------------------------------------
+
+void MeshRenderer::OnEnable() { GetRuntime().renderables.Add(*this); }
+void MeshRenderer::OnDisable() { GetRuntime().renderables.Remove(*this); }
+
+void MeshRenderer::SetStill(bool still) {
+  if (still_ == still) return;
+  still_ = still;
+  if (listed_) GetRuntime().renderables.Restill(*this);
+}
+
+void MeshRenderer::MarkChanged() {
+  if (listed_) GetRuntime().renderables.MarkChanged(*this);
+}
+
+void MarkRenderersChanged(SceneObject& object) {
+  for (std::size_t i = 0; i < object.ComponentCount(); ++i) {
+    if (auto* r = dynamic_cast<MeshRenderer*>(object.ComponentAt(i))) r->MarkChanged();
+  }
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) MarkRenderersChanged(*object.Child(i));
+}
+
+void Camera::OnEnable() { GetRuntime().renderables.Add(*this); }
+void Camera::OnDisable() { GetRuntime().renderables.Remove(*this); }
+void Light::OnEnable() { GetRuntime().renderables.Add(*this); }
+void Light::OnDisable() { GetRuntime().renderables.Remove(*this); }
+void Sky::OnEnable() { GetRuntime().renderables.Add(*this); }
+void Sky::OnDisable() { GetRuntime().renderables.Remove(*this); }
+void WorldText::OnEnable() { GetRuntime().renderables.Add(*this); }
+void WorldText::OnDisable() { GetRuntime().renderables.Remove(*this); }
+
+void ParticleEffect::OnEnable() {
+  GetRuntime().renderables.Add(*this);
+  if (playOnEnable) Play();
+}
+
+void ParticleEffect::OnDisable() { GetRuntime().renderables.Remove(*this); }
+
+// --- cameras, lights, effects --------------------------------------------------------------
 
 Mat4 Camera::ViewMatrix() const { return Owner().WorldToLocalMatrix(); }
 

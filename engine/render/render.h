@@ -1,6 +1,7 @@
 // Render state: what the renderer reads and the game only sets. Meshes are named procedural
 // shapes ("cube", "builder", "coin", ...); the desktop renderer knows how to draw each name and
-// falls back to a cube.
+// falls back to a cube. Each component here lists itself in the runtime's RenderRegistry while
+// it is active and enabled; the renderer finds them there.
 #pragma once
 
 #include <map>
@@ -13,15 +14,49 @@
 
 namespace engine {
 
+class SceneObject;
+
 class MeshRenderer : public Component {
  public:
   MeshRenderer() = default;
   MeshRenderer(std::string mesh_, Colour colour_) : mesh(std::move(mesh_)), colour(colour_) {}
+  // Read when the renderer is enabled and after MarkChanged(); not watched in between.
   std::string mesh = "cube";
   Colour colour = Colour::White;  // the material colour; alpha below 1 draws translucent
-  int renderLayer = 0;            // drawn in increasing layer order; within a layer, scene order
+  // Drawn in increasing layer order; within a layer opaque meshes first, then the translucent
+  // ones from the farthest to the nearest.
+  int renderLayer = 0;
   bool visible = true;
+
+  // A still renderer is drawn from what the renderer kept when it was enabled or last marked
+  // changed (see RenderRegistry). Make a renderer still when its object and every parent keep
+  // their place, turn and scale, and it keeps its colour, layer and visibility, except where a
+  // MarkChanged() (or MarkRenderersChanged on an ancestor) follows each change. Moving renderers
+  // (the default) are read every frame.
+  void SetStill(bool still);
+  [[nodiscard]] bool IsStill() const { return still_; }
+  // Has the renderer read this one again before it next draws. Allocation-free; nothing while
+  // the renderer is disabled (it is read when enabled anyway).
+  void MarkChanged();
+
+  // The renderer's handle for what it drew for this one, -1 until drawn. Only the renderer
+  // sets it; the registry hands it back when this one leaves.
+  int drawHandle = -1;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderRegistry;
+  bool still_ = false;
+  bool listed_ = false;
+  int movingIndex_ = -1, changedIndex_ = -1;
 };
+
+// Marks every mesh renderer on `object` and below it changed: call after moving, turning,
+// scaling or recolouring an object whose renderers stand still. Allocation-free.
+void MarkRenderersChanged(SceneObject& object);
 
 class Camera : public Component {
  public:
@@ -39,6 +74,10 @@ class Camera : public Component {
   [[nodiscard]] Vec3 WorldToViewport(Vec3 world, float aspect) const;
   // The world ray through a viewport point.
   void ViewportRay(Vec2 viewport, float aspect, Vec3& origin, Vec3& direction) const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 class Light : public Component {
@@ -47,6 +86,10 @@ class Light : public Component {
   float intensity = 1;
   // The light shines along the object's forward (-z turned by its Euler angles).
   [[nodiscard]] Vec3 Direction() const;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // The environment the renderer draws behind and around the site: a vertical sky gradient, the
@@ -65,6 +108,10 @@ class Sky : public Component {
   Colour bottom{0.85f, 0.93f, 1, 1};
   Colour ambient{0.55f, 0.55f, 0.6f, 1};
   std::vector<ParallaxLayer> layers;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 // A burst or stream of simple camera-facing quads. The engine simulates the particles (so
@@ -93,9 +140,8 @@ class ParticleEffect : public Component {
   [[nodiscard]] const std::vector<Particle>& Particles() const { return particles_; }
 
  protected:
-  void OnEnable() override {
-    if (playOnEnable) Play();
-  }
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
 
  private:

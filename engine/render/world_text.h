@@ -18,6 +18,10 @@ class WorldText : public Component {
   float size = 0.5f;  // height of a line in world units, before the object's scale
   bool bold = true;
   bool visible = true;
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 }  // namespace engine

@@ -12,6 +12,11 @@ if(COBBLETON_WINDOW)
             ${CMAKE_CURRENT_BINARY_DIR}/window_test.png ${CMAKE_CURRENT_BINARY_DIR}/window_test_data)
   set_tests_properties(app.window_screenshot PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+  # The upload counter: blocks that wait are not sent to the GPU again.
+  add_test(NAME app.window_waiting_blocks_upload_nothing
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/window_uploads_test.sh $<TARGET_FILE:cobbleton>)
+  set_tests_properties(app.window_waiting_blocks_upload_nothing PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120
+    ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/validate_cli.cmake)

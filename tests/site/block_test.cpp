@@ -2,6 +2,7 @@
 
 #include "engine/render/render.h"
 #include "site/block.h"
+#include "site/block_lookup.h"
 #include "site/reward_object.h"
 #include "site_fixture.h"
 
@@ -93,6 +94,30 @@ TEST_F(BlockTest, DestroyingABlockTakesItsRewardAlong) {
   scene().Destroy(b.Owner());
   Frames(1);
   EXPECT_FALSE(watch);
+}
+
+TEST_F(BlockTest, TheStandardLookStandsStillAndEveryChangeHasItReadAgain) {
+  BlockTemplate t;
+  t.type = BlockType::Diggable;
+  t.randomRotation = true;
+  engine::SceneObject& o = scene().Instantiate(MakeBlockTemplate(t));
+  auto* look = o.GetComponentInChildren<engine::MeshRenderer>();
+  ASSERT_NE(look, nullptr);
+  EXPECT_TRUE(look->IsStill());
+  std::vector<engine::MeshRenderer*> changed;
+  Frames(1);  // the first show turns and tints it
+  runtime.renderables.TakeChanged(changed);
+  Frames(5);
+  runtime.renderables.TakeChanged(changed);
+  EXPECT_TRUE(changed.empty()) << "a block that waits is not read";
+  Block& b = *o.GetComponent<Block>();
+  b.Strength = 4;
+  b.Interact(1);
+  runtime.renderables.TakeChanged(changed);
+  EXPECT_EQ(changed, std::vector<engine::MeshRenderer*>{look}) << "a stroke scales it";
+  b.SetBlockTint({1, 0, 0, 1});
+  runtime.renderables.TakeChanged(changed);
+  EXPECT_EQ(changed, std::vector<engine::MeshRenderer*>{look}) << "a tint recolours it";
 }
 
 class LayerTest : public BlockTest {

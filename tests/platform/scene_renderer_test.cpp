@@ -1,0 +1,188 @@
+// The scene renderer against a real GL context: a hidden window, drawing into a small
+// framebuffer of its own that the tests read back. Skipped where there is no display (the
+// ctest entry platform.renderer_under_xvfb runs them under a virtual X server).
+#ifdef COBBLETON_HAS_WINDOW
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <string>
+
+#include "engine/render/render.h"
+#include "engine/runtime.h"
+#include "platform/gl.h"
+#include "platform/scene_renderer.h"
+
+using engine::Colour;
+using engine::MeshRenderer;
+using engine::SceneObject;
+
+namespace {
+
+constexpr int kSize = 64;
+
+class SceneRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO) != 0) return;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    window_ = SDL_CreateWindow("renderer test", 0, 0, kSize, kSize, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    context_ = window_ ? SDL_GL_CreateContext(window_) : nullptr;
+    const char* missing = nullptr;
+    if (!context_ || !platform::gl::Load(&SDL_GL_GetProcAddress, missing)) context_ = nullptr;
+  }
+  static void TearDownTestSuite() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+
+  void SetUp() override {
+    if (!context_) GTEST_SKIP() << "no display to open a GL context on";
+    namespace gl = platform::gl;
+    gl::GenFramebuffers(1, &framebuffer_);
+    gl::GenRenderbuffers(2, buffers_);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, buffers_[0]);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_RGBA8, kSize, kSize);
+    gl::BindRenderbuffer(GL_RENDERBUFFER, buffers_[1]);
+    gl::RenderbufferStorageMultisample(GL_RENDERBUFFER, 0, GL_DEPTH_COMPONENT24, kSize, kSize);
+    gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, buffers_[0]);
+    gl::FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, buffers_[1]);
+    ASSERT_EQ(gl::CheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    std::string error;
+    ASSERT_TRUE(renderer_.Init(error)) << error;
+    // A camera five units back on +z, looking down -z at the origin, on a black background.
+    SceneObject& eye = scene().CreateObject("Camera");
+    eye.transform.SetLocalPosition({0, 0, 5});
+    eye.AddComponent<engine::Camera>().background = Colour::Black;
+  }
+  void TearDown() override {
+    if (!context_) return;
+    platform::gl::DeleteFramebuffers(1, &framebuffer_);
+    platform::gl::DeleteRenderbuffers(2, buffers_);
+  }
+
+  engine::Scene& scene() { return runtime_.GetScene(); }
+  MeshRenderer& Cube(engine::Vec3 at, Colour colour, bool still = false) {
+    SceneObject& o = scene().CreateObject("cube");
+    o.transform.SetLocalPosition(at);
+    auto& r = o.AddComponent<MeshRenderer>("cube", colour);
+    r.SetStill(still);
+    return r;
+  }
+  void Render() {
+    platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    renderer_.Render(runtime_, kSize, kSize);
+  }
+  std::array<int, 3> Centre() {
+    unsigned char rgba[4] = {};
+    platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    platform::gl::ReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return {rgba[0], rgba[1], rgba[2]};
+  }
+
+  static inline SDL_Window* window_ = nullptr;
+  static inline SDL_GLContext context_ = nullptr;
+  engine::Runtime runtime_{1};
+  platform::SceneRenderer renderer_;
+  GLuint framebuffer_ = 0, buffers_[2] = {};
+};
+
+TEST_F(SceneRendererTest, AStillBlockIsUploadedOnceAndThenOnlyWhenItChanges) {
+  std::vector<MeshRenderer*> blocks;
+  for (int i = 0; i < 10; ++i) blocks.push_back(&Cube({static_cast<float>(i) - 5, -2, -3}, Colour::White, true));
+  MeshRenderer& figure = Cube({0, 1, 0}, Colour::White);
+  Render();
+  EXPECT_EQ(renderer_.InstanceUploads(), 11);
+  Render();
+  EXPECT_EQ(renderer_.InstanceUploads(), 0) << "nothing changed, nothing goes up";
+  blocks[3]->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstanceUploads(), 0) << "marked, but the same as before";
+  blocks[3]->Owner().transform.SetLocalScale({1, 0.5f, 1});
+  blocks[3]->MarkChanged();
+  blocks[5]->Owner().transform.SetLocalScale({1, 0.5f, 1});  // not marked: a still block is not looked at
+  Render();
+  EXPECT_EQ(renderer_.InstanceUploads(), 1);
+  figure.Owner().transform.SetLocalPosition(figure.Owner().transform.LocalPosition() + engine::Vec3{1, 0, 0});
+  Render();
+  EXPECT_EQ(renderer_.InstanceUploads(), 1) << "a moving renderer goes up when it moved";
+  blocks[7]->Owner().transform.SetLocalScale({0, 0, 0});  // dug out
+  blocks[7]->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstanceUploads(), 1) << "the last instance fills the gap";
+  EXPECT_EQ(renderer_.InstancesDrawn(), 10);
+}
+
+TEST_F(SceneRendererTest, ACubeClosedInOnEverySideIsNotDrawnUntilANeighbourGoes) {
+  // A 3 x 3 x 3 heap, turned like the site, far below the camera's view: only the middle one is hidden.
+  SceneObject& heap = scene().CreateObject("heap");
+  heap.transform.SetLocalEulerAngles({0, 45, 0});
+  heap.transform.SetLocalPosition({0, -20, -30});
+  MeshRenderer* above = nullptr;
+  for (int x = -1; x <= 1; ++x)
+    for (int y = -1; y <= 1; ++y)
+      for (int z = -1; z <= 1; ++z) {
+        SceneObject& o = heap.CreateChild("block");
+        o.transform.SetLocalPosition({static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)});
+        o.transform.SetLocalEulerAngles({0, 90.0f * static_cast<float>(x + z + 1), 0});
+        auto& r = o.AddComponent<MeshRenderer>("cube", Colour::White);
+        r.SetStill(true);
+        if (x == 0 && y == 1 && z == 0) above = &r;
+      }
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 26);
+  above->Owner().transform.SetLocalScale({1, 0.5f, 1});  // being dug: the middle one shows through
+  above->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 27);
+  above->colour.a = 0.5f;  // glass lets it be seen too
+  above->Owner().transform.SetLocalScale({1, 1, 1});
+  above->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 27);
+  above->colour.a = 1;
+  above->MarkChanged();
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 26);
+  // All of it goes at once, as a site does between buildings: none of the leaving cubes is read
+  // while its neighbours leave.
+  scene().Destroy(heap);
+  runtime_.RunFrames(1, 1.0 / 60);
+  Render();
+  EXPECT_EQ(renderer_.InstancesDrawn(), 0);
+}
+
+TEST_F(SceneRendererTest, TranslucentBlocksAreDrawnFromTheFarthest) {
+  // The near one first in scene order: drawn in that order, the far one would be laid over it.
+  Cube({0, 0, 2}, {0, 0, 1, 0.5f});
+  Cube({0, 0, 0}, {1, 0, 0, 0.5f});
+  Render();
+  const auto c = Centre();
+  EXPECT_GT(c[2], c[0]) << "the near blue block is seen over the far red one";
+}
+
+TEST_F(SceneRendererTest, ACubeShowsItsNearFaceFromEverySide) {
+  Cube({0, 0, 0}, Colour::White, true);
+  SceneObject& eye = *scene().Find("Camera");
+  // A light shining the way the camera looks: the face turned to the camera is lit in full, the
+  // far face (which a wrong winding would show through the culled near one) only by the ambient.
+  eye.AddComponent<engine::Light>();
+  const engine::Vec3 angles[] = {{0, 0, 0}, {0, 90, 0}, {0, 180, 0}, {0, 270, 0}, {-90, 0, 0}, {90, 0, 0}};
+  for (const engine::Vec3& a : angles) {
+    eye.transform.SetLocalEulerAngles(a);
+    eye.transform.SetLocalPosition(eye.WorldMatrix().TransformDirection({0, 0, 5}));
+    Render();
+    const auto c = Centre();
+    EXPECT_GT(c[0] + c[1] + c[2], 600) << "seen from the side turned " << a.x << ", " << a.y;
+  }
+}
+
+}  // namespace
+
+#endif  // COBBLETON_HAS_WINDOW
