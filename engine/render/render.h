@@ -69,6 +69,13 @@ class Sky : public Component {
 
 // A burst or stream of simple camera-facing quads. The engine simulates the particles (so
 // headless runs see the same "playing"), the renderer draws them.
+//
+// A particle flies from where it was emitted with its first velocity under gravity; where it
+// is at a moment follows from its age, so a frame costs nothing per particle: only reading the
+// particles (Particles(), the renderer once a frame) works their places out. Particles move in
+// the world, or, with localSpace, in the effect object's own space, so that they go where the
+// object goes (the builders' dust moves with the site, not with the builder that raised it).
+// Particles() gives world positions either way.
 class ParticleEffect : public Component {
  public:
   ParticleEffect() { WantsUpdate(); }
@@ -85,12 +92,18 @@ class ParticleEffect : public Component {
   Colour colour{1, 0.85f, 0.2f, 1};
   std::string shape = "quad";  // what each particle is drawn as: "quad", "coin", "spark"
   bool playOnEnable = false;
+  bool localSpace = false;
 
   void Play();
   void Stop();   // stops emitting; live particles finish
   void Clear();  // removes live particles
-  [[nodiscard]] bool IsPlaying() const { return playing_ || !particles_.empty(); }
-  [[nodiscard]] const std::vector<Particle>& Particles() const { return particles_; }
+  // A burst of burstCount particles from `origin` (in the space the particles move in), as
+  // Play's burst but without moving the object or starting an emission: one effect can serve
+  // bursts at many places.
+  void BurstAt(Vec3 origin);
+  [[nodiscard]] bool IsPlaying() const { return playing_ || lastDeath_ > clock_; }
+  // The live particles as they are now, positions in the world.
+  [[nodiscard]] const std::vector<Particle>& Particles() const;
 
  protected:
   void OnEnable() override {
@@ -99,8 +112,22 @@ class ParticleEffect : public Component {
   void Update() override;
 
  private:
+  // A particle as emitted: where and when (on the effect's clock) it began, how it set off.
+  struct Launch {
+    Vec3 origin, velocity;
+    double born = 0, dies = 0;
+    float size = 0;
+  };
+  // `count` particles from the object's position; nothing at all for none.
   void Emit(int count);
-  std::vector<Particle> particles_;
+  void EmitFrom(Vec3 origin, int count);
+  // In the order emitted, from first_ on; a particle that dies before an older one stays
+  // (unseen) until that one has gone too.
+  std::vector<Launch> particles_;
+  std::size_t first_ = 0;
+  mutable std::vector<Particle> shown_;  // what Particles() answers
+  // Seconds of game time this effect has run, and when its last particle dies.
+  double clock_ = 0, lastDeath_ = 0;
   bool playing_ = false;
   float elapsed_ = 0, emitCarry_ = 0;
 };
