@@ -16,6 +16,7 @@
 #include "frame/save_manager.h"
 #include "site/dig_manager.h"
 #include "ui/audio_manager.h"
+#include "ui/effects/face_camera.h"
 
 namespace cobbleton {
 
@@ -37,7 +38,6 @@ void BuilderController::InitialiseGlobalStats() { globalStatMultipliers = StatVa
 
 void BuilderController::ResetStatics() {
   globalStatMultipliers.reset();
-  idleCamera_.Reset();
   digPower = 0.5f;
 }
 
@@ -242,18 +242,9 @@ void BuilderController::UpdateBoostObjects(float tS) {
   }
 }
 
-engine::Camera* BuilderController::IdleCamera() {
-  // Finding the camera walks the whole scene, every block and builder included, and a finished
-  // building stops every builder at once: look it up once and keep it while it lasts.
-  engine::Camera* cached = idleCamera_.Get();
-  if (cached && &cached->Owner().GetScene() == &GetScene() && !cached->Owner().DestroyPending()) return cached;
-  engine::Camera* found = GetScene().FindObjectOfType<engine::Camera>();
-  idleCamera_ = engine::Ref<engine::Camera>(found);
-  return found;
-}
-
 void BuilderController::SetIdle() {
-  engine::Camera* camera = IdleCamera();
+  // The kept main camera: a finished building stops every builder at once.
+  engine::Camera* camera = MainCamera(GetScene());
   if (camera) {
     // The camera's position in the site's space (the builder's parent).
     Vec3 point = camera->Owner().WorldPosition();

@@ -119,7 +119,7 @@ class BuilderController : public engine::Component, public ISiteWorker {
   static void SetDigPower(float value) { digPower = value; }
   void SetPower(float newPower) { digPower = newPower; }
   static void InitialiseGlobalStats();
-  // Back to a fresh process: no shared multipliers, digPower 0.5, no camera kept.
+  // Back to a fresh process: no shared multipliers, digPower 0.5.
   static void ResetStatics();
 
   // --- coming and going ---
@@ -177,14 +177,11 @@ class BuilderController : public engine::Component, public ISiteWorker {
   void Claim(Block* b);
   void ReleaseClaim();
   void UpdateBoostObjects(float tS);
-  [[nodiscard]] engine::Camera* IdleCamera();
   engine::Routine SpawnRoutine();
   engine::Routine DespawnRoutine();
   // The up to four neighbours of a cell in the site's order (x-1, y-1, x+1, y+1); no allocation.
   int Neighbours(GridPos p, Block* out[4]) const;
 
-  // The camera idle builders face, shared by all builders (see IdleCamera).
-  static inline engine::Ref<engine::Camera> idleCamera_;
   engine::Ref<DigManager> site_;
   engine::Ref<Block> claimed_;  // the block this builder set HasMiner on
   bool holdsClaim = false;

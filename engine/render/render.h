@@ -3,6 +3,7 @@
 // falls back to a cube.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +40,17 @@ class Camera : public Component {
   [[nodiscard]] Vec3 WorldToViewport(Vec3 world, float aspect) const;
   // The world ray through a viewport point.
   void ViewportRay(Vec2 viewport, float aspect, Vec3& origin, Vec3& direction) const;
+
+  // Counts every camera of the process switched on or off, destroyed ones included: a camera
+  // look-up that was kept is still the right one while this count has not moved.
+  [[nodiscard]] static std::uint64_t Changes() { return changes_; }
+
+ protected:
+  void OnEnable() override { ++changes_; }
+  void OnDisable() override { ++changes_; }
+
+ private:
+  static inline std::uint64_t changes_ = 0;
 };
 
 class Light : public Component {

@@ -2,6 +2,7 @@
 
 #include "common/scene_fixture.h"
 #include <filesystem>
+#include <functional>
 
 #include "engine/files/files.h"
 #include "engine/render/render.h"
@@ -10,6 +11,7 @@
 #include "frame/object_pool.h"
 #include "ui/effects/bounce_effect.h"
 #include "ui/effects/confetti.h"
+#include "ui/effects/face_camera.h"
 #include "ui/effects/floating_text.h"
 #include "ui/effects/pool_templates.h"
 #include "ui/effects/popup_text.h"
@@ -61,16 +63,82 @@ TEST_F(EffectsTest, AFloatingTextReturnsWhenItsCurveEndsInRealTimeEvenWhileTheGa
 }
 
 TEST_F(EffectsTest, AFloatingTextScalesByItsCurveDriftsAndFacesAwayFromTheCamera) {
+  // The camera sits up and behind (+y, +z), looking down and a little aside; the text hangs
+  // under a turned parent, as gold over a builder on the turned site does.
+  SceneObject* cam = scene().Find("Camera");
+  cam->transform.localEulerAngles = {-30, 20, 0};
+  SceneObject& site = scene().CreateObject("Site");
+  site.transform.localEulerAngles = {0, 50, 0};
   FloatingText* text = TakeGoldText();
+  text->Owner().SetParent(&site, false);
   text->UpdateText("5", 2, Vec3{0, 1, 0});
   EXPECT_EQ(text->Owner().transform.localScale, Vec3::Zero());  // the curve starts at zero
   Seconds(0.5);
   EXPECT_NEAR(text->Owner().transform.localScale.x, 2 * text->displayAnim.Evaluate(text->Elapsed() - 1 / 60.0f), 0.05f);
   EXPECT_NEAR(text->Owner().transform.localPosition.y, 0.5f, 0.05f);
-  // The camera sits up and behind (+y, +z): the text's forward (-z turned) points down and away.
-  const Vec3 forward = engine::Mat4::RotationEuler(text->Owner().transform.localEulerAngles).TransformDirection({0, 0, -1});
-  const Vec3 away = (text->Owner().WorldPosition() - Vec3{0, 10, 10}).Normalized();
-  EXPECT_NEAR(forward.Dot(away), 1, 1e-3);
+  // Every text takes the camera's own turn: its forward (-z turned) points the way the camera
+  // looks, down and away.
+  const Vec3 forward = text->Owner().WorldMatrix().TransformDirection({0, 0, -1}).Normalized();
+  const Vec3 looks = cam->WorldMatrix().TransformDirection({0, 0, -1}).Normalized();
+  EXPECT_NEAR(forward.Dot(looks), 1, 1e-3);
+}
+
+struct CameraChange {
+  const char* name;
+  // Changes the scene of `first` (the camera kept so far, a root after `before`) and returns the
+  // object of the camera that is the main one after it.
+  std::function<SceneObject*(engine::Scene&, SceneObject& before, SceneObject& first)> change;
+};
+
+TEST_F(EffectsTest, TheKeptMainCameraFollowsCamerasDestroyedSwitchedOrAddedBeforeIt) {
+  const std::vector<CameraChange> cases = {
+      {"destroyed",
+       [](engine::Scene& s, SceneObject&, SceneObject& first) {
+         SceneObject& next = s.CreateObject("Next");
+         next.AddComponent<engine::Camera>();
+         s.Destroy(first);
+         return &next;
+       }},
+      {"switched off",
+       [](engine::Scene& s, SceneObject&, SceneObject& first) {
+         SceneObject& next = s.CreateObject("Next");
+         next.AddComponent<engine::Camera>();
+         first.SetActive(false);
+         return &next;
+       }},
+      {"a camera switched on before it",
+       [](engine::Scene&, SceneObject& before, SceneObject&) {
+         SceneObject& earlier = before.CreateChild("Earlier");
+         earlier.SetActive(false);
+         earlier.AddComponent<engine::Camera>();
+         earlier.SetActive(true);
+         return &earlier;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& before = scene().CreateObject("Before");
+    SceneObject& first = scene().CreateObject("First");
+    first.AddComponent<engine::Camera>();
+    // The fixture's camera goes: "First" is the main camera, and is kept.
+    if (SceneObject* old = scene().Find("Camera")) scene().Destroy(*old);
+    Frames(1);
+    ASSERT_EQ(MainCamera(scene()), first.GetComponent<engine::Camera>());
+    FloatingText* text = TakeGoldText();
+    text->UpdateText("7");
+    Frames(1);
+    SceneObject* expected = c.change(scene(), before, first);
+    expected->transform.localEulerAngles = {-45, 120, 0};
+    Frames(2);
+    EXPECT_EQ(MainCamera(scene()), expected->GetComponent<engine::Camera>());
+    // The texts face the new camera.
+    const Vec3 forward = text->Owner().WorldMatrix().TransformDirection({0, 0, -1}).Normalized();
+    EXPECT_NEAR(forward.Dot(expected->WorldMatrix().TransformDirection({0, 0, -1})), 1, 1e-3);
+    // Each case starts from a scene without cameras.
+    for (auto* cam : scene().FindAllObjectsOfType<engine::Camera>()) scene().Destroy(cam->Owner());
+    scene().Destroy(before);
+    Frames(1);
+  }
 }
 
 TEST_F(EffectsTest, AFloatingTextSwitchedOffWithItsParentIsBackInThePoolUnderThatParent) {

@@ -58,7 +58,7 @@ void FloatingText::Step() {
 }
 
 void FloatingText::Update() {
-  if (engine::Camera* cam = CachedMainCamera(GetScene(), camera_)) FaceAwayFrom(Owner(), cam->Owner().WorldPosition());
+  if (const CameraFacing* facing = MainCameraFacing(GetScene())) FaceCamera(Owner(), *facing);
   if (isPlaying && GetTime().frameCount != startedFrame_) Step();
 }
 

@@ -47,7 +47,6 @@ class FloatingText : public engine::Component {
   bool isPlaying = false;
   float t_ = 0;
   std::uint64_t startedFrame_ = 0;
-  engine::Ref<engine::Camera> camera_;
 };
 
 }  // namespace cobbleton
