@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "builders/site_crew.h"
 #include "economy/experience.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
@@ -75,8 +76,6 @@ void BuilderController::Awake() {
     if (auto* o = child("hammer")) hammer = engine::Ref<engine::MeshRenderer>(o->GetComponent<engine::MeshRenderer>());
   if (!shovel)
     if (auto* o = child("shovel")) shovel = engine::Ref<engine::MeshRenderer>(o->GetComponent<engine::MeshRenderer>());
-  if (!dustParticles)
-    if (auto* o = child("Dust")) dustParticles = engine::Ref<engine::ParticleEffect>(o->GetComponent<engine::ParticleEffect>());
   if (!boostParticles)
     if (auto* o = child("Boost")) boostParticles = engine::Ref<engine::ParticleEffect>(o->GetComponent<engine::ParticleEffect>());
   if (!voice && !voiceName.empty()) voice = GetRuntime().audio.FindClip(voiceName);
@@ -118,6 +117,15 @@ void BuilderController::ReleaseClaim() {
 Vec3 BuilderController::TopOf(const Block& b) {
   const engine::Transform& t = b.Owner().transform;
   return t.localPosition + Vec3{0, t.localScale.y, 0};
+}
+
+SiteCrew* BuilderController::Crew() {
+  if (SiteCrew* crew = crew_.Get()) return crew;
+  DigManager* site = Site();
+  if (!site) return nullptr;
+  SiteCrew& crew = SiteCrew::Of(*site);
+  crew_ = engine::Ref<SiteCrew>(&crew);
+  return &crew;
 }
 
 void BuilderController::PlaceOn(Block* b) {
@@ -162,6 +170,8 @@ void BuilderController::SetUpOn(Block* start) {
     return;
   }
   PlaceOn(start);
+  if (!dustParticles)
+    if (SiteCrew* crew = Crew()) dustParticles = engine::Ref<engine::ParticleEffect>(&crew->Dust());
   initialScale = GetTransform().localScale;
   GetTransform().localScale = Vec3::Zero();
   Subscribe(TimeScaleEvents::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
@@ -458,12 +468,7 @@ engine::Routine BuilderController::Interact() {
         co_await engine::WaitSeconds(waitBefore);
         if (!workOn) break;  // the site was cleared meanwhile
         workOn->Interact(digPower * powerMultiplier);
-        if (engine::ParticleEffect* dust = dustParticles.Get()) {
-          Vec3 top = TopOf(*workOn);
-          if (engine::SceneObject* parent = Owner().Parent()) top = parent->WorldMatrix().TransformPoint(top);
-          dust->Owner().SetWorldPosition(top);
-          dust->Play();
-        }
+        if (engine::ParticleEffect* dust = dustParticles.Get()) dust->BurstAt(TopOf(*workOn));
         if (Block* here = currentPos.Get()) {
           PlaceOn(here);
           if (here != workOn.Get()) FaceTowards(TopOf(*workOn));

@@ -8,8 +8,9 @@
 //
 // The figure: the builder's object carries a MeshRenderer "builder" and an Animator whose flags
 // "Walk", "Dig", "Build" and "Cheer" pose it; its children "hammer" and "shovel" are the tools,
-// "Dust" and "Boost" its particle effects. Special builders derive from this class and replace
-// the virtual operations.
+// "Boost" the sparks off the tool. Special builders derive from this class and replace the
+// virtual operations. Every stroke of the site raises its dust from one shared effect
+// (SiteCrew).
 //
 // Claims: a target chosen by UpdateTarget is claimed (Block::HasMiner) unless the builder is
 // temporary; the builder releases only a claim it made itself, when it despawns or is destroyed,
@@ -36,6 +37,7 @@
 namespace cobbleton {
 
 class DigManager;
+class SiteCrew;
 
 enum class StatType : std::int32_t { DigSpeed = 0, BuildSpeed = 1, EarningBonus = 2, MoveSpeed = 3 };
 inline constexpr int kStatTypeCount = 4;
@@ -94,7 +96,10 @@ class BuilderController : public engine::Component, public ISiteWorker {
   // Parts of the figure; found among the children by name when left empty.
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::MeshRenderer> hammer, shovel;
-  engine::Ref<engine::ParticleEffect> dustParticles, boostParticles;
+  engine::Ref<engine::ParticleEffect> boostParticles;
+  // Raised at the top of the block at each stroke, a point of the site's space: the site's
+  // shared dust (SiteCrew::Dust) unless set.
+  engine::Ref<engine::ParticleEffect> dustParticles;
 
   // --- state ---
   engine::Ref<Block> jobTarget;
@@ -177,12 +182,15 @@ class BuilderController : public engine::Component, public ISiteWorker {
   void Claim(Block* b);
   void ReleaseClaim();
   void UpdateBoostObjects(float tS);
+  // The site's crew, or nullptr without a site.
+  [[nodiscard]] SiteCrew* Crew();
   engine::Routine SpawnRoutine();
   engine::Routine DespawnRoutine();
   // The up to four neighbours of a cell in the site's order (x-1, y-1, x+1, y+1); no allocation.
   int Neighbours(GridPos p, Block* out[4]) const;
 
   engine::Ref<DigManager> site_;
+  engine::Ref<SiteCrew> crew_;
   engine::Ref<Block> claimed_;  // the block this builder set HasMiner on
   bool holdsClaim = false;
   bool statValuesMade = false;

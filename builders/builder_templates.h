@@ -47,7 +47,7 @@ struct BuilderTemplate {
 };
 
 // The figure: MeshRenderer "builder", Animator, BuilderController, and the children "hammer",
-// "shovel" (MeshRenderers), "Dust" and "Boost" (ParticleEffects).
+// "shovel" (MeshRenderers) and "Boost" (ParticleEffect). Its dust is the site's.
 [[nodiscard]] engine::Template MakeBuilderTemplate(const BuilderTemplateData& data);
 
 // Parses the file's text. Problems are appended as "FILE: template NAME: KEY: why"; a template

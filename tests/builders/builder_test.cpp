@@ -466,6 +466,38 @@ TEST_F(BuilderTest, ToolsMatchTheWork) {
   EXPECT_TRUE(b.hammer->visible);
 }
 
+TEST_F(BuilderTest, StrokesRaiseDustAtTheTopOfTheirBlockFromTheSitesOneEffect) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  dig.Owner().transform.localPosition = {5, 0, -2};
+  auto& a = Place(dig);
+  auto& b = Place(dig);
+  // One effect for the whole site, under the site; none on the figures.
+  ASSERT_TRUE(a.dustParticles);
+  EXPECT_EQ(a.dustParticles.Get(), b.dustParticles.Get());
+  EXPECT_EQ(a.dustParticles->Owner().Parent(), &dig.Owner());
+  EXPECT_EQ(a.Owner().Find("Dust"), nullptr);
+  engine::ParticleEffect& dust = *a.dustParticles;
+  // The frame of the first stroke: its particles start at the top of the struck block.
+  std::size_t before = 0;
+  ASSERT_TRUE(RunUntil([&] { return dust.Particles().size() > before || (before = dust.Particles().size(), false); }, 60));
+  // (Both may strike in the same frame.)
+  EXPECT_EQ(dust.Particles().size() % static_cast<std::size_t>(dust.burstCount), 0u);
+  for (const auto& p : dust.Particles()) {
+    bool fromATarget = false;
+    for (BuilderController* w : {&a, &b}) {
+      if (!w->jobTarget) continue;
+      const engine::Transform& t = w->jobTarget->Owner().transform;
+      const engine::Vec3 top = dig.Owner().WorldMatrix().TransformPoint(t.localPosition + engine::Vec3{0, t.localScale.y, 0});
+      fromATarget = fromATarget || engine::Distance(p.position, top) < 1e-4f;
+    }
+    EXPECT_TRUE(fromATarget);
+  }
+  // The dust moves in the site's space: it goes where the site goes.
+  const engine::Vec3 was = dust.Particles()[0].position;
+  dig.Owner().transform.localPosition += engine::Vec3{0, 3, 0};
+  EXPECT_NEAR(dust.Particles()[0].position.y, was.y + 3, 1e-4f);
+}
+
 struct VoiceCase {
   bool loaded;
   double waitFirst;  // real seconds before the builder is placed
