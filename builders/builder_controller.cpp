@@ -88,6 +88,7 @@ void BuilderController::Awake() {
 
 void BuilderController::OnDestroy() {
   if (DigManager* site = site_.Get()) site->RemoveBuilder(*this);
+  if (SiteCrew* crew = crew_.Get()) crew->Leave(*this);
   ReleaseClaim();
 }
 
@@ -114,11 +115,6 @@ void BuilderController::ReleaseClaim() {
   claimed_.Reset();
 }
 
-Vec3 BuilderController::TopOf(const Block& b) {
-  const engine::Transform& t = b.Owner().transform;
-  return t.localPosition + Vec3{0, t.localScale.y, 0};
-}
-
 SiteCrew* BuilderController::Crew() {
   if (SiteCrew* crew = crew_.Get()) return crew;
   DigManager* site = Site();
@@ -128,8 +124,20 @@ SiteCrew* BuilderController::Crew() {
   return &crew;
 }
 
+Vec3 BuilderController::BlockTop(const Block& b) {
+  const engine::Transform& t = b.Owner().transform;
+  return t.localPosition + Vec3{0, t.localScale.y, 0};
+}
+
+Vec3 BuilderController::TopOf(const Block& b) {
+  if (SiteCrew* crew = Crew()) return crew->GroundOf(b);
+  return BlockTop(b);
+}
+
 void BuilderController::PlaceOn(Block* b) {
-  if (b) GetTransform().localPosition = TopOf(*b);
+  if (!b) return;
+  SiteCrew* crew = Crew();
+  GetTransform().localPosition = crew ? crew->Stand(*this, *b) : BlockTop(*b);
 }
 
 void BuilderController::FaceTowards(Vec3 sitePoint) {
@@ -404,6 +412,7 @@ engine::Routine BuilderController::MoveToBlock() {
     engine::Log::Warning(
         "Path could not be found to target. Autocompleting block so none are missing from final structure.");
     target->Interact(target->Strength);
+    if (SiteCrew* crew = Crew()) crew->Settle(*target);
     ++BuilderTally::blocksAutocompleted;
     jobTarget.Reset();
     UpdateTarget();
@@ -413,12 +422,16 @@ engine::Routine BuilderController::MoveToBlock() {
   const float moveSpeed = EffectiveStat(StatType::MoveSpeed);
   SetFlag("Walk", true);
   SetAnimSpeed(moveSpeed);
+  // Walking, it stands nowhere; the last step ends on its spot of the block it goes to.
+  if (!path_.empty())
+    if (SiteCrew* crew = Crew()) crew->Leave(*this);
   for (std::size_t i = 0; i < path_.size(); ++i) {
     Block* step = path_[i];
     Block* here = currentPos.Get();
-    const Vec3 from = here ? TopOf(*here) : GetTransform().localPosition;
+    const Vec3 from = i == 0 || !here ? GetTransform().localPosition : TopOf(*here);
     currentPos = engine::Ref<Block>(step);
-    const Vec3 to = TopOf(*step);
+    SiteCrew* crew = i + 1 == path_.size() ? Crew() : nullptr;
+    const Vec3 to = crew ? crew->Stand(*this, *step) : TopOf(*step);
     FaceTowards({to.x, GetTransform().localPosition.y, to.z});
     const float duration = 0.5f / moveSpeed;
     float t = 0;
@@ -428,6 +441,8 @@ engine::Routine BuilderController::MoveToBlock() {
       t += GetTime().deltaTime;
     }
   }
+  // The last frame of a step stops short of its end: stand where the walk goes.
+  PlaceOn(currentPos.Get());
   co_await engine::NextFrame();
   SetFlag("Walk", false);
   SetAnimSpeed(1);
@@ -468,7 +483,9 @@ engine::Routine BuilderController::Interact() {
         co_await engine::WaitSeconds(waitBefore);
         if (!workOn) break;  // the site was cleared meanwhile
         workOn->Interact(digPower * powerMultiplier);
-        if (engine::ParticleEffect* dust = dustParticles.Get()) dust->BurstAt(TopOf(*workOn));
+        if (engine::ParticleEffect* dust = dustParticles.Get()) dust->BurstAt(BlockTop(*workOn));
+        // The block's height changed: whoever stands in its cell goes with it.
+        if (SiteCrew* crew = Crew()) crew->Settle(*workOn);
         if (Block* here = currentPos.Get()) {
           PlaceOn(here);
           if (here != workOn.Get()) FaceTowards(TopOf(*workOn));

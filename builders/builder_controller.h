@@ -9,8 +9,11 @@
 // The figure: the builder's object carries a MeshRenderer "builder" and an Animator whose flags
 // "Walk", "Dig", "Build" and "Cheer" pose it; its children "hammer" and "shovel" are the tools,
 // "Boost" the sparks off the tool. Special builders derive from this class and replace the
-// virtual operations. Every stroke of the site raises its dust from one shared effect
-// (SiteCrew).
+// virtual operations.
+//
+// Where it stands and its dust are the site's (SiteCrew): it stands on the ground of its block,
+// apart from the others in the same cell, and is carried along when that ground changes; every
+// stroke of the site raises its dust from one shared effect.
 //
 // Claims: a target chosen by UpdateTarget is claimed (Block::HasMiner) unless the builder is
 // temporary; the builder releases only a claim it made itself, when it despawns or is destroyed,
@@ -167,8 +170,10 @@ class BuilderController : public engine::Component, public ISiteWorker {
   virtual engine::Routine Interact();
   virtual void FinishBlock();
 
-  // The top of a block in the site's space: its position raised by its local height.
-  [[nodiscard]] static engine::Vec3 TopOf(const Block& b);
+  // Where one stands on a block, in the site's space: the middle of its ground (SiteCrew::GroundOf).
+  [[nodiscard]] engine::Vec3 TopOf(const Block& b);
+  // The top face of the block itself: its position raised by its local height.
+  [[nodiscard]] static engine::Vec3 BlockTop(const Block& b);
   // Turns about the vertical axis to face a point of the site's space.
   void FaceTowards(engine::Vec3 sitePoint);
   void SetFlag(const char* name, bool value);
@@ -189,8 +194,16 @@ class BuilderController : public engine::Component, public ISiteWorker {
   // The up to four neighbours of a cell in the site's order (x-1, y-1, x+1, y+1); no allocation.
   int Neighbours(GridPos p, Block* out[4]) const;
 
+  friend class SiteCrew;
+
   engine::Ref<DigManager> site_;
   engine::Ref<SiteCrew> crew_;
+  // Kept by the crew: the cell this builder is filed under, the next builder there, and its
+  // spot in the cell.
+  BuilderController* crewNext_ = nullptr;
+  int crewCell_ = -1;
+  std::uint32_t crewLayout_ = 0;
+  int crewSpot_ = -1;
   engine::Ref<Block> claimed_;  // the block this builder set HasMiner on
   bool holdsClaim = false;
   bool statValuesMade = false;

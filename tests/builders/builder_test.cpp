@@ -227,6 +227,46 @@ TEST_F(BuilderTest, BuilderStandsWhereTheStandingRuleSays) {
   }
 }
 
+TEST_F(BuilderTest, BuildersSharingABlockStandApartOnItsTopFaceAsAnotherDigsIt) {
+  // Two builders dig the middle of the mound's top and stand beside it on (0, 1); a third digs
+  // (0, 1) from where it is, (0, 0). Each stroke of the third lowers the block under the two.
+  auto& dig = MakeSite({site_test::Info("test", site_test::MakeBuilding(3, 3, 1, 1), 10, 10)});
+  dig.LoadDefault();
+  Block* shared = dig.GetBlock(0, 0, 1);
+  std::vector<ProbeBuilder*> probes;
+  for (const GridPos target : {GridPos{1, 1, 0}, GridPos{1, 1, 0}, GridPos{0, 1, 0}}) {
+    auto& probe = dig.Owner().CreateChild("probe").AddComponent<ProbeBuilder>();
+    probe.jobTarget = engine::Ref<Block>(dig.GetBlock(target));
+    probe.currentPos = engine::Ref<Block>(dig.GetBlock(0, 0, 0));
+    probe.Walk();
+    probes.push_back(&probe);
+  }
+  int checks = 0, offTheTop = 0;
+  const float topBefore = shared->Owner().transform.localPosition.y + shared->Owner().transform.localScale.y;
+  while (runtime.time.time < 6) {
+    Frames(1);
+    // Past the one step of their walk.
+    if (runtime.time.time < 1) continue;
+    for (ProbeBuilder* p : {probes[0], probes[1]}) {
+      const engine::Transform& t = shared->Owner().transform;
+      ++checks;
+      offTheTop += p->Owner().transform.localPosition.y == t.localPosition.y + t.localScale.y ? 0 : 1;
+    }
+  }
+  EXPECT_LT(shared->Owner().transform.localPosition.y + shared->Owner().transform.localScale.y, topBefore);
+  EXPECT_EQ(offTheTop, 0) << "of " << checks;
+  ASSERT_EQ(probes[0]->currentPos.Get(), shared);
+  ASSERT_EQ(probes[1]->currentPos.Get(), shared);
+  const engine::Vec3 a = probes[0]->Owner().transform.localPosition, b = probes[1]->Owner().transform.localPosition;
+  EXPECT_GT(engine::Distance(a, b), 0.3f);
+  // Both on the block's top face.
+  const engine::Vec3 middle = shared->Owner().transform.localPosition;
+  for (const engine::Vec3 feet : {a, b}) {
+    EXPECT_LT(std::abs(feet.x - middle.x), 0.5f);
+    EXPECT_LT(std::abs(feet.z - middle.z), 0.5f);
+  }
+}
+
 TEST_F(BuilderTest, TargetAlreadyCompleteIsPaidAtOnceWithoutAHit) {
   for (const bool paidBefore : {false, true}) {
     SCOPED_TRACE(paidBefore ? "already paid" : "not yet paid");

@@ -5,9 +5,12 @@
 #include <sstream>
 
 #include "app/sim_run.h"
+#include "builders/builder_controller.h"
 #include "common/throwaway.h"
 #include "engine/files/files.h"
+#include "engine/scene/scene_object.h"
 #include "frame/save_manager.h"
+#include "site/dig_manager.h"
 
 namespace {
 
@@ -69,6 +72,82 @@ TEST_F(SimTest, AnExistingDataFolderContinuesTheSavedGame) {
   // The gold earned in the first run is still there, and more has been earned on top.
   EXPECT_GT(second.gold, first.gold);
   EXPECT_GE(second.currentBuildId, first.currentBuildId);
+}
+
+// What a builder stands on, in the site's space: the highest top face among the solid blocks of
+// its cell that start at or below its feet (open space, a dug block or one not yet begun is no
+// ground), and whether a solid block holds its feet inside. Many builders may begin the building
+// while the last of the mound still stands in the same place: only the blocks on the builder's
+// side of the base count (the mound's layers and the base, or the base and the building's).
+struct Footing {
+  float ground = -1e9f;
+  bool found = false, inside = false;
+};
+
+Footing FootingOf(const cobbleton::DigManager& site, const cobbleton::Block& on, engine::Vec3 feet) {
+  const cobbleton::GridPos dims = site.GetDimensions();
+  const int x = static_cast<int>(std::lround(feet.x + static_cast<float>(dims.x - 1) * 0.5f));
+  const int y = static_cast<int>(std::lround(feet.z + static_cast<float>(dims.y - 1) * 0.5f));
+  const int base = site.LayerCount() - site.GetHeight();
+  const bool mound = on.GridPosition().z < base;
+  Footing f;
+  for (int layer = 0; layer < site.LayerCount(); ++layer) {
+    if (layer != base && (layer < base) != mound) continue;
+    const cobbleton::Block* b = site.GetBlock(layer, x, y);
+    if (!b || b->Type == cobbleton::BlockType::Empty) continue;
+    const engine::Transform& t = b->Owner().transform;
+    const float bottom = t.localPosition.y, top = bottom + t.localScale.y;
+    if (t.localScale.y <= 0 || bottom > feet.y + 1e-3f) continue;
+    f.ground = std::max(f.ground, top);
+    f.found = true;
+    f.inside = f.inside || (bottom < feet.y - 1e-3f && top > feet.y + 1e-3f);
+  }
+  return f;
+}
+
+// Every few seconds of play, each builder that is not walking (a walk passes between two
+// heights) stands on the top face of a block, neither above open space nor inside a block, and
+// no two of them stand on the same spot.
+TEST_F(SimTest, BuildersStandOnTheTopFaceOfTheirBlockAndApartFromEachOther) {
+  struct Case {
+    int builders;
+    double minutes;
+  };
+  for (const Case c : {Case{6, 4}, Case{40, 4}}) {
+    SCOPED_TRACE(std::to_string(c.builders) + " builders");
+    app::SimOptions o;
+    o.minutes = c.minutes;
+    o.builders = c.builders;
+    long long frame = 0;
+    int checked = 0, floating = 0, sunk = 0, together = 0;
+    std::string first;
+    o.stopRequested = [&] {
+      auto* site = cobbleton::DigManager::Instance();
+      if (++frame % 90 != 0 || !site) return false;
+      std::vector<engine::Vec3> spots;
+      for (auto* b : site->GetScene().FindAllObjectsOfType<cobbleton::BuilderController>()) {
+        if (!b->isSetup || !b->currentPos || b->Owner().DestroyPending()) continue;
+        if (b->anim && b->anim->GetBool("Walk")) continue;
+        const engine::Vec3 feet = b->Owner().transform.localPosition;
+        const Footing f = FootingOf(*site, *b->currentPos, feet);
+        const bool above = !f.found || feet.y > f.ground + 1e-3f;
+        ++checked;
+        floating += above ? 1 : 0;
+        sunk += f.inside ? 1 : 0;
+        if ((above || f.inside) && first.empty())
+          first = "frame " + std::to_string(frame) + ": feet at " + std::to_string(feet.y) + ", ground at " +
+                  std::to_string(f.ground);
+        for (const engine::Vec3& s : spots) together += engine::Distance(s, feet) < 0.05f ? 1 : 0;
+        spots.push_back(feet);
+      }
+      return false;
+    };
+    Run(o, folder / std::to_string(c.builders));
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(floating, 0) << first;
+    EXPECT_EQ(sunk, 0) << first;
+    EXPECT_EQ(together, 0);
+  }
 }
 
 }  // namespace
