@@ -141,6 +141,44 @@ TEST_F(EffectsTest, TheKeptMainCameraFollowsCamerasDestroyedSwitchedOrAddedBefor
   }
 }
 
+TEST_F(EffectsTest, TextsShownTogetherStandApartNearTheirPlaceAndLaterOnesWhereTheyArePut) {
+  SceneObject* cam = scene().Find("Camera");
+  cam->transform.localEulerAngles = {-30, 45, 0};
+  // Builders on one block (figures a little apart) finish their blocks in the same frame.
+  const auto show = [&](Vec3 builderAt) {
+    SceneObject& builder = scene().CreateObject("Builder");
+    builder.transform.localScale = {0.7f, 0.7f, 0.7f};
+    builder.transform.localPosition = builderAt;
+    FloatingText* text = TakeGoldText();
+    text->Owner().SetParent(&builder, false);
+    text->Owner().transform.localPosition = {0, 4.5f, 0};
+    text->UpdateText("10");
+    return text;
+  };
+  std::vector<FloatingText*> texts;
+  for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{0.27f, 0, 0.27f}, Vec3{-0.27f, 0, 0.27f}, Vec3{0, 0, 0}, Vec3{0.3f, 0, 0}})
+    texts.push_back(show(at));
+  Frames(1);
+  const Vec3 right = cam->WorldMatrix().TransformDirection({1, 0, 0}).Normalized();
+  const Vec3 up = cam->WorldMatrix().TransformDirection({0, 1, 0}).Normalized();
+  // As the camera sees them: a line apart, or further apart than "10" is wide (two characters,
+  // each at least 0.6 of a line), and all of them near the first.
+  const float line = texts[0]->text->size * 0.7f;
+  EXPECT_FLOAT_EQ(texts[0]->Owner().transform.localPosition.y, 4.5f);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Vec3 p = texts[i]->Owner().WorldPosition();
+    EXPECT_LT((p - texts[0]->Owner().WorldPosition()).Length(), 4 * line) << i;
+    for (std::size_t j = 0; j < i; ++j) {
+      const Vec3 d = p - texts[j]->Owner().WorldPosition();
+      EXPECT_TRUE(std::abs(d.Dot(up)) >= line || std::abs(d.Dot(right)) >= 1.2f * line) << i << " and " << j;
+    }
+  }
+  // Once those are no longer new, a text at the same place stays where it was put.
+  Seconds(FloatingText::kStaggerSeconds + 0.1);
+  FloatingText* later = show({0, 0, 0});
+  EXPECT_FLOAT_EQ(later->Owner().transform.localPosition.y, 4.5f);
+}
+
 TEST_F(EffectsTest, AFloatingTextSwitchedOffWithItsParentIsBackInThePoolUnderThatParent) {
   SceneObject& site = scene().CreateObject("Site");
   FloatingText* text = TakeGoldText();
