@@ -15,8 +15,17 @@ namespace {
 // How far the spots of a block part built draw in, at most.
 constexpr float kNarrowest = 0.75f;
 
-// Open space bears nobody: an empty cell, a block dug out, a block not yet begun.
+// How near two faces count as touching.
+constexpr float kTouch = 1e-4f;
+
+// Open space: an empty cell, a block dug out, a block not yet begun.
 bool IsOpen(const Block& b) { return b.Type == BlockType::Empty || b.Owner().transform.localScale.y <= 0; }
+
+// The top face of a block: its position raised by its height.
+engine::Vec3 TopOf(const Block& b) {
+  const engine::Transform& t = b.Owner().transform;
+  return t.localPosition + engine::Vec3{0, t.localScale.y, 0};
+}
 
 }  // namespace
 
@@ -52,23 +61,34 @@ const Block* SiteCrew::Neighbour(const Block& b, bool up) const {
   return layer >= 0 ? site_->GetBlock(layer, p.x, p.y) : nullptr;
 }
 
+bool SiteCrew::Bears(const Block& b) const {
+  if (IsOpen(b)) return false;
+  // A block being built grows from the middle of its bottom face: until it is whole it bears
+  // somebody only where it rests on the block under it, not as a part block in mid-air.
+  if (b.Type != BlockType::Buildable || b.Complete()) return true;
+  const Block* under = Neighbour(b, false);
+  return !under || (!IsOpen(*under) && TopOf(*under).y >= b.Owner().transform.localPosition.y - kTouch);
+}
+
 engine::Vec3 SiteCrew::GroundOf(const Block& block, const Block** support) const {
-  const auto top = [support](const Block& b) {
-    if (support) *support = &b;
-    const engine::Transform& t = b.Owner().transform;
-    return t.localPosition + engine::Vec3{0, t.localScale.y, 0};
-  };
-  // Up through the blocks begun above it: a block raised in its cell lifts the builder.
+  // Down through what bears nobody (open space, a part block in mid-air) to the first block
+  // that bears...
   const Block* b = &block;
-  for (const Block* a = Neighbour(*b, true); a && !IsOpen(*a); a = Neighbour(*a, true)) b = a;
-  if (!IsOpen(*b)) return top(*b);
-  // Down through open space to the first solid block.
-  for (const Block* a = Neighbour(*b, false); a; a = Neighbour(*a, false)) {
-    if (!IsOpen(*a)) return top(*a);
-    b = a;
+  const Block* lowest = b;
+  while (b && !Bears(*b)) {
+    lowest = b;
+    b = Neighbour(*b, false);
   }
-  if (support) *support = nullptr;
-  return b->Owner().transform.localPosition;
+  if (!b) {
+    if (support) *support = nullptr;
+    return lowest->Owner().transform.localPosition;
+  }
+  // ...then up through the blocks that rest on it: a block raised in its cell lifts the builder.
+  for (const Block* a = Neighbour(*b, true); a && Bears(*a) && a->Owner().transform.localPosition.y <= TopOf(*b).y + kTouch;
+       a = Neighbour(*a, true))
+    b = a;
+  if (support) *support = b;
+  return TopOf(*b);
 }
 
 void SiteCrew::Resize() {

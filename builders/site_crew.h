@@ -30,11 +30,12 @@ class SiteCrew : public engine::Component {
   // The crew of `site`, made on the site's object the first time.
   static SiteCrew& Of(DigManager& site);
 
-  // What a builder on `block` stands on, in the site's space: the top face of the highest of the
-  // solid blocks stacked on it in its cell (usually the block itself), or, where the block is
-  // open space (an empty cell, a block dug out or not yet begun), the top of the first solid
-  // block below it. `support` is that solid block, or nullptr when there is none (the builder
-  // then stands on the bottom face of the lowest open block).
+  // What a builder on `block` stands on, in the site's space. Going down its cell from `block`
+  // past what bears nobody (open space: an empty cell, a block dug out or not yet begun; and a
+  // block part built that does not rest on the block under it), the first block that bears;
+  // then up through the blocks that rest on that one; the top face of the last. `support` is
+  // that block, or nullptr when there is none (the builder then stands on the bottom face of
+  // the lowest block passed).
   [[nodiscard]] engine::Vec3 GroundOf(const Block& block, const Block** support = nullptr) const;
 
   // Files `builder` as standing on the ground of `block`, with a spot in its cell (kept while it
@@ -54,6 +55,8 @@ class SiteCrew : public engine::Component {
  private:
   // The block above or below in the same cell, on the side of the base `b` is on.
   [[nodiscard]] const Block* Neighbour(const Block& b, bool up) const;
+  // Whether a builder can stand on `b` (see GroundOf).
+  [[nodiscard]] bool Bears(const Block& b) const;
   int CellOf(const Block& block) const;
   void Resize();
   int FreeSpot(const BuilderController& builder, int cell) const;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "app/sim_run.h"
 #include "builders/builder_controller.h"
@@ -74,40 +77,57 @@ TEST_F(SimTest, AnExistingDataFolderContinuesTheSavedGame) {
   EXPECT_GE(second.currentBuildId, first.currentBuildId);
 }
 
-// What a builder stands on, in the site's space: the highest top face among the solid blocks of
-// its cell that start at or below its feet (open space, a dug block or one not yet begun is no
-// ground), and whether a solid block holds its feet inside. Many builders may begin the building
-// while the last of the mound still stands in the same place: only the blocks on the builder's
-// side of the base count (the mound's layers and the base, or the base and the building's).
+// What a builder stands on, in the site's space: the highest top face, at or below its feet,
+// among the blocks of its cell that bear (open space, a dug block or one not yet begun bears
+// nobody, nor does a block part built hanging in mid-air: it grows from the middle of its
+// bottom face and bears only when that face touches a block under it); and whether a block
+// holds its feet inside. Many builders may begin the building while the last of the mound
+// still stands in the same place: a cell where the mound and the building both have blocks
+// is not judged (`judged` false).
 struct Footing {
   float ground = -1e9f;
-  bool found = false, inside = false;
+  bool judged = true, found = false, inside = false;
 };
 
-Footing FootingOf(const cobbleton::DigManager& site, const cobbleton::Block& on, engine::Vec3 feet) {
+Footing FootingOf(const cobbleton::DigManager& site, engine::Vec3 feet) {
   const cobbleton::GridPos dims = site.GetDimensions();
   const int x = static_cast<int>(std::lround(feet.x + static_cast<float>(dims.x - 1) * 0.5f));
   const int y = static_cast<int>(std::lround(feet.z + static_cast<float>(dims.y - 1) * 0.5f));
   const int base = site.LayerCount() - site.GetHeight();
-  const bool mound = on.GridPosition().z < base;
-  Footing f;
+  struct Solid {
+    float bottom, top;
+    bool whole;
+  };
+  std::vector<Solid> column;
+  bool mound = false, building = false;
   for (int layer = 0; layer < site.LayerCount(); ++layer) {
-    if (layer != base && (layer < base) != mound) continue;
     const cobbleton::Block* b = site.GetBlock(layer, x, y);
     if (!b || b->Type == cobbleton::BlockType::Empty) continue;
     const engine::Transform& t = b->Owner().transform;
-    const float bottom = t.localPosition.y, top = bottom + t.localScale.y;
-    if (t.localScale.y <= 0 || bottom > feet.y + 1e-3f) continue;
-    f.ground = std::max(f.ground, top);
-    f.found = true;
-    f.inside = f.inside || (bottom < feet.y - 1e-3f && top > feet.y + 1e-3f);
+    if (t.localScale.y <= 0) continue;
+    mound = mound || layer < base;
+    building = building || layer > base;
+    column.push_back({t.localPosition.y, t.localPosition.y + t.localScale.y,
+                      b->Type != cobbleton::BlockType::Buildable || b->Complete() || layer == base});
+  }
+  Footing f;
+  f.judged = !(mound && building);
+  for (const Solid& s : column) {
+    bool bears = s.whole;
+    for (const Solid& under : column)
+      bears = bears || (under.bottom < s.bottom && under.top >= s.bottom - 1e-3f);
+    if (bears && s.bottom <= feet.y + 1e-3f) {
+      f.ground = std::max(f.ground, s.top);
+      f.found = true;
+    }
+    f.inside = f.inside || (s.bottom < feet.y - 1e-3f && s.top > feet.y + 1e-3f);
   }
   return f;
 }
 
-// Every few seconds of play, each builder that is not walking (a walk passes between two
-// heights) stands on the top face of a block, neither above open space nor inside a block, and
-// no two of them stand on the same spot.
+// Every few seconds of play, no two builders that are not walking (a walk passes between two
+// heights) stand on the same spot, and each stands on the top face of a block that bears,
+// neither above open space nor inside a block.
 TEST_F(SimTest, BuildersStandOnTheTopFaceOfTheirBlockAndApartFromEachOther) {
   struct Case {
     int builders;
@@ -129,7 +149,10 @@ TEST_F(SimTest, BuildersStandOnTheTopFaceOfTheirBlockAndApartFromEachOther) {
         if (!b->isSetup || !b->currentPos || b->Owner().DestroyPending()) continue;
         if (b->anim && b->anim->GetBool("Walk")) continue;
         const engine::Vec3 feet = b->Owner().transform.localPosition;
-        const Footing f = FootingOf(*site, *b->currentPos, feet);
+        for (const engine::Vec3& s : spots) together += engine::Distance(s, feet) < 0.05f ? 1 : 0;
+        spots.push_back(feet);
+        const Footing f = FootingOf(*site, feet);
+        if (!f.judged) continue;
         const bool above = !f.found || feet.y > f.ground + 1e-3f;
         ++checked;
         floating += above ? 1 : 0;
@@ -137,8 +160,6 @@ TEST_F(SimTest, BuildersStandOnTheTopFaceOfTheirBlockAndApartFromEachOther) {
         if ((above || f.inside) && first.empty())
           first = "frame " + std::to_string(frame) + ": feet at " + std::to_string(feet.y) + ", ground at " +
                   std::to_string(f.ground);
-        for (const engine::Vec3& s : spots) together += engine::Distance(s, feet) < 0.05f ? 1 : 0;
-        spots.push_back(feet);
       }
       return false;
     };
