@@ -458,7 +458,7 @@ engine::Routine BuilderController::Interact() {
     if (currentPos.Get() == target)
       PlaceOn(target);
     else
-      FaceTowards(TopOf(*target));
+      FaceTowards(BlockTop(*target));
 
     const char* flag = nullptr;
     Tool tool = Tool::None;
@@ -488,7 +488,7 @@ engine::Routine BuilderController::Interact() {
         if (SiteCrew* crew = Crew()) crew->Settle(*workOn);
         if (Block* here = currentPos.Get()) {
           PlaceOn(here);
-          if (here != workOn.Get()) FaceTowards(TopOf(*workOn));
+          if (here != workOn.Get()) FaceTowards(BlockTop(*workOn));
         }
         co_await engine::WaitSeconds(waitAfter);
       }

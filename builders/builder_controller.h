@@ -198,12 +198,14 @@ class BuilderController : public engine::Component, public ISiteWorker {
 
   engine::Ref<DigManager> site_;
   engine::Ref<SiteCrew> crew_;
-  // Kept by the crew: the cell this builder is filed under, the next builder there, and its
-  // spot in the cell.
+  // Kept by the crew: the cell this builder is filed under, the next builder there, its spot in
+  // the cell, and the ground it found last (for which block, and the block it stands on).
   BuilderController* crewNext_ = nullptr;
   int crewCell_ = -1;
   std::uint32_t crewLayout_ = 0;
   int crewSpot_ = -1;
+  engine::Ref<const Block> crewGroundOf_, crewSupport_;
+  engine::Vec3 crewGround_;
   engine::Ref<Block> claimed_;  // the block this builder set HasMiner on
   bool holdsClaim = false;
   bool statValuesMade = false;

@@ -133,16 +133,15 @@ void SiteCrew::Unlink(BuilderController& builder) {
   builder.crewNext_ = nullptr;
   builder.crewCell_ = -1;
   builder.crewSpot_ = -1;
+  builder.crewGroundOf_.Reset();
 }
 
 engine::Vec3 SiteCrew::Stand(BuilderController& builder, const Block& block) {
   Resize();
-  const Block* support = nullptr;
-  const engine::Vec3 ground = GroundOf(block, &support);
   const int cell = CellOf(block);
   if (cell < 0) {
     Unlink(builder);
-    return ground;
+    return GroundOf(block);
   }
   if (builder.crewCell_ != cell || builder.crewLayout_ != layout_) {
     Unlink(builder);
@@ -152,6 +151,16 @@ engine::Vec3 SiteCrew::Stand(BuilderController& builder, const Block& block) {
     cells_[static_cast<std::size_t>(cell)] = &builder;
   }
   if (builder.crewSpot_ < 0) builder.crewSpot_ = FreeSpot(builder, cell);
+  // The ground is kept while the builder stays on the same block and the block it stands on is
+  // as high as it was; Settle forgets it when a stroke may have changed it.
+  const Block* support = builder.crewSupport_.Get();
+  if (builder.crewGroundOf_.Get() != &block ||
+      (support ? TopOf(*support).y != builder.crewGround_.y : static_cast<bool>(builder.crewSupport_.Raw()))) {
+    builder.crewGround_ = GroundOf(block, &support);
+    builder.crewSupport_ = engine::Ref<const Block>(support);
+    builder.crewGroundOf_ = engine::Ref<const Block>(&block);
+  }
+  const engine::Vec3 ground = builder.crewGround_;
   // A block part built is narrower: its spots draw in with it, but not so far that figures meet.
   engine::Vec3 offset = SpotOffset(builder.crewSpot_);
   if (support) {
@@ -167,9 +176,13 @@ void SiteCrew::Settle(const Block& block) {
   Resize();
   const int cell = CellOf(block);
   if (cell < 0) return;
+  const float bottom = block.Owner().transform.localPosition.y;
   for (BuilderController* b = cells_[static_cast<std::size_t>(cell)]; b; b = b->crewNext_) {
     const Block* on = b->currentPos.Get();
     if (!on || CellOf(*on) != cell) continue;
+    // A block wholly under the one a builder stands on changes nothing for it.
+    if (b->crewGroundOf_.Get() && b->crewSupport_.Get() != &block && bottom < b->crewGround_.y - kTouch) continue;
+    b->crewGroundOf_.Reset();
     b->GetTransform().localPosition = Stand(*b, *on);
   }
 }

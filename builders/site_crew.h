@@ -43,7 +43,8 @@ class SiteCrew : public engine::Component {
   engine::Vec3 Stand(BuilderController& builder, const Block& block);
   // The builder stands nowhere (it walks, or goes).
   void Leave(BuilderController& builder);
-  // Every builder standing in the cell of `block` stands again, on the ground as it is now.
+  // `block` has changed (a stroke, a block completed): every builder standing in its cell
+  // whose ground that may change stands again, on the ground as it is now.
   void Settle(const Block& block);
 
   // The dust of every stroke: a burst at a point of the site's space.
