@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "builders/site_crew.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
@@ -17,6 +18,7 @@
 #include "site/dig_manager.h"
 #include "site/game_camera.h"
 #include "ui/audio_manager.h"
+#include "ui/effects/face_camera.h"
 
 namespace cobbleton {
 
@@ -75,8 +77,6 @@ void BuilderController::Awake() {
     if (auto* o = child("hammer")) hammer = engine::Ref<engine::MeshRenderer>(o->GetComponent<engine::MeshRenderer>());
   if (!shovel)
     if (auto* o = child("shovel")) shovel = engine::Ref<engine::MeshRenderer>(o->GetComponent<engine::MeshRenderer>());
-  if (!dustParticles)
-    if (auto* o = child("Dust")) dustParticles = engine::Ref<engine::ParticleEffect>(o->GetComponent<engine::ParticleEffect>());
   if (!boostParticles)
     if (auto* o = child("Boost")) boostParticles = engine::Ref<engine::ParticleEffect>(o->GetComponent<engine::ParticleEffect>());
   if (!voice && !voiceName.empty()) voice = GetRuntime().audio.FindClip(voiceName);
@@ -89,6 +89,7 @@ void BuilderController::Awake() {
 
 void BuilderController::OnDestroy() {
   if (DigManager* site = site_.Get()) site->RemoveBuilder(*this);
+  if (SiteCrew* crew = crew_.Get()) crew->Leave(*this);
   ReleaseClaim();
 }
 
@@ -99,13 +100,6 @@ DigManager* BuilderController::Site() {
   if (!s) s = DigManager::Instance();
   site_ = engine::Ref<DigManager>(s);
   return s;
-}
-
-engine::Camera* BuilderController::ViewCamera() {
-  if (DigManager* site = Site())
-    if (GameCamera* game = site->cam.Get())
-      if (auto* camera = game->Owner().GetComponent<engine::Camera>()) return camera;
-  return GetScene().FindObjectOfType<engine::Camera>();
 }
 
 void BuilderController::Claim(Block* b) {
@@ -122,13 +116,29 @@ void BuilderController::ReleaseClaim() {
   claimed_.Reset();
 }
 
-Vec3 BuilderController::TopOf(const Block& b) {
+SiteCrew* BuilderController::Crew() {
+  if (SiteCrew* crew = crew_.Get()) return crew;
+  DigManager* site = Site();
+  if (!site) return nullptr;
+  SiteCrew& crew = SiteCrew::Of(*site);
+  crew_ = engine::Ref<SiteCrew>(&crew);
+  return &crew;
+}
+
+Vec3 BuilderController::BlockTop(const Block& b) {
   const engine::Transform& t = b.Owner().transform;
   return t.LocalPosition() + Vec3{0, t.LocalScale().y, 0};
 }
 
+Vec3 BuilderController::TopOf(const Block& b) {
+  if (SiteCrew* crew = Crew()) return crew->GroundOf(b);
+  return BlockTop(b);
+}
+
 void BuilderController::PlaceOn(Block* b) {
-  if (b) GetTransform().SetLocalPosition(TopOf(*b));
+  if (!b) return;
+  SiteCrew* crew = Crew();
+  GetTransform().SetLocalPosition(crew ? crew->Stand(*this, *b) : BlockTop(*b));
 }
 
 void BuilderController::FaceTowards(Vec3 sitePoint) {
@@ -169,6 +179,8 @@ void BuilderController::SetUpOn(Block* start) {
     return;
   }
   PlaceOn(start);
+  if (!dustParticles)
+    if (SiteCrew* crew = Crew()) dustParticles = engine::Ref<engine::ParticleEffect>(&crew->Dust());
   initialScale = GetTransform().LocalScale();
   GetTransform().SetLocalScale(Vec3::Zero());
   Subscribe(TimeScaleEvents::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
@@ -250,7 +262,9 @@ void BuilderController::UpdateBoostObjects(float tS) {
 }
 
 void BuilderController::SetIdle() {
-  if (engine::Camera* camera = ViewCamera()) {
+  // The kept main camera: a finished building stops every builder at once.
+  engine::Camera* camera = MainCamera(GetScene());
+  if (camera) {
     // The camera's position in the site's space (the builder's parent).
     Vec3 point = camera->Owner().WorldPosition();
     if (engine::SceneObject* parent = Owner().Parent()) point = parent->WorldToLocalMatrix().TransformPoint(point);
@@ -399,6 +413,7 @@ engine::Routine BuilderController::MoveToBlock() {
     engine::Log::Warning(
         "Path could not be found to target. Autocompleting block so none are missing from final structure.");
     target->Interact(target->Strength);
+    if (SiteCrew* crew = Crew()) crew->Settle(*target);
     ++BuilderTally::blocksAutocompleted;
     jobTarget.Reset();
     UpdateTarget();
@@ -408,12 +423,16 @@ engine::Routine BuilderController::MoveToBlock() {
   const float moveSpeed = EffectiveStat(StatType::MoveSpeed);
   SetFlag("Walk", true);
   SetAnimSpeed(moveSpeed);
+  // Walking, it stands nowhere; the last step ends on its spot of the block it goes to.
+  if (!path_.empty())
+    if (SiteCrew* crew = Crew()) crew->Leave(*this);
   for (std::size_t i = 0; i < path_.size(); ++i) {
     Block* step = path_[i];
     Block* here = currentPos.Get();
-    const Vec3 from = here ? TopOf(*here) : GetTransform().LocalPosition();
+    const Vec3 from = i == 0 || !here ? GetTransform().LocalPosition() : TopOf(*here);
     currentPos = engine::Ref<Block>(step);
-    const Vec3 to = TopOf(*step);
+    SiteCrew* crew = i + 1 == path_.size() ? Crew() : nullptr;
+    const Vec3 to = crew ? crew->Stand(*this, *step) : TopOf(*step);
     FaceTowards({to.x, GetTransform().LocalPosition().y, to.z});
     const float duration = 0.5f / moveSpeed;
     float t = 0;
@@ -423,6 +442,8 @@ engine::Routine BuilderController::MoveToBlock() {
       t += GetTime().deltaTime;
     }
   }
+  // The last frame of a step stops short of its end: stand where the walk goes.
+  PlaceOn(currentPos.Get());
   co_await engine::NextFrame();
   SetFlag("Walk", false);
   SetAnimSpeed(1);
@@ -438,7 +459,7 @@ engine::Routine BuilderController::Interact() {
     if (currentPos.Get() == target)
       PlaceOn(target);
     else
-      FaceTowards(TopOf(*target));
+      FaceTowards(BlockTop(*target));
 
     const char* flag = nullptr;
     Tool tool = Tool::None;
@@ -463,15 +484,12 @@ engine::Routine BuilderController::Interact() {
         co_await engine::WaitSeconds(waitBefore);
         if (!workOn) break;  // the site was cleared meanwhile
         workOn->Interact(digPower * powerMultiplier);
-        if (engine::ParticleEffect* dust = dustParticles.Get()) {
-          Vec3 top = TopOf(*workOn);
-          if (engine::SceneObject* parent = Owner().Parent()) top = parent->WorldMatrix().TransformPoint(top);
-          dust->Owner().SetWorldPosition(top);
-          dust->Play();
-        }
+        if (engine::ParticleEffect* dust = dustParticles.Get()) dust->BurstAt(BlockTop(*workOn));
+        // The block's height changed: whoever stands in its cell goes with it.
+        if (SiteCrew* crew = Crew()) crew->Settle(*workOn);
         if (Block* here = currentPos.Get()) {
           PlaceOn(here);
-          if (here != workOn.Get()) FaceTowards(TopOf(*workOn));
+          if (here != workOn.Get()) FaceTowards(BlockTop(*workOn));
         }
         co_await engine::WaitSeconds(waitAfter);
       }

@@ -8,8 +8,12 @@
 //
 // The figure: the builder's object carries a MeshRenderer "builder" and an Animator whose flags
 // "Walk", "Dig", "Build" and "Cheer" pose it; its children "hammer" and "shovel" are the tools,
-// "Dust" and "Boost" its particle effects. Special builders derive from this class and replace
-// the virtual operations.
+// "Boost" the sparks off the tool. Special builders derive from this class and replace the
+// virtual operations.
+//
+// Where it stands and its dust are the site's (SiteCrew): it stands on the ground of its block,
+// apart from the others in the same cell, and is carried along when that ground changes; every
+// stroke of the site raises its dust from one shared effect.
 //
 // Claims: a target chosen by UpdateTarget is claimed (Block::HasMiner) unless the builder is
 // temporary; the builder releases only a claim it made itself, when it despawns or is destroyed,
@@ -36,6 +40,7 @@
 namespace cobbleton {
 
 class DigManager;
+class SiteCrew;
 
 enum class StatType : std::int32_t { DigSpeed = 0, BuildSpeed = 1, EarningBonus = 2, MoveSpeed = 3 };
 inline constexpr int kStatTypeCount = 4;
@@ -94,7 +99,10 @@ class BuilderController : public engine::Component, public ISiteWorker {
   // Parts of the figure; found among the children by name when left empty.
   engine::Ref<engine::Animator> anim;
   engine::Ref<engine::MeshRenderer> hammer, shovel;
-  engine::Ref<engine::ParticleEffect> dustParticles, boostParticles;
+  engine::Ref<engine::ParticleEffect> boostParticles;
+  // Raised at the top of the block at each stroke, a point of the site's space: the site's
+  // shared dust (SiteCrew::Dust) unless set.
+  engine::Ref<engine::ParticleEffect> dustParticles;
 
   // --- state ---
   engine::Ref<Block> jobTarget;
@@ -119,7 +127,7 @@ class BuilderController : public engine::Component, public ISiteWorker {
   static void SetDigPower(float value) { digPower = value; }
   void SetPower(float newPower) { digPower = newPower; }
   static void InitialiseGlobalStats();
-  // Back to a fresh process: no shared multipliers, digPower 0.5, no camera kept.
+  // Back to a fresh process: no shared multipliers, digPower 0.5.
   static void ResetStatics();
 
   // --- coming and going ---
@@ -149,8 +157,6 @@ class BuilderController : public engine::Component, public ISiteWorker {
 
   // The site this builder works on (its parent's DigManager, else the single one).
   [[nodiscard]] DigManager* Site();
-  // The camera the site holds; only a scene whose site has none is searched for one.
-  [[nodiscard]] engine::Camera* ViewCamera();
 
   // The block this builder claimed, if any (a claim it will release).
   [[nodiscard]] bool HoldsClaim() const { return holdsClaim; }
@@ -164,8 +170,10 @@ class BuilderController : public engine::Component, public ISiteWorker {
   virtual engine::Routine Interact();
   virtual void FinishBlock();
 
-  // The top of a block in the site's space: its position raised by its local height.
-  [[nodiscard]] static engine::Vec3 TopOf(const Block& b);
+  // Where one stands on a block, in the site's space: the middle of its ground (SiteCrew::GroundOf).
+  [[nodiscard]] engine::Vec3 TopOf(const Block& b);
+  // The top face of the block itself: its position raised by its local height.
+  [[nodiscard]] static engine::Vec3 BlockTop(const Block& b);
   // Turns about the vertical axis to face a point of the site's space.
   void FaceTowards(engine::Vec3 sitePoint);
   void SetFlag(const char* name, bool value);
@@ -179,12 +187,25 @@ class BuilderController : public engine::Component, public ISiteWorker {
   void Claim(Block* b);
   void ReleaseClaim();
   void UpdateBoostObjects(float tS);
+  // The site's crew, or nullptr without a site.
+  [[nodiscard]] SiteCrew* Crew();
   engine::Routine SpawnRoutine();
   engine::Routine DespawnRoutine();
   // The up to four neighbours of a cell in the site's order (x-1, y-1, x+1, y+1); no allocation.
   int Neighbours(GridPos p, Block* out[4]) const;
 
+  friend class SiteCrew;
+
   engine::Ref<DigManager> site_;
+  engine::Ref<SiteCrew> crew_;
+  // Kept by the crew: the cell this builder is filed under, the next builder there, its spot in
+  // the cell, and the ground it found last (for which block, and the block it stands on).
+  BuilderController* crewNext_ = nullptr;
+  int crewCell_ = -1;
+  std::uint32_t crewLayout_ = 0;
+  int crewSpot_ = -1;
+  engine::Ref<const Block> crewGroundOf_, crewSupport_;
+  engine::Vec3 crewGround_;
   engine::Ref<Block> claimed_;  // the block this builder set HasMiner on
   bool holdsClaim = false;
   bool statValuesMade = false;

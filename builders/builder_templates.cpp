@@ -42,12 +42,7 @@ engine::Template MakeBuilderTemplate(const BuilderTemplateData& data) {
     shovel.transform.SetLocalPosition({0.45f, 1.0f, -0.2f});
     b.shovel = engine::Ref<engine::MeshRenderer>(&shovel.AddComponent<engine::MeshRenderer>("shovel", data.shovelColour));
 
-    engine::SceneObject& dust = o.CreateChild("Dust");
-    auto& d = dust.AddComponent<engine::ParticleEffect>();
-    d.burstCount = 6, d.lifetime = 0.5f, d.speed = 1.5f, d.gravity = -3, d.size = 0.12f;
-    d.colour = {0.72f, 0.6f, 0.45f, 0.9f};
-    b.dustParticles = engine::Ref<engine::ParticleEffect>(&d);
-
+    // The dust of its strokes is the site's, shared by all its builders (SiteCrew).
     engine::SceneObject& boost = o.CreateChild("Boost");
     auto& s = boost.AddComponent<engine::ParticleEffect>();
     s.burstCount = 0, s.ratePerSecond = 12, s.loop = true, s.lifetime = 0.4f, s.speed = 1, s.gravity = 0;

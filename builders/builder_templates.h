@@ -50,8 +50,8 @@ struct BuilderTemplate {
 };
 
 // The figure: MeshRenderer "builder", Animator, BuilderController, and the children "hat",
-// "hammer", "shovel" (MeshRenderers; the renderer draws them on the figure), "Dust" and "Boost"
-// (ParticleEffects).
+// "hammer", "shovel" (MeshRenderers; the renderer draws them on the figure) and "Boost"
+// (ParticleEffect). Its dust is the site's.
 [[nodiscard]] engine::Template MakeBuilderTemplate(const BuilderTemplateData& data);
 
 // Parses the file's text. Problems are appended as "FILE: template NAME: KEY: why"; a template

@@ -90,6 +90,9 @@ void AddWeather(engine::SceneObject& parent, const std::string& kind, const std:
   fx.playOnEnable = true;
   fx.burstCount = 0;
   fx.duration = 1;
+  // The sky does not move: its weather can fall in the sky's own space, which spares working
+  // out where the sky is for every drop.
+  fx.localSpace = true;
   if (kind == "rain") {
     fx.ratePerSecond = 80, fx.speed = 2, fx.gravity = -25, fx.lifetime = 0.9f, fx.size = 0.06f;
     fx.colour = {0.65f, 0.75f, 0.95f, 0.8f};

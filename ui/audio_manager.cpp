@@ -29,7 +29,7 @@ const std::vector<std::shared_ptr<const engine::AudioClip>>* AudioManager::Clips
 }
 
 engine::Vec3 AudioManager::CameraPosition() {
-  engine::Camera* cam = CachedMainCamera(GetScene(), camera_);
+  engine::Camera* cam = MainCamera(GetScene());
   return cam ? cam->Owner().WorldPosition() : engine::Vec3{};
 }
 

@@ -57,7 +57,6 @@ class AudioManager : public engine::Component, public engine::SingleInstance<Aud
   [[nodiscard]] engine::Vec3 CameraPosition();
 
   std::map<std::string, std::vector<std::shared_ptr<const engine::AudioClip>>, std::less<>> sfxLookup;
-  engine::Ref<engine::Camera> camera_;
 };
 
 // Places the manager with its effects (see LoadSoundEffects).

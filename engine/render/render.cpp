@@ -1,5 +1,6 @@
 #include "engine/render/render.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/math/random.h"
@@ -32,8 +33,14 @@ void MarkRenderersChanged(SceneObject& object) {
   for (std::size_t i = 0; i < object.ChildCount(); ++i) MarkRenderersChanged(*object.Child(i));
 }
 
-void Camera::OnEnable() { GetRuntime().renderables.Add(*this); }
-void Camera::OnDisable() { GetRuntime().renderables.Remove(*this); }
+void Camera::OnEnable() {
+  ++changes_;
+  GetRuntime().renderables.Add(*this);
+}
+void Camera::OnDisable() {
+  ++changes_;
+  GetRuntime().renderables.Remove(*this);
+}
 void Light::OnEnable() { GetRuntime().renderables.Add(*this); }
 void Light::OnDisable() { GetRuntime().renderables.Remove(*this); }
 void Sky::OnEnable() { GetRuntime().renderables.Add(*this); }
@@ -85,26 +92,58 @@ void ParticleEffect::Play() {
 }
 
 void ParticleEffect::Stop() { playing_ = false; }
-void ParticleEffect::Clear() { particles_.clear(); }
+void ParticleEffect::Clear() {
+  particles_.clear();
+  first_ = 0;
+  lastDeath_ = clock_;
+}
+
+void ParticleEffect::BurstAt(Vec3 origin) { EmitFrom(origin, burstCount); }
+
+const std::vector<ParticleEffect::Particle>& ParticleEffect::Particles() const {
+  shown_.clear();
+  if (!IsPlaying()) return shown_;
+  const Mat4 world = localSpace ? Owner().WorldMatrix() : Mat4{};
+  for (std::size_t i = first_; i < particles_.size(); ++i) {
+    const Launch& l = particles_[i];
+    if (l.dies <= clock_) continue;
+    Particle& p = shown_.emplace_back();
+    p.age = static_cast<float>(clock_ - l.born);
+    p.life = static_cast<float>(l.dies - l.born);
+    p.size = l.size;
+    p.velocity = l.velocity + Vec3{0, gravity * p.age, 0};
+    p.position = l.origin + l.velocity * p.age + Vec3{0, 0.5f * gravity * p.age * p.age, 0};
+    if (localSpace) p.position = world.TransformPoint(p.position);
+  }
+  return shown_;
+}
 
 void ParticleEffect::Emit(int count) {
+  // A stream often has no particle due this frame (weather at a slow rate): then the object's
+  // place is not needed either.
+  if (count <= 0) return;
+  EmitFrom(localSpace ? Vec3{} : Owner().WorldPosition(), count);
+}
+
+void ParticleEffect::EmitFrom(Vec3 origin, int count) {
   Random& rng = GetRandom();
-  const Vec3 origin = Owner().WorldPosition();
   for (int i = 0; i < count; ++i) {
     // A cone upwards: particle effects here are bursts of coins, dust and sparkles.
     const float angle = rng.Range(0.0f, 2 * kPi);
     const float spread = rng.Range(0.2f, 1.0f);
-    Particle p;
-    p.position = origin;
-    p.velocity = Vec3{std::cos(angle) * spread, 1.0f + rng.Value(), std::sin(angle) * spread} * speed;
-    p.life = lifetime * rng.Range(0.7f, 1.0f);
-    p.size = size;
-    particles_.push_back(p);
+    Launch l;
+    l.origin = origin;
+    l.velocity = Vec3{std::cos(angle) * spread, 1.0f + rng.Value(), std::sin(angle) * spread} * speed;
+    l.born = clock_;
+    l.dies = clock_ + lifetime * rng.Range(0.7f, 1.0f);
+    l.size = size;
+    lastDeath_ = std::max(lastDeath_, l.dies);
+    particles_.push_back(l);
   }
 }
 
 void ParticleEffect::Update() {
-  // Most effects wait: every builder carries two. Nothing to do costs nothing.
+  // Most effects wait: every builder carries one. Nothing to do costs nothing.
   if (!playing_ && particles_.empty()) return;
   const float dt = GetTime().deltaTime;
   if (playing_) {
@@ -124,12 +163,17 @@ void ParticleEffect::Update() {
       }
     }
   }
-  for (auto& p : particles_) {
-    p.age += dt;
-    p.velocity.y += gravity * dt;
-    p.position += p.velocity * dt;
+  // Particles emitted above age with this frame too.
+  clock_ += dt;
+  while (first_ < particles_.size() && particles_[first_].dies <= clock_) ++first_;
+  if (first_ == particles_.size()) {
+    particles_.clear();
+    first_ = 0;
+  } else if (first_ >= 64 && 2 * first_ >= particles_.size()) {
+    // Keeps the list short without giving its room back.
+    particles_.erase(particles_.begin(), particles_.begin() + static_cast<std::ptrdiff_t>(first_));
+    first_ = 0;
   }
-  std::erase_if(particles_, [](const Particle& p) { return p.age >= p.life; });
 }
 
 bool Animator::GetBool(const std::string& name) const {

@@ -4,6 +4,7 @@
 // it is active and enabled; the renderer finds them there.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -75,9 +76,16 @@ class Camera : public Component {
   // The world ray through a viewport point.
   void ViewportRay(Vec2 viewport, float aspect, Vec3& origin, Vec3& direction) const;
 
+  // Counts every camera of the process switched on or off, destroyed ones included: a camera
+  // look-up that was kept is still the right one while this count has not moved.
+  [[nodiscard]] static std::uint64_t Changes() { return changes_; }
+
  protected:
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  static inline std::uint64_t changes_ = 0;
 };
 
 class Light : public Component {
@@ -116,6 +124,13 @@ class Sky : public Component {
 
 // A burst or stream of simple camera-facing quads. The engine simulates the particles (so
 // headless runs see the same "playing"), the renderer draws them.
+//
+// A particle flies from where it was emitted with its first velocity under gravity; where it
+// is at a moment follows from its age, so a frame costs nothing per particle: only reading the
+// particles (Particles(), the renderer once a frame) works their places out. Particles move in
+// the world, or, with localSpace, in the effect object's own space, so that they go where the
+// object goes (the builders' dust moves with the site, not with the builder that raised it).
+// Particles() gives world positions either way.
 class ParticleEffect : public Component {
  public:
   ParticleEffect() { WantsUpdate(); }
@@ -132,12 +147,18 @@ class ParticleEffect : public Component {
   Colour colour{1, 0.85f, 0.2f, 1};
   std::string shape = "quad";  // what each particle is drawn as: "quad", "coin", "spark"
   bool playOnEnable = false;
+  bool localSpace = false;
 
   void Play();
   void Stop();   // stops emitting; live particles finish
   void Clear();  // removes live particles
-  [[nodiscard]] bool IsPlaying() const { return playing_ || !particles_.empty(); }
-  [[nodiscard]] const std::vector<Particle>& Particles() const { return particles_; }
+  // A burst of burstCount particles from `origin` (in the space the particles move in), as
+  // Play's burst but without moving the object or starting an emission: one effect can serve
+  // bursts at many places.
+  void BurstAt(Vec3 origin);
+  [[nodiscard]] bool IsPlaying() const { return playing_ || lastDeath_ > clock_; }
+  // The live particles as they are now, positions in the world.
+  [[nodiscard]] const std::vector<Particle>& Particles() const;
 
  protected:
   void OnEnable() override;
@@ -145,8 +166,22 @@ class ParticleEffect : public Component {
   void Update() override;
 
  private:
+  // A particle as emitted: where and when (on the effect's clock) it began, how it set off.
+  struct Launch {
+    Vec3 origin, velocity;
+    double born = 0, dies = 0;
+    float size = 0;
+  };
+  // `count` particles from the object's position; nothing at all for none.
   void Emit(int count);
-  std::vector<Particle> particles_;
+  void EmitFrom(Vec3 origin, int count);
+  // In the order emitted, from first_ on; a particle that dies before an older one stays
+  // (unseen) until that one has gone too.
+  std::vector<Launch> particles_;
+  std::size_t first_ = 0;
+  mutable std::vector<Particle> shown_;  // what Particles() answers
+  // Seconds of game time this effect has run, and when its last particle dies.
+  double clock_ = 0, lastDeath_ = 0;
   bool playing_ = false;
   float elapsed_ = 0, emitCarry_ = 0;
 };

@@ -227,6 +227,46 @@ TEST_F(BuilderTest, BuilderStandsWhereTheStandingRuleSays) {
   }
 }
 
+TEST_F(BuilderTest, BuildersSharingABlockStandApartOnItsTopFaceAsAnotherDigsIt) {
+  // Two builders dig the middle of the mound's top and stand beside it on (0, 1); a third digs
+  // (0, 1) from where it is, (0, 0). Each stroke of the third lowers the block under the two.
+  auto& dig = MakeSite({site_test::Info("test", site_test::MakeBuilding(3, 3, 1, 1), 10, 10)});
+  dig.LoadDefault();
+  Block* shared = dig.GetBlock(0, 0, 1);
+  std::vector<ProbeBuilder*> probes;
+  for (const GridPos target : {GridPos{1, 1, 0}, GridPos{1, 1, 0}, GridPos{0, 1, 0}}) {
+    auto& probe = dig.Owner().CreateChild("probe").AddComponent<ProbeBuilder>();
+    probe.jobTarget = engine::Ref<Block>(dig.GetBlock(target));
+    probe.currentPos = engine::Ref<Block>(dig.GetBlock(0, 0, 0));
+    probe.Walk();
+    probes.push_back(&probe);
+  }
+  int checks = 0, offTheTop = 0;
+  const float topBefore = shared->Owner().transform.LocalPosition().y + shared->Owner().transform.LocalScale().y;
+  while (runtime.time.time < 6) {
+    Frames(1);
+    // Past the one step of their walk.
+    if (runtime.time.time < 1) continue;
+    for (ProbeBuilder* p : {probes[0], probes[1]}) {
+      const engine::Transform& t = shared->Owner().transform;
+      ++checks;
+      offTheTop += p->Owner().transform.LocalPosition().y == t.LocalPosition().y + t.LocalScale().y ? 0 : 1;
+    }
+  }
+  EXPECT_LT(shared->Owner().transform.LocalPosition().y + shared->Owner().transform.LocalScale().y, topBefore);
+  EXPECT_EQ(offTheTop, 0) << "of " << checks;
+  ASSERT_EQ(probes[0]->currentPos.Get(), shared);
+  ASSERT_EQ(probes[1]->currentPos.Get(), shared);
+  const engine::Vec3 a = probes[0]->Owner().transform.LocalPosition(), b = probes[1]->Owner().transform.LocalPosition();
+  EXPECT_GT(engine::Distance(a, b), 0.3f);
+  // Both on the block's top face.
+  const engine::Vec3 middle = shared->Owner().transform.LocalPosition();
+  for (const engine::Vec3 feet : {a, b}) {
+    EXPECT_LT(std::abs(feet.x - middle.x), 0.5f);
+    EXPECT_LT(std::abs(feet.z - middle.z), 0.5f);
+  }
+}
+
 TEST_F(BuilderTest, TargetAlreadyCompleteIsPaidAtOnceWithoutAHit) {
   for (const bool paidBefore : {false, true}) {
     SCOPED_TRACE(paidBefore ? "already paid" : "not yet paid");
@@ -499,6 +539,38 @@ TEST_F(BuilderTest, ToolsMatchTheWork) {
   ASSERT_TRUE(RunUntil([&] { return b.anim->GetBool("Build"); }, 600));
   EXPECT_EQ(b.currentTool, Tool::Hammer);
   EXPECT_TRUE(b.hammer->visible);
+}
+
+TEST_F(BuilderTest, StrokesRaiseDustAtTheTopOfTheirBlockFromTheSitesOneEffect) {
+  auto& dig = Site(site_test::MakeBuilding(3, 3, 1, 1));
+  dig.Owner().transform.SetLocalPosition({5, 0, -2});
+  auto& a = Place(dig);
+  auto& b = Place(dig);
+  // One effect for the whole site, under the site; none on the figures.
+  ASSERT_TRUE(a.dustParticles);
+  EXPECT_EQ(a.dustParticles.Get(), b.dustParticles.Get());
+  EXPECT_EQ(a.dustParticles->Owner().Parent(), &dig.Owner());
+  EXPECT_EQ(a.Owner().Find("Dust"), nullptr);
+  engine::ParticleEffect& dust = *a.dustParticles;
+  // The frame of the first stroke: its particles start at the top of the struck block.
+  std::size_t before = 0;
+  ASSERT_TRUE(RunUntil([&] { return dust.Particles().size() > before || (before = dust.Particles().size(), false); }, 60));
+  // (Both may strike in the same frame.)
+  EXPECT_EQ(dust.Particles().size() % static_cast<std::size_t>(dust.burstCount), 0u);
+  for (const auto& p : dust.Particles()) {
+    bool fromATarget = false;
+    for (BuilderController* w : {&a, &b}) {
+      if (!w->jobTarget) continue;
+      const engine::Transform& t = w->jobTarget->Owner().transform;
+      const engine::Vec3 top = dig.Owner().WorldMatrix().TransformPoint(t.LocalPosition() + engine::Vec3{0, t.LocalScale().y, 0});
+      fromATarget = fromATarget || engine::Distance(p.position, top) < 1e-4f;
+    }
+    EXPECT_TRUE(fromATarget);
+  }
+  // The dust moves in the site's space: it goes where the site goes.
+  const engine::Vec3 was = dust.Particles()[0].position;
+  dig.Owner().transform.SetLocalPosition(dig.Owner().transform.LocalPosition() + engine::Vec3{0, 3, 0});
+  EXPECT_NEAR(dust.Particles()[0].position.y, was.y + 3, 1e-4f);
 }
 
 struct VoiceCase {

@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
+#include <vector>
 
 #include "app/sim_run.h"
+#include "builders/builder_controller.h"
 #include "common/throwaway.h"
 #include "engine/files/files.h"
+#include "engine/scene/scene_object.h"
 #include "frame/save_manager.h"
+#include "site/dig_manager.h"
 
 namespace {
 
@@ -103,6 +109,100 @@ TEST_F(SimTest, TheAutoplayerBuysUpgradesAndClaimsLevelUps) {
   EXPECT_EQ(j["account_level"], s.accountLevel);
   EXPECT_EQ(j["gold_spent"], s.goldSpent);
   EXPECT_EQ(j["xp"], s.xp);
+}
+
+// What a builder stands on, in the site's space: the highest top face, at or below its feet,
+// among the blocks of its cell that bear (open space, a dug block or one not yet begun bears
+// nobody, nor does a block part built hanging in mid-air: it grows from the middle of its
+// bottom face and bears only when that face touches a block under it); and whether a block
+// holds its feet inside. Many builders may begin the building while the last of the mound
+// still stands in the same place: a cell where the mound and the building both have blocks
+// is not judged (`judged` false).
+struct Footing {
+  float ground = -1e9f;
+  bool judged = true, found = false, inside = false;
+};
+
+Footing FootingOf(const cobbleton::DigManager& site, engine::Vec3 feet) {
+  const cobbleton::GridPos dims = site.GetDimensions();
+  const int x = static_cast<int>(std::lround(feet.x + static_cast<float>(dims.x - 1) * 0.5f));
+  const int y = static_cast<int>(std::lround(feet.z + static_cast<float>(dims.y - 1) * 0.5f));
+  const int base = site.LayerCount() - site.GetHeight();
+  struct Solid {
+    float bottom, top;
+    bool whole;
+  };
+  std::vector<Solid> column;
+  bool mound = false, building = false;
+  for (int layer = 0; layer < site.LayerCount(); ++layer) {
+    const cobbleton::Block* b = site.GetBlock(layer, x, y);
+    if (!b || b->Type == cobbleton::BlockType::Empty) continue;
+    const engine::Transform& t = b->Owner().transform;
+    if (t.LocalScale().y <= 0) continue;
+    mound = mound || layer < base;
+    building = building || layer > base;
+    column.push_back({t.LocalPosition().y, t.LocalPosition().y + t.LocalScale().y,
+                      b->Type != cobbleton::BlockType::Buildable || b->Complete() || layer == base});
+  }
+  Footing f;
+  f.judged = !(mound && building);
+  for (const Solid& s : column) {
+    bool bears = s.whole;
+    for (const Solid& under : column)
+      bears = bears || (under.bottom < s.bottom && under.top >= s.bottom - 1e-3f);
+    if (bears && s.bottom <= feet.y + 1e-3f) {
+      f.ground = std::max(f.ground, s.top);
+      f.found = true;
+    }
+    f.inside = f.inside || (s.bottom < feet.y - 1e-3f && s.top > feet.y + 1e-3f);
+  }
+  return f;
+}
+
+// Every few seconds of play, no two builders that are not walking (a walk passes between two
+// heights) stand on the same spot, and each stands on the top face of a block that bears,
+// neither above open space nor inside a block.
+TEST_F(SimTest, BuildersStandOnTheTopFaceOfTheirBlockAndApartFromEachOther) {
+  struct Case {
+    int builders;
+    double minutes;
+  };
+  for (const Case c : {Case{6, 4}, Case{40, 4}}) {
+    SCOPED_TRACE(std::to_string(c.builders) + " builders");
+    app::SimOptions o;
+    o.minutes = c.minutes;
+    o.builders = c.builders;
+    long long frame = 0;
+    int checked = 0, floating = 0, sunk = 0, together = 0;
+    std::string first;
+    o.stopRequested = [&] {
+      auto* site = cobbleton::DigManager::Instance();
+      if (++frame % 90 != 0 || !site) return false;
+      std::vector<engine::Vec3> spots;
+      for (auto* b : site->GetScene().FindAllObjectsOfType<cobbleton::BuilderController>()) {
+        if (!b->isSetup || !b->currentPos || b->Owner().DestroyPending()) continue;
+        if (b->anim && b->anim->GetBool("Walk")) continue;
+        const engine::Vec3 feet = b->Owner().transform.LocalPosition();
+        for (const engine::Vec3& s : spots) together += engine::Distance(s, feet) < 0.05f ? 1 : 0;
+        spots.push_back(feet);
+        const Footing f = FootingOf(*site, feet);
+        if (!f.judged) continue;
+        const bool above = !f.found || feet.y > f.ground + 1e-3f;
+        ++checked;
+        floating += above ? 1 : 0;
+        sunk += f.inside ? 1 : 0;
+        if ((above || f.inside) && first.empty())
+          first = "frame " + std::to_string(frame) + ": feet at " + std::to_string(feet.y) + ", ground at " +
+                  std::to_string(f.ground);
+      }
+      return false;
+    };
+    Run(o, folder / std::to_string(c.builders));
+    EXPECT_GT(checked, 100);
+    EXPECT_EQ(floating, 0) << first;
+    EXPECT_EQ(sunk, 0) << first;
+    EXPECT_EQ(together, 0);
+  }
 }
 
 }  // namespace

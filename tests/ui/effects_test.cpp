@@ -2,6 +2,7 @@
 
 #include "common/scene_fixture.h"
 #include <filesystem>
+#include <functional>
 
 #include "engine/files/files.h"
 #include "engine/render/render.h"
@@ -10,6 +11,7 @@
 #include "frame/object_pool.h"
 #include "ui/effects/bounce_effect.h"
 #include "ui/effects/confetti.h"
+#include "ui/effects/face_camera.h"
 #include "ui/effects/floating_text.h"
 #include "ui/effects/pool_templates.h"
 #include "ui/effects/popup_text.h"
@@ -61,16 +63,120 @@ TEST_F(EffectsTest, AFloatingTextReturnsWhenItsCurveEndsInRealTimeEvenWhileTheGa
 }
 
 TEST_F(EffectsTest, AFloatingTextScalesByItsCurveDriftsAndFacesAwayFromTheCamera) {
+  // The camera sits up and behind (+y, +z), looking down and a little aside; the text hangs
+  // under a turned parent, as gold over a builder on the turned site does.
+  SceneObject* cam = scene().Find("Camera");
+  cam->transform.SetLocalEulerAngles({-30, 20, 0});
+  SceneObject& site = scene().CreateObject("Site");
+  site.transform.SetLocalEulerAngles({0, 50, 0});
   FloatingText* text = TakeGoldText();
+  text->Owner().SetParent(&site, false);
   text->UpdateText("5", 2, Vec3{0, 1, 0});
   EXPECT_EQ(text->Owner().transform.LocalScale(), Vec3::Zero());  // the curve starts at zero
   Seconds(0.5);
   EXPECT_NEAR(text->Owner().transform.LocalScale().x, 2 * text->displayAnim.Evaluate(text->Elapsed() - 1 / 60.0f), 0.05f);
   EXPECT_NEAR(text->Owner().transform.LocalPosition().y, 0.5f, 0.05f);
-  // The camera sits up and behind (+y, +z): the text's forward (-z turned) points down and away.
-  const Vec3 forward = engine::Mat4::RotationEuler(text->Owner().transform.LocalEulerAngles()).TransformDirection({0, 0, -1});
-  const Vec3 away = (text->Owner().WorldPosition() - Vec3{0, 10, 10}).Normalized();
-  EXPECT_NEAR(forward.Dot(away), 1, 1e-3);
+  // Every text takes the camera's own turn: its forward (-z turned) points the way the camera
+  // looks, down and away.
+  const Vec3 forward = text->Owner().WorldMatrix().TransformDirection({0, 0, -1}).Normalized();
+  const Vec3 looks = cam->WorldMatrix().TransformDirection({0, 0, -1}).Normalized();
+  EXPECT_NEAR(forward.Dot(looks), 1, 1e-3);
+}
+
+struct CameraChange {
+  const char* name;
+  // Changes the scene of `first` (the camera kept so far, a root after `before`) and returns the
+  // object of the camera that is the main one after it.
+  std::function<SceneObject*(engine::Scene&, SceneObject& before, SceneObject& first)> change;
+};
+
+TEST_F(EffectsTest, TheKeptMainCameraFollowsCamerasDestroyedSwitchedOrAddedBeforeIt) {
+  const std::vector<CameraChange> cases = {
+      {"destroyed",
+       [](engine::Scene& s, SceneObject&, SceneObject& first) {
+         SceneObject& next = s.CreateObject("Next");
+         next.AddComponent<engine::Camera>();
+         s.Destroy(first);
+         return &next;
+       }},
+      {"switched off",
+       [](engine::Scene& s, SceneObject&, SceneObject& first) {
+         SceneObject& next = s.CreateObject("Next");
+         next.AddComponent<engine::Camera>();
+         first.SetActive(false);
+         return &next;
+       }},
+      {"a camera switched on before it",
+       [](engine::Scene&, SceneObject& before, SceneObject&) {
+         SceneObject& earlier = before.CreateChild("Earlier");
+         earlier.SetActive(false);
+         earlier.AddComponent<engine::Camera>();
+         earlier.SetActive(true);
+         return &earlier;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneObject& before = scene().CreateObject("Before");
+    SceneObject& first = scene().CreateObject("First");
+    first.AddComponent<engine::Camera>();
+    // The fixture's camera goes: "First" is the main camera, and is kept.
+    if (SceneObject* old = scene().Find("Camera")) scene().Destroy(*old);
+    Frames(1);
+    ASSERT_EQ(MainCamera(scene()), first.GetComponent<engine::Camera>());
+    FloatingText* text = TakeGoldText();
+    text->UpdateText("7");
+    Frames(1);
+    SceneObject* expected = c.change(scene(), before, first);
+    expected->transform.SetLocalEulerAngles({-45, 120, 0});
+    Frames(2);
+    EXPECT_EQ(MainCamera(scene()), expected->GetComponent<engine::Camera>());
+    // The texts face the new camera.
+    const Vec3 forward = text->Owner().WorldMatrix().TransformDirection({0, 0, -1}).Normalized();
+    EXPECT_NEAR(forward.Dot(expected->WorldMatrix().TransformDirection({0, 0, -1})), 1, 1e-3);
+    // Each case starts from a scene without cameras.
+    for (auto* cam : scene().FindAllObjectsOfType<engine::Camera>()) scene().Destroy(cam->Owner());
+    scene().Destroy(before);
+    Frames(1);
+  }
+}
+
+TEST_F(EffectsTest, TextsShownTogetherStandApartNearTheirPlaceAndLaterOnesWhereTheyArePut) {
+  SceneObject* cam = scene().Find("Camera");
+  cam->transform.SetLocalEulerAngles({-30, 45, 0});
+  // Builders on one block (figures a little apart) finish their blocks in the same frame.
+  const auto show = [&](Vec3 builderAt) {
+    SceneObject& builder = scene().CreateObject("Builder");
+    builder.transform.SetLocalScale({0.7f, 0.7f, 0.7f});
+    builder.transform.SetLocalPosition(builderAt);
+    FloatingText* text = TakeGoldText();
+    text->Owner().SetParent(&builder, false);
+    text->Owner().transform.SetLocalPosition({0, 4.5f, 0});
+    text->UpdateText("10");
+    return text;
+  };
+  std::vector<FloatingText*> texts;
+  for (const Vec3 at : {Vec3{0, 0, 0}, Vec3{0.27f, 0, 0.27f}, Vec3{-0.27f, 0, 0.27f}, Vec3{0, 0, 0}, Vec3{0.3f, 0, 0}})
+    texts.push_back(show(at));
+  Frames(1);
+  const Vec3 right = cam->WorldMatrix().TransformDirection({1, 0, 0}).Normalized();
+  const Vec3 up = cam->WorldMatrix().TransformDirection({0, 1, 0}).Normalized();
+  // As the camera sees them: a line apart, or further apart than "10" is wide (two characters,
+  // each at least 0.6 of a line), and all of them near the first.
+  const float line = texts[0]->text->size * 0.7f;
+  EXPECT_FLOAT_EQ(texts[0]->Owner().transform.LocalPosition().y, 4.5f);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    const Vec3 p = texts[i]->Owner().WorldPosition();
+    EXPECT_LT((p - texts[0]->Owner().WorldPosition()).Length(), 4 * line) << i;
+    for (std::size_t j = 0; j < i; ++j) {
+      const Vec3 d = p - texts[j]->Owner().WorldPosition();
+      EXPECT_TRUE(std::abs(d.Dot(up)) >= line || std::abs(d.Dot(right)) >= 1.2f * line) << i << " and " << j;
+    }
+  }
+  // Once those are no longer new, a text at the same place stays where it was put.
+  Seconds(FloatingText::kStaggerSeconds + 0.1);
+  FloatingText* later = show({0, 0, 0});
+  EXPECT_FLOAT_EQ(later->Owner().transform.LocalPosition().y, 4.5f);
 }
 
 TEST_F(EffectsTest, AFloatingTextSwitchedOffWithItsParentIsBackInThePoolUnderThatParent) {

@@ -1,5 +1,8 @@
 #include "ui/effects/floating_text.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
@@ -38,7 +41,50 @@ void FloatingText::Show(std::string_view newText, float newScale, engine::Vec3 n
   isPlaying = true;
   t_ = 0;
   startedFrame_ = GetTime().frameCount;
+  Stagger();
   Step();
+}
+
+void FloatingText::Stagger() {
+  const double now = GetTime().unscaledTime;
+  std::erase_if(recent_, [&](const Shown& s) {
+    const FloatingText* t = s.text.Get();
+    return !t || t == this || !t->isPlaying || now - s.at > kStaggerSeconds || now < s.at;
+  });
+  engine::WorldText* mesh = text.Get();
+  if (!mesh) return;
+  const engine::Scene& scene = GetScene();
+  const CameraFacing* facing = MainCameraFacing(scene);
+  const engine::Vec3 right = facing ? facing->right : engine::Vec3{1, 0, 0};
+  const engine::Vec3 up = facing ? facing->up : engine::Vec3{0, 1, 0};
+  // The size it grows to: the renderer draws a line `size` high at the object's scale, each
+  // bold character about 0.7 of that wide.
+  const engine::SceneObject* parent = Owner().Parent();
+  const float height = mesh->size * finalScale * (parent ? std::abs(parent->LossyScale().y) : 1.0f);
+  const float width = height * 0.7f * static_cast<float>(std::max<std::size_t>(mesh->text.size(), 1));
+  Shown me{engine::Ref<FloatingText>(this), now, Owner().WorldPosition(), 0.5f * width, 0.5f * height};
+  const auto covers = [&](const Shown& at) {
+    for (const Shown& s : recent_) {
+      if (&s.text->GetScene() != &scene) continue;
+      const engine::Vec3 d = at.position - s.position;
+      if (std::abs(d.Dot(right)) < at.halfWidth + s.halfWidth && std::abs(d.Dot(up)) < at.halfHeight + s.halfHeight)
+        return true;
+    }
+    return false;
+  };
+  // Free places near where it was put, as the camera sees them: in widths across and lines up,
+  // each with a little air. A crowd spreads into a small cluster rather than a tower.
+  static constexpr float kPlaces[][2] = {{0, 0},  {0, 1},  {-1, 0}, {1, 0},  {-1, 1}, {1, 1}, {0, -1},
+                                         {-1, -1}, {1, -1}, {0, 2},  {-1, 2}, {1, 2}};
+  const engine::Vec3 put = me.position;
+  for (const auto& place : kPlaces) {
+    me.position = put + right * (place[0] * width * 1.1f) + up * (place[1] * height * 1.1f);
+    if (!covers(me)) break;
+  }
+  // Every place taken: where it was put.
+  if (covers(me)) me.position = put;
+  if (me.position != put) Owner().SetWorldPosition(me.position);
+  recent_.push_back(me);
 }
 
 void FloatingText::Step() {
@@ -58,7 +104,7 @@ void FloatingText::Step() {
 }
 
 void FloatingText::Update() {
-  if (engine::Camera* cam = CachedMainCamera(GetScene(), camera_)) FaceAwayFrom(Owner(), cam->Owner().WorldPosition());
+  if (const CameraFacing* facing = MainCameraFacing(GetScene())) FaceCamera(Owner(), *facing);
   if (isPlaying && GetTime().frameCount != startedFrame_) Step();
 }
 

@@ -2,10 +2,16 @@
 // display curve, drifts, and returns itself to the object pool. It runs on real time, so it
 // finishes while the game is paused or sped up. Callers take it from the pool ("GoldText",
 // "BigGoldText"), position it and call UpdateText; they never return it.
+//
+// Texts shown at nearly the same moment and place (two blocks finished together) would cover
+// each other: a text that would overlap, as the camera sees them, one shown less than
+// kStaggerSeconds before (while that one is at full size) moves to the nearest free place a
+// line up, a width aside or a line down.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/math/curve.h"
@@ -18,6 +24,8 @@ namespace cobbleton {
 
 class FloatingText : public engine::Component {
  public:
+  static constexpr double kStaggerSeconds = 1.2;
+
   FloatingText() { WantsUpdate(); }
 
   engine::Ref<engine::WorldText> text;  // found on the same object when not set
@@ -40,14 +48,24 @@ class FloatingText : public engine::Component {
   void OnDisable() override;
 
  private:
+  // A text lately shown: where it stands and half its size across and up, as the camera sees it.
+  struct Shown {
+    engine::Ref<FloatingText> text;
+    double at = 0;  // real time
+    engine::Vec3 position;
+    float halfWidth = 0, halfHeight = 0;
+  };
+
   void Show(std::string_view newText, float newScale, engine::Vec3 newVelocity);
   // One step of the display: scale, drift, advance; returns the object when the curve is over.
   void Step();
+  // Raises a text just shown above the recent ones it would cover, and files it among them.
+  void Stagger();
 
   bool isPlaying = false;
   float t_ = 0;
   std::uint64_t startedFrame_ = 0;
-  engine::Ref<engine::Camera> camera_;
+  static inline std::vector<Shown> recent_;
 };
 
 }  // namespace cobbleton

@@ -33,7 +33,7 @@ void PopupText::OnEnable() {
 void PopupText::Update() {
   if (!ready) return;
   if (worldText) {
-    if (engine::Camera* cam = CachedMainCamera(GetScene(), camera_)) FaceAwayFrom(Owner(), cam->Owner().WorldPosition());
+    if (const CameraFacing* facing = MainCameraFacing(GetScene())) FaceCamera(Owner(), *facing);
   }
   Owner().transform.SetLocalPosition(rootPosition + engine::Vec3{0, bounceAnimation.Evaluate(time), 0});
   Owner().transform.SetLocalScale(startScale * scaleAnimation.Evaluate(time));

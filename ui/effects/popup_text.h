@@ -43,7 +43,6 @@ class PopupText : public engine::Component {
   engine::Vec3 startScale{1, 1, 1};
   bool ready = false;
   bool worldText = false;
-  engine::Ref<engine::Camera> camera_;
 };
 
 }  // namespace cobbleton
