@@ -200,7 +200,7 @@ class BuilderController : public engine::Component, public ISiteWorker {
   engine::Ref<SiteCrew> crew_;
   // Kept by the crew: the cell this builder is filed under, the next builder there, its spot in
   // the cell, and the ground it found last (for which block, and the block it stands on).
-  BuilderController* crewNext_ = nullptr;
+  BuilderController *crewNext_ = nullptr, *crewPrev_ = nullptr;
   int crewCell_ = -1;
   std::uint32_t crewLayout_ = 0;
   int crewSpot_ = -1;

@@ -1,6 +1,7 @@
 #include "builders/site_crew.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include "builders/builder_controller.h"
@@ -17,6 +18,11 @@ constexpr float kNarrowest = 0.75f;
 
 // How near two faces count as touching.
 constexpr float kTouch = 1e-4f;
+
+// Up to this many builders in a cell stand again at once when a stroke changes it; a bigger
+// crowd (many builders on a small site) at the start of the next frame, once however many
+// strokes there were, so that a stroke costs the same however many stand there.
+constexpr int kCrowd = 8;
 
 // Open space: an empty cell, a block dug out, a block not yet begun.
 bool IsOpen(const Block& b) { return b.Type == BlockType::Empty || b.Owner().transform.LocalScale().y <= 0; }
@@ -97,6 +103,9 @@ void SiteCrew::Resize() {
   sizeX_ = dims.x;
   sizeY_ = dims.y;
   cells_.assign(static_cast<std::size_t>(std::max(0, sizeX_ * sizeY_)), nullptr);
+  taken_.assign(cells_.size(), 0);
+  waiting_.assign(cells_.size(), 0);
+  waitingCells_.clear();
   ++layout_;
 }
 
@@ -106,31 +115,30 @@ int SiteCrew::CellOf(const Block& block) const {
   return p.x * sizeY_ + p.y;
 }
 
-int SiteCrew::FreeSpot(const BuilderController& builder, int cell) const {
-  // The lowest spot nobody else in the cell has. Few builders share a cell: a bit set of the
-  // first 64 spots, then a count past them.
-  std::uint64_t taken = 0;
-  int beyond = 64;
-  for (const BuilderController* o = cells_[static_cast<std::size_t>(cell)]; o; o = o->crewNext_) {
-    if (o == &builder || o->crewSpot_ < 0) continue;
-    if (o->crewSpot_ < 64)
-      taken |= std::uint64_t{1} << o->crewSpot_;
-    else
-      beyond = std::max(beyond, o->crewSpot_ + 1);
+int SiteCrew::TakeSpot(int cell) {
+  // The lowest of the first 64 spots nobody in the cell has; past them, a crowd shares the
+  // inner spiral in turn.
+  std::uint64_t& taken = taken_[static_cast<std::size_t>(cell)];
+  if (~taken != 0) {
+    const int n = std::countr_zero(~taken);
+    taken |= std::uint64_t{1} << n;
+    return n;
   }
-  for (int n = 0; n < 64; ++n)
-    if (!(taken & (std::uint64_t{1} << n))) return n;
-  return beyond;
+  return 64 + static_cast<int>(beyond_++ % 64);
 }
 
 void SiteCrew::Unlink(BuilderController& builder) {
   if (builder.crewCell_ >= 0 && builder.crewLayout_ == layout_ &&
       builder.crewCell_ < static_cast<int>(cells_.size())) {
-    BuilderController** link = &cells_[static_cast<std::size_t>(builder.crewCell_)];
-    while (*link && *link != &builder) link = &(*link)->crewNext_;
-    if (*link) *link = builder.crewNext_;
+    const auto cell = static_cast<std::size_t>(builder.crewCell_);
+    if (builder.crewPrev_)
+      builder.crewPrev_->crewNext_ = builder.crewNext_;
+    else if (cells_[cell] == &builder)
+      cells_[cell] = builder.crewNext_;
+    if (builder.crewNext_) builder.crewNext_->crewPrev_ = builder.crewPrev_;
+    if (builder.crewSpot_ >= 0 && builder.crewSpot_ < 64) taken_[cell] &= ~(std::uint64_t{1} << builder.crewSpot_);
   }
-  builder.crewNext_ = nullptr;
+  builder.crewNext_ = builder.crewPrev_ = nullptr;
   builder.crewCell_ = -1;
   builder.crewSpot_ = -1;
   builder.crewGroundOf_.Reset();
@@ -145,12 +153,14 @@ engine::Vec3 SiteCrew::Stand(BuilderController& builder, const Block& block) {
   }
   if (builder.crewCell_ != cell || builder.crewLayout_ != layout_) {
     Unlink(builder);
+    BuilderController*& first = cells_[static_cast<std::size_t>(cell)];
     builder.crewCell_ = cell;
     builder.crewLayout_ = layout_;
-    builder.crewNext_ = cells_[static_cast<std::size_t>(cell)];
-    cells_[static_cast<std::size_t>(cell)] = &builder;
+    builder.crewNext_ = first;
+    if (first) first->crewPrev_ = &builder;
+    first = &builder;
+    builder.crewSpot_ = TakeSpot(cell);
   }
-  if (builder.crewSpot_ < 0) builder.crewSpot_ = FreeSpot(builder, cell);
   // The ground is kept while the builder stays on the same block and the block it stands on is
   // as high as it was; Settle forgets it when a stroke may have changed it.
   const Block* support = builder.crewSupport_.Get();
@@ -160,14 +170,17 @@ engine::Vec3 SiteCrew::Stand(BuilderController& builder, const Block& block) {
     builder.crewSupport_ = engine::Ref<const Block>(support);
     builder.crewGroundOf_ = engine::Ref<const Block>(&block);
   }
-  const engine::Vec3 ground = builder.crewGround_;
+  return SpotOf(builder);
+}
+
+engine::Vec3 SiteCrew::SpotOf(const BuilderController& builder) {
   // A block part built is narrower: its spots draw in with it, but not so far that figures meet.
   engine::Vec3 offset = SpotOffset(builder.crewSpot_);
-  if (support) {
+  if (const Block* support = builder.crewSupport_.Get()) {
     const engine::Vec3 s = support->Owner().transform.LocalScale();
     offset = {offset.x * std::clamp(s.x, kNarrowest, 1.0f), 0, offset.z * std::clamp(s.z, kNarrowest, 1.0f)};
   }
-  return ground + offset;
+  return builder.crewGround_ + offset;
 }
 
 void SiteCrew::Leave(BuilderController& builder) { Unlink(builder); }
@@ -176,14 +189,47 @@ void SiteCrew::Settle(const Block& block) {
   Resize();
   const int cell = CellOf(block);
   if (cell < 0) return;
-  const float bottom = block.Owner().transform.LocalPosition().y;
+  int crowd = 0;
+  for (const BuilderController* b = cells_[static_cast<std::size_t>(cell)]; b && crowd <= kCrowd; b = b->crewNext_) ++crowd;
+  if (crowd <= kCrowd) {
+    SettleCell(cell, &block);
+  } else if (!waiting_[static_cast<std::size_t>(cell)]) {
+    waiting_[static_cast<std::size_t>(cell)] = 1;
+    waitingCells_.push_back(cell);
+  }
+}
+
+void SiteCrew::Update() {
+  if (waitingCells_.empty()) return;
+  Resize();
+  for (const int cell : waitingCells_) {
+    if (cell >= static_cast<int>(waiting_.size())) continue;  // laid out anew meanwhile
+    waiting_[static_cast<std::size_t>(cell)] = 0;
+    SettleCell(cell, nullptr);
+  }
+  waitingCells_.clear();
+}
+
+void SiteCrew::SettleCell(int cell, const Block* changed) {
+  const float bottom = changed ? changed->Owner().transform.LocalPosition().y : 0;
+  // Builders on the same block share its ground: it is worked out once.
+  const Block* lastOn = nullptr;
+  const Block* lastSupport = nullptr;
+  engine::Vec3 lastGround;
   for (BuilderController* b = cells_[static_cast<std::size_t>(cell)]; b; b = b->crewNext_) {
     const Block* on = b->currentPos.Get();
     if (!on || CellOf(*on) != cell) continue;
     // A block wholly under the one a builder stands on changes nothing for it.
-    if (b->crewGroundOf_.Get() && b->crewSupport_.Get() != &block && bottom < b->crewGround_.y - kTouch) continue;
-    b->crewGroundOf_.Reset();
-    b->GetTransform().SetLocalPosition(Stand(*b, *on));
+    if (changed && b->crewGroundOf_.Get() && b->crewSupport_.Get() != changed && bottom < b->crewGround_.y - kTouch)
+      continue;
+    if (on != lastOn) {
+      lastGround = GroundOf(*on, &lastSupport);
+      lastOn = on;
+    }
+    b->crewGround_ = lastGround;
+    if (b->crewSupport_.Get() != lastSupport) b->crewSupport_ = engine::Ref<const Block>(lastSupport);
+    if (b->crewGroundOf_.Get() != on) b->crewGroundOf_ = engine::Ref<const Block>(on);
+    b->GetTransform().SetLocalPosition(SpotOf(*b));
   }
 }
 

@@ -27,6 +27,8 @@ class DigManager;
 
 class SiteCrew : public engine::Component {
  public:
+  SiteCrew() { WantsUpdate(); }
+
   // The crew of `site`, made on the site's object the first time.
   static SiteCrew& Of(DigManager& site);
 
@@ -44,7 +46,8 @@ class SiteCrew : public engine::Component {
   // The builder stands nowhere (it walks, or goes).
   void Leave(BuilderController& builder);
   // `block` has changed (a stroke, a block completed): every builder standing in its cell
-  // whose ground that may change stands again, on the ground as it is now.
+  // whose ground that may change stands again, on the ground as it is now (a big crowd at the
+  // start of the next frame).
   void Settle(const Block& block);
 
   // The dust of every stroke: a burst at a point of the site's space.
@@ -53,21 +56,35 @@ class SiteCrew : public engine::Component {
   // Spot n of a top face one unit across, from its middle (site space, y 0).
   [[nodiscard]] static engine::Vec3 SpotOffset(int n);
 
+ protected:
+  void Update() override;
+
  private:
+  // Stands again the builders of `cell` whose ground a change of `changed` may move (all of
+  // them for none).
+  void SettleCell(int cell, const Block* changed);
+  // Where `builder` stands: its ground and its spot there.
+  [[nodiscard]] static engine::Vec3 SpotOf(const BuilderController& builder);
   // The block above or below in the same cell, on the side of the base `b` is on.
   [[nodiscard]] const Block* Neighbour(const Block& b, bool up) const;
   // Whether a builder can stand on `b` (see GroundOf).
   [[nodiscard]] bool Bears(const Block& b) const;
   int CellOf(const Block& block) const;
   void Resize();
-  int FreeSpot(const BuilderController& builder, int cell) const;
+  // A spot for a builder arriving in `cell`.
+  int TakeSpot(int cell);
   void Unlink(BuilderController& builder);
 
   DigManager* site_ = nullptr;
-  // Per cell (x * sizeY + y) the first builder standing there; the rest follow through
-  // BuilderController::crewNext_.
+  // Per cell (x * sizeY + y) the first builder standing there, the rest linked through
+  // BuilderController::crewNext_ and crewPrev_; and the first 64 spots taken there.
   std::vector<BuilderController*> cells_;
+  std::vector<std::uint64_t> taken_;
+  std::uint32_t beyond_ = 0;
   int sizeX_ = 0, sizeY_ = 0;
+  // Cells whose crowd stands again at the start of the next frame, and a mark per cell.
+  std::vector<int> waitingCells_;
+  std::vector<unsigned char> waiting_;
   // Bumped whenever the cells are laid out anew: a builder filed under an older layout is in no
   // list any more.
   std::uint32_t layout_ = 1;
