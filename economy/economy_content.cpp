@@ -70,20 +70,6 @@ struct Record {
   }
 };
 
-const engine::Json* RootList(const engine::Json& root, const char* key, const std::string& file,
-                             std::vector<std::string>& problems) {
-  if (root.is_discarded() || !root.is_object()) {
-    problems.push_back(file + ": is not a JSON object");
-    return nullptr;
-  }
-  const auto it = root.find(key);
-  if (it == root.end() || !it->is_array()) {
-    problems.push_back(file + ": " + key + ": needs a list");
-    return nullptr;
-  }
-  return &*it;
-}
-
 // What each effect needs of its amounts: a dig power or multiplier of 0 would stall the
 // builders or pay nothing, and a slot upgrade unlocks one slot a level from at least one.
 void CheckAmounts(Record& r, UpgradeType type, double base, double increase) {
@@ -197,7 +183,7 @@ std::optional<std::vector<UpgradeInfo>> ParseUpgrades(std::string_view text, std
   const std::string file = "upgrades.json";
   const auto root = engine::Json::parse(text.begin(), text.end(), nullptr, false);
   std::vector<UpgradeInfo> out;
-  if (const engine::Json* list = RootList(root, "upgrades", file, problems)) {
+  if (const engine::Json* list = engine::ContentList(root, "upgrades", file, problems)) {
     engine::ForEachObjectEntry(*list, file + ": upgrades", problems, [&](const engine::Json& e, const std::string& where) {
       Record r{e, where, problems};
       ReadUpgrade(r, out.size(), out);
@@ -216,7 +202,7 @@ std::optional<LevelTable> ParseLevels(std::string_view text, std::vector<std::st
   const std::string file = "levels.json";
   const auto root = engine::Json::parse(text.begin(), text.end(), nullptr, false);
   LevelTable table;
-  if (const engine::Json* list = RootList(root, "levels", file, problems)) {
+  if (const engine::Json* list = engine::ContentList(root, "levels", file, problems)) {
     if (root.contains("postmaxScaling")) {
       const auto& v = root["postmaxScaling"];
       if (v.is_number_integer() && v.get<long long>() >= 0 && v.get<long long>() <= 1000000000)

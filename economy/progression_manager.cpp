@@ -181,18 +181,6 @@ void ProgressionManager::Save(SaveDataWrapper saveData) {
 
 namespace {
 
-// The tag's value when it holds the kind asked for; otherwise logged and none.
-template <class T>
-std::optional<T> TagValue(const LoadDataWrapper& data, const char* tag) {
-  if (!data.HasTag(tag)) return std::nullopt;
-  try {
-    return data.LoadData<T>(tag, T{});
-  } catch (const SaveTypeError&) {
-    engine::Log::Warning(std::string("Refused the saved \"") + tag + "\": it holds another kind of value");
-    return std::nullopt;
-  }
-}
-
 void Refused(const char* tag, const std::string& value, const char* why) {
   engine::Log::Warning(std::string("Refused the saved \"") + tag + "\" " + value + ": " + why);
 }
@@ -200,13 +188,13 @@ void Refused(const char* tag, const std::string& value, const char* why) {
 }  // namespace
 
 void ProgressionManager::Load(LoadDataWrapper loadedData) {
-  if (const auto level = TagValue<int>(loadedData, "accountLevel")) {
+  if (const auto level = loadedData.TryLoadData<int>("accountLevel")) {
     if (*level >= 1)
       levelTotal = *level;
     else
       Refused("accountLevel", std::to_string(*level), "the account level starts at 1");
   }
-  if (const auto row = TagValue<int>(loadedData, "rewardLevel")) {
+  if (const auto row = loadedData.TryLoadData<int>("rewardLevel")) {
     const int clamped = levels.empty() ? 0 : std::clamp(*row, 0, LastRow());
     if (clamped != *row) {
       engine::Log::Warning("The saved \"rewardLevel\" " + std::to_string(*row) + " lies outside the level table; read as " +
@@ -214,13 +202,13 @@ void ProgressionManager::Load(LoadDataWrapper loadedData) {
     }
     currentRewardLevel = clamped;
   }
-  if (const auto xp = TagValue<double>(loadedData, "accountXp")) {
+  if (const auto xp = loadedData.TryLoadData<double>("accountXp")) {
     if (std::isfinite(*xp) && *xp >= 0)
       currentXP = *xp;
     else
       Refused("accountXp", engine::FormatDouble(*xp), "not a finite amount of at least 0");
   }
-  if (const auto boost = TagValue<float>(loadedData, "xpBoostTime")) {
+  if (const auto boost = loadedData.TryLoadData<float>("xpBoostTime")) {
     // Time away does not use the boost up: what was left is left.
     if (*boost > 0 && std::isfinite(*boost))
       AddXPBoost(*boost);

@@ -179,18 +179,6 @@ std::optional<std::vector<int>> ParseLevels(std::string_view text) {
   }
 }
 
-// The tag's value when it holds the kind asked for; otherwise logged and none.
-template <class T>
-std::optional<T> TagValue(const LoadDataWrapper& data, const char* tag) {
-  if (!data.HasTag(tag)) return std::nullopt;
-  try {
-    return data.LoadData<T>(tag, T{});
-  } catch (const SaveTypeError&) {
-    engine::Log::Warning(std::string("Refused the saved \"") + tag + "\": it holds another kind of value");
-    return std::nullopt;
-  }
-}
-
 }  // namespace
 
 void UpgradeManager::LoadLevels(const std::string& text) {
@@ -221,8 +209,8 @@ void UpgradeManager::LoadLevels(const std::string& text) {
 }
 
 void UpgradeManager::Load(LoadDataWrapper loadedData) {
-  if (const auto text = TagValue<std::string>(loadedData, "upgrades")) LoadLevels(*text);
-  if (const auto count = TagValue<int>(loadedData, "upgradeCount")) {
+  if (const auto text = loadedData.TryLoadData<std::string>("upgrades")) LoadLevels(*text);
+  if (const auto count = loadedData.TryLoadData<int>("upgradeCount")) {
     if (*count >= 0)
       upgradePurchaseCount = *count;
     else

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/core/log.h"
+
 namespace cobbleton {
 
 void SaveTable::Set(const std::string& tag, SaveValue value) {
@@ -39,6 +41,10 @@ void SaveTable::Remove(const std::string& tag) {
 void SaveTable::Clear() {
   entries_.clear();
   index_.clear();
+}
+
+void LoadDataWrapper::WarnRefused(const std::string& tag) {
+  engine::Log::Warning("Refused the saved \"" + tag + "\": it holds another kind of value");
 }
 
 }  // namespace cobbleton

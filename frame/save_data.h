@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -87,8 +88,21 @@ class LoadDataWrapper {
     return LoadData<std::string>(tag, std::string(defaultValue));
   }
   [[nodiscard]] const SaveTable& GetData() const { return *table_; }
+  // The stored value when the tag holds the kind asked for. None when the tag is absent, and
+  // none with a warning ("Refused the saved "TAG": ...") when it holds another kind.
+  template <class T>
+  [[nodiscard]] std::optional<T> TryLoadData(const std::string& tag) const {
+    if (!HasTag(tag)) return std::nullopt;
+    try {
+      return LoadData<T>(tag, T{});
+    } catch (const SaveTypeError&) {
+      WarnRefused(tag);
+      return std::nullopt;
+    }
+  }
 
  private:
+  static void WarnRefused(const std::string& tag);
   const SaveTable* table_;
 };
 

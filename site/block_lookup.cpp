@@ -161,20 +161,6 @@ struct EntryReader {
   }
 };
 
-const engine::Json* ListOf(const engine::Json& root, const char* key, const std::string& file,
-                           std::vector<std::string>& problems) {
-  if (root.is_discarded() || !root.is_object()) {
-    problems.push_back(file + ": is not a JSON object");
-    return nullptr;
-  }
-  const auto it = root.find(key);
-  if (it == root.end() || !it->is_array()) {
-    problems.push_back(file + ": " + key + ": needs an array");
-    return nullptr;
-  }
-  return &*it;
-}
-
 }  // namespace
 
 std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::string_view rewardsJson,
@@ -184,7 +170,7 @@ std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::s
   std::vector<RewardTemplate> rewardList;
 
   const auto blocksRoot = engine::Json::parse(blocksJson.begin(), blocksJson.end(), nullptr, false);
-  if (const auto* list = ListOf(blocksRoot, "blocks", "blocks.json", problems)) {
+  if (const auto* list = engine::ContentList(blocksRoot, "blocks", "blocks.json", problems)) {
     engine::ForEachObjectEntry(*list, "blocks.json: blocks", problems, [&](const engine::Json& e, const std::string& where) {
       EntryReader r{e, where, problems};
       BlockTemplate t;
@@ -201,7 +187,7 @@ std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::s
   }
 
   const auto rewardsRoot = engine::Json::parse(rewardsJson.begin(), rewardsJson.end(), nullptr, false);
-  if (const auto* list = ListOf(rewardsRoot, "rewards", "rewards.json", problems)) {
+  if (const auto* list = engine::ContentList(rewardsRoot, "rewards", "rewards.json", problems)) {
     engine::ForEachObjectEntry(*list, "rewards.json: rewards", problems, [&](const engine::Json& e, const std::string& where) {
       EntryReader r{e, where, problems};
       RewardTemplate t;
