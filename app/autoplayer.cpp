@@ -43,7 +43,8 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
 bool Autoplayer::Tick() {
   LevelBuilders();
   FillSlots();
-  return ClaimLevelUp() || BuyCheapestUpgrade() || PressNextBuilding();
+  return away_.TakeOfflineGold() || away_.ClaimDailyReward() || ClaimLevelUp() || BuyCheapestUpgrade() ||
+         PressNextBuilding();
 }
 
 bool Autoplayer::ClaimLevelUp() {

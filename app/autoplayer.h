@@ -4,12 +4,14 @@
 // higher rarity, then a higher level; the display order breaks ties). Then it presses at most
 // one control of the HUD, in this order: the level-up popup's Claim, the cheapest upgrade that is
 // not maxed and that the gold covers (on equal prices the first in the bar), or the
-// next-building control. A control counts as offered when its object is active and its Button
+// next-building control. Before all of these it takes the gold waiting on the return screen and
+// claims the daily reward when it is due (away_player.h). A control counts as offered when its object is active and its Button
 // interactable.
 #pragma once
 
 #include <array>
 
+#include "app/away_player.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
 #include "engine/runtime.h"
@@ -19,7 +21,7 @@ namespace app {
 
 class Autoplayer {
  public:
-  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime) {}
+  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), away_(runtime) {}
   // Looks once per frame; true when it pressed something.
   bool Tick();
   // Presses of the next-building control.
@@ -30,6 +32,7 @@ class Autoplayer {
   [[nodiscard]] double GoldSpent() const { return goldSpent_; }
   [[nodiscard]] int LevelUps() const { return levelUps_; }
   [[nodiscard]] int SlotChanges() const { return slotChanges_; }
+  [[nodiscard]] const AwayPlayer& Away() const { return away_; }
 
  private:
   bool ClaimLevelUp();
@@ -41,6 +44,7 @@ class Autoplayer {
   engine::Button* Find(engine::Ref<engine::Button>& kept, const char* name);
 
   engine::Runtime& runtime_;
+  AwayPlayer away_;
   engine::Ref<engine::Button> next_, claim_;
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
   double goldSpent_ = 0;

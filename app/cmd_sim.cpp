@@ -24,6 +24,7 @@ struct SimArgs {
   double minutes = 10;
   int builders = -1;  // not given: the roster and the slots decide
   std::uint64_t seed = 1;
+  double away = 0;
   std::string dataDir;
   bool json = false;
   bool verbose = false;
@@ -99,6 +100,10 @@ int RunSimCommand(const SimArgs& a) {
   options.minutes = a.minutes;
   if (a.builders >= 0) options.builders = a.builders;
   options.seed = a.seed;
+  options.awaySeconds = a.away;
+  // A game continued from a data folder goes on from the real time; a fresh run starts on the
+  // fixed date, so its summary is the same on every machine.
+  if (!throwaway) options.clockStart = engine::Clock::Now();
   options.stopRequested = [] { return StopSignals::Received() != 0; };
   const bool live = ::isatty(STDOUT_FILENO) != 0;
   SimSummary summary;
@@ -130,6 +135,9 @@ void AddSimCommand(CLI::App& cli, int& status) {
       ->check(WholeNumber(0, kMaxBuilders));
   cmd->add_option("--seed", args->seed, "Seed of the game's random numbers")
       ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
+  cmd->add_option("--away", args->away,
+                  "The player leaves after every SECONDS of play and comes back SECONDS later (0: never)")
+      ->check(DecimalNumber(0, kMaxMinutes * 60));
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");
   cmd->add_flag("--json", args->json, "End with one JSON summary line");
   cmd->add_flag("--verbose", args->verbose, "Show every log line on standard error, not only warnings and errors");

@@ -40,6 +40,9 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["slots"] = slots;
   j["builders_unlocked"] = buildersUnlocked;
   j["next_building_presses"] = presses;
+  j["offline_gold"] = offlineGold;
+  j["daily_claims"] = dailyClaims;
+  j["absences"] = absences;
   return j;
 }
 
@@ -74,7 +77,34 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
                                                         [](const cobbleton::BuilderData& b) { return b.Unlocked(); }));
   }
   s.presses = player.Presses();
+  s.offlineGold = player.Away().OfflineGold();
+  s.dailyClaims = player.Away().DailyClaims();
 }
+
+// The run's wall clock: its start plus the frames played and the time spent away. It gives
+// the clock back its own source and zone when it goes.
+class SimClock {
+ public:
+  explicit SimClock(engine::Clock::TimePoint start) : start_(start), outer_(engine::Clock::GetSource()) {
+    engine::Clock::SetSource([this] {
+      return start_ + std::chrono::duration_cast<engine::Clock::TimePoint::duration>(
+                          std::chrono::duration<double>(seconds_));
+    });
+    engine::Clock::SetLocalOffset(std::chrono::seconds(0));
+  }
+  ~SimClock() {
+    engine::Clock::SetSource(outer_);
+    engine::Clock::SetLocalOffset(std::nullopt);
+  }
+  SimClock(const SimClock&) = delete;
+  SimClock& operator=(const SimClock&) = delete;
+  void Advance(double seconds) { seconds_ += seconds; }
+
+ private:
+  engine::Clock::TimePoint start_;
+  engine::Clock::Source outer_;
+  double seconds_ = 0;
+};
 
 std::string Line(const SimSummary& s) {
   char text[160];
@@ -104,7 +134,10 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
     for (const auto& p : problems) std::cerr << p << "\n";
     return false;
   }
+  SimClock clock(options.clockStart.value_or(
+      engine::Clock::TimePoint(std::chrono::seconds(kSimClockStartUnix))));
   Autoplayer player(runtime);
+  const long long awayEvery = options.awaySeconds > 0 ? std::llround(options.awaySeconds / kSimStep) : 0;
 
   const long long frames = std::llround(options.minutes * 60.0 / kSimStep);
   const long long plainEvery = std::llround(options.progressEveryMinutes * 60.0 / kSimStep);
@@ -115,7 +148,14 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
       summary.stopped = true;
       break;
     }
+    clock.Advance(kSimStep);
     runtime.Step(kSimStep);
+    if (awayEvery > 0 && (f + 1) % awayEvery == 0 && f + 1 < frames) {
+      runtime.Pause();
+      clock.Advance(options.awaySeconds);
+      runtime.Resume();
+      ++summary.absences;
+    }
     if (auto* site = cobbleton::DigManager::Instance()) {
       // A building counts when this run sees it become complete; one restored complete from
       // the save was finished before.

@@ -5,6 +5,12 @@
 // by the builders); blocks completed without payment (no path) and by explosions are left out.
 // Gold, gems, the account level, its XP (towards the next level) and the upgrade levels are the
 // game's at the end; gold_spent is what this run paid for upgrades.
+//
+// The wall clock is the run's own: it starts at a fixed date (or `clockStart`) and moves with
+// the frames, in UTC as the local time, so daily rewards and time away come out the same on
+// every machine. With `awaySeconds` the player leaves after every awaySeconds of play and comes
+// back awaySeconds later: the game pauses, the clock moves on alone, the game resumes.
+// offline_gold is what the return screen paid, daily_claims the daily rewards claimed.
 #pragma once
 
 #include <array>
@@ -15,6 +21,7 @@
 #include <string>
 
 #include "engine/json.h"
+#include "engine/time/clock.h"
 
 namespace app {
 
@@ -23,6 +30,8 @@ struct SimOptions {
   std::optional<int> builders;  // the development override; unset: the roster and slots decide
   std::uint64_t seed = 1;
   int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
+  double awaySeconds = 0;        // 0: the player never leaves
+  std::optional<engine::Clock::TimePoint> clockStart;  // unset: kSimClockStart
   // Asked before every frame; true ends the run there (it still saves). Empty: never.
   std::function<bool()> stopRequested;
 };
@@ -42,11 +51,16 @@ struct SimSummary {
   int slots = 0;             // slots in existence, locked or not (K under the override)
   int buildersUnlocked = 0;  // roster entries found (the basic builder among them)
   int presses = 0;
+  double offlineGold = 0;
+  int dailyClaims = 0;
+  int absences = 0;
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };
 
 inline constexpr double kSimStep = 1.0 / 30.0;
+// 2030-01-07 09:00:00 UTC, a Monday morning.
+inline constexpr std::int64_t kSimClockStartUnix = 1894006800;
 
 // Runs in the data folder already chosen (engine::Files); saves through the store at the end.
 // Progress goes to `progress`: redrawn with \r when `live`, else a line every few minutes of

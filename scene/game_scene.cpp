@@ -13,6 +13,7 @@
 #include "frame/frame_objects.h"
 #include "frame/object_pool.h"
 #include "frame/timer.h"
+#include "scene/away_interface.h"
 #include "scene/dev_keys.h"
 #include "scene/economy_hud.h"
 #include "scene/hud.h"
@@ -93,6 +94,20 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   ShowBalance(hud.goldLabel, Resource::Gold);
   ShowBalance(hud.gemLabel, Resource::Gems);
   CreateEconomyInterface(scene, hud, site, upgrades, progression);
+  // Time away and every day. The grants of other rooms are seams bound here: boxes go where the
+  // level-up's boxes go, exclusive cards to the roster; speed-boost seconds and the advert wait
+  // for their managers (with no advert the return screen offers its single doubling "Claim").
+  AwayInterface away = CreateAwayInterface(scene, hud, content.away);
+  engine::Ref<ProgressionManager> progressionRef(&progression);
+  away.daily->OnGrantChest.Add([progressionRef](int kind) {
+    if (ProgressionManager* p = progressionRef.Get()) p->OnBuilderBox.Raise(kind);
+  });
+  away.daily->OnGrantExclusiveCard.Add([](int id) {
+    if (BuilderManager* roster = BuilderManager::Instance()) roster->AddBuilderXP(id, 1);
+  });
+  away.daily->OnGrantSpeedBoostSeconds.Add([](int seconds) {
+    engine::Log::Info("Speed boosts are not in this build yet (" + std::to_string(seconds) + " s granted)");
+  });
   engine::Ref<DigManager> siteRef(&site);
   engine::Ref<engine::SceneObject> nextRef(hud.nextBuildingButton);
   hud.nextBuildingButton->GetComponent<engine::Button>()->onClick.AddSceneListener([siteRef, nextRef] {
@@ -155,6 +170,10 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
     problems.push_back(error);
   }
   AddBuilderContent(*content, problems);
+  if (auto away = LoadAwayContent(problems)) {
+    content->away = std::move(*away);
+    ResolveExclusiveCards(content->away, content->roster, problems);
+  }
   if (!problems.empty()) return nullptr;
   return content;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "builders/builder_manager.h"
+#include "economy/away_content.h"
 #include "economy/economy_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
@@ -32,6 +33,7 @@ struct GameContent {
   std::vector<PoolableObject> pool;
   std::vector<SoundEffect> sounds;
   RosterContent roster;
+  AwayContent away;  // offline earnings and the daily calendar
 };
 
 constexpr int kGameSceneId = 0;
