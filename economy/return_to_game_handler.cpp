@@ -1,5 +1,6 @@
 #include "economy/return_to_game_handler.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -67,7 +68,11 @@ std::vector<std::string> SplitNotificationLines(std::string_view text) {
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
+    std::string line(text.substr(start, end - start));
+    // An asset saved with Windows line ends: the carriage returns are no part of a title, and a
+    // blank line is no title at all.
+    std::erase(line, '\r');
+    if (!line.empty()) lines.push_back(std::move(line));
     start = end + 1;
   }
   return lines;
@@ -81,9 +86,11 @@ bool ReturnToGameHandler::AdvertsOff() const { return !showAdvert || (adsDisable
 
 void ReturnToGameHandler::OnReturnToGame(double timeAway) {
   if (introductionCompleted && !introductionCompleted()) return;
-  storedTime += timeAway;
+  // A clock that went back is no time away.
+  if (!std::isfinite(timeAway) || timeAway < 0) return;
+  // The cap holds for the total: short absences left unpaid add up to it, not beyond.
+  storedTime = std::min(storedTime + timeAway, idleTimeCap);
   if (storedTime <= kScreenThreshold) return;
-  if (timeAway > idleTimeCap) storedTime = idleTimeCap;
   PrepareScreen();
   if (UIWindow* screen = returnToGameScreen.Get()) screen->Show();
 }
