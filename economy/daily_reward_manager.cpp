@@ -20,6 +20,13 @@ using Seconds = std::chrono::seconds;
 constexpr const char* kDayCountTag = "dayCount";
 constexpr const char* kLastClaimedDayTag = "lastClaimedDay";
 constexpr const char* kLastClaimedTag = "lastClaimed";
+constexpr const char* kLastClaimedOffsetTag = "lastClaimedOffset";
+// No zone is further than this from UTC.
+constexpr std::int32_t kMaxOffsetSeconds = 18 * 3600;
+
+void Refuse(const char* tag, const std::string& why) {
+  engine::Log::Warning(std::string("Refused the saved \"") + tag + "\": " + why);
+}
 
 // Whole days since 1970-01-01 of the calendar date of `t` in a zone `offset` east of UTC.
 std::int64_t DayNumber(Clock::TimePoint t, Seconds offset) {
@@ -94,10 +101,14 @@ engine::Routine DailyRewardManager::MinuteCheck() {
   }
 }
 
-bool DailyRewardManager::RewardAvailable() const { return dayCount != lastClaimedDay; }
+// After a claim the next day's reward comes on a later calendar day than the claim's, so a
+// claim dated ahead of the clock offers nothing until the day after it.
+bool DailyRewardManager::RewardAvailable() const {
+  return dayCount != lastClaimedDay && (lastClaimedDay < 0 || DaysBetween(lastClaimed, Clock::Now(), lastClaimedOffset) >= 1);
+}
 
 void DailyRewardManager::CheckDays() {
-  const int days = DaysBetween(lastClaimed, Clock::Now(), LocalOffsetNow());
+  const int days = DaysBetween(lastClaimed, Clock::Now(), lastClaimedOffset);
   if (days == 1) {
     dayCount = std::clamp(dayCount + 1, lastClaimedDay, lastClaimedDay + 1);
     if (dayCount >= RewardCount()) {
@@ -116,7 +127,7 @@ void DailyRewardManager::ShowOpenButton() {
 }
 
 bool DailyRewardManager::Claim(int index) {
-  if (index != lastClaimedDay + 1 || index != dayCount || index < 0 || index >= RewardCount()) return false;
+  if (!Ready(index) || !RewardAvailable() || index < 0 || index >= RewardCount()) return false;
   ClaimReward(rewards[static_cast<std::size_t>(index)]);
   lastClaimedDay = index;
   lastClaimed = Clock::Now();
@@ -157,8 +168,9 @@ void DailyRewardManager::UpdateTimer() {
   engine::Label* label = nextAvailableLabel.Get();
   if (!label || RewardAvailable()) return;
   const Clock::TimePoint now = Clock::Now();
-  const Seconds offset = LocalOffsetNow();
-  const std::int64_t nextDay = DayNumber(now, offset) + 1;
+  const Seconds offset = lastClaimedOffset;
+  // The next calendar day, or the one after a claim dated ahead of the clock.
+  const std::int64_t nextDay = std::max(DayNumber(now, offset), DayNumber(lastClaimed, offset)) + 1;
   const Clock::TimePoint midnight = Clock::TimePoint(Seconds(nextDay * 86400)) - offset;
   const auto left = std::max<std::int64_t>(0, std::chrono::duration_cast<Seconds>(midnight - now).count());
   char text[64];
@@ -263,13 +275,39 @@ void DailyRewardManager::Save(SaveDataWrapper saveData) {
   saveData.Add(kDayCountTag, dayCount);
   saveData.Add(kLastClaimedDayTag, lastClaimedDay);
   saveData.Add(kLastClaimedTag, SaveManager::SaveDateTime(lastClaimed));
+  saveData.Add(kLastClaimedOffsetTag, static_cast<std::int32_t>(lastClaimedOffset.count()));
 }
 
 void DailyRewardManager::Load(LoadDataWrapper loadedData) {
-  if (auto v = loadedData.TryLoadData<int>(kDayCountTag)) dayCount = *v;
-  if (auto v = loadedData.TryLoadData<int>(kLastClaimedDayTag)) lastClaimedDay = *v;
+  if (auto v = loadedData.TryLoadData<int>(kDayCountTag)) {
+    if (*v >= 0)
+      dayCount = *v;
+    else
+      Refuse(kDayCountTag, std::to_string(*v) + " is no day");
+  }
+  if (auto v = loadedData.TryLoadData<int>(kLastClaimedDayTag)) {
+    if (*v >= -1)
+      lastClaimedDay = *v;
+    else
+      Refuse(kLastClaimedDayTag, std::to_string(*v) + " is no day");
+  }
+  // A save from before the offset was kept counts in the zone the game is in now.
+  lastClaimedOffset = LocalOffsetNow();
+  if (auto v = loadedData.TryLoadData<int>(kLastClaimedOffsetTag)) {
+    if (*v >= -kMaxOffsetSeconds && *v <= kMaxOffsetSeconds)
+      lastClaimedOffset = Seconds(*v);
+    else
+      Refuse(kLastClaimedOffsetTag, std::to_string(*v) + " seconds is no time zone");
+  }
+  // A streak beyond the calendar (a shorter one shipped since) starts again at day 1.
+  if (dayCount >= RewardCount() || lastClaimedDay >= RewardCount()) {
+    dayCount = 0;
+    lastClaimedDay = -1;
+  }
   if (auto text = loadedData.TryLoadData<std::string>(kLastClaimedTag)) {
-    lastClaimed = SaveManager::GetDateTime(*text, Clock::Now());
+    const auto parsed = Clock::ParseDateText(*text);
+    if (!parsed) Refuse(kLastClaimedTag, "\"" + *text + "\" is not a date");
+    lastClaimed = parsed.value_or(Clock::Now());
     CheckDays();
   }
 }

@@ -92,7 +92,8 @@ class DailyRewardManager : public engine::Component,
   void SetupGrid();
   void RefreshGrid();
 
-  // Today's reward is there to be claimed.
+  // Today's reward is there to be claimed: not yet claimed, and (after a claim) on a later
+  // calendar day than that claim.
   [[nodiscard]] bool RewardAvailable() const;
   [[nodiscard]] int DayCount() const { return dayCount; }
   [[nodiscard]] int LastClaimedDay() const { return lastClaimedDay; }
