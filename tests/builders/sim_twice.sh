@@ -21,3 +21,4 @@ twice() {
 }
 twice "$1" sim --minutes 240 --seed 11
 twice "$1" sim --minutes 240 --builders 20 --seed 11
+twice "$1" sim --minutes 240 --seed 11 --away 1800

@@ -1,0 +1,57 @@
+// The simulator's player leaving and coming back (--away) and checking in every day.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/sim_run.h"
+#include "common/throwaway.h"
+#include "engine/files/files.h"
+#include "engine/time/clock.h"
+#include "frame/save_manager.h"
+
+namespace {
+
+class AwaySimTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    engine::Files::SetDataDir({});
+    cobbleton::SaveManager::ResetStatics();
+    std::filesystem::remove_all(folder);
+  }
+  app::SimSummary Run(const app::SimOptions& o) {
+    engine::Files::SetDataDir(folder);
+    std::ostringstream progress;
+    app::SimSummary s;
+    EXPECT_TRUE(app::RunSim(o, progress, false, s));
+    return s;
+  }
+  std::filesystem::path folder = testing_support::ThrowawayFolder("cobbleton-awaysim");
+};
+
+TEST_F(AwaySimTest, EachAbsencePaysItsOfflineGoldAndANewDayItsReward) {
+  app::SimOptions o;
+  o.minutes = 40;
+  o.awaySeconds = 1200;
+  // 23:30: the absence after twenty minutes of play comes back after midnight.
+  o.clockStart = *engine::Clock::FromUtc({2030, 1, 7, 23, 30, 0});
+  const app::SimSummary s = Run(o);
+  EXPECT_EQ(s.absences, 1);
+  // 1200 s at half a gold a second, doubled by the single "Claim" (no adverts in the sim).
+  EXPECT_DOUBLE_EQ(s.offlineGold, 1200);
+  EXPECT_EQ(s.dailyClaims, 2);
+  const auto j = s.ToJson();
+  EXPECT_EQ(j["offline_gold"], 1200);
+  EXPECT_EQ(j["daily_claims"], 2);
+}
+
+TEST_F(AwaySimTest, APlayerWhoNeverLeavesEarnsNoOfflineGold) {
+  app::SimOptions o;
+  o.minutes = 5;
+  const app::SimSummary s = Run(o);
+  EXPECT_EQ(s.absences, 0);
+  EXPECT_EQ(s.offlineGold, 0);
+  EXPECT_EQ(s.dailyClaims, 1);  // day 1 of a fresh game
+}
+
+}  // namespace
