@@ -255,6 +255,12 @@ void DailyRewardManager::OpenPopup(int index) {
 }
 
 void DailyRewardManager::ClosePopup() {
+  ShowWindowControls();
+  PlayClick();
+  if (UIPopup* p = popup.Get()) p->Hide();
+}
+
+void DailyRewardManager::ShowWindowControls() {
   if (engine::Label* day = dayText.Get()) day->text = DayLabel(dayCount);
   const bool available = RewardAvailable();
   if (engine::Button* claim = claimButton.Get()) {
@@ -265,8 +271,6 @@ void DailyRewardManager::ClosePopup() {
   if (engine::Button* close = closeButton.Get()) close->Owner().SetActive(!available);
   if (engine::Label* label = nextAvailableLabel.Get()) label->Owner().SetActive(!available);
   UpdateTimer();
-  PlayClick();
-  if (UIPopup* p = popup.Get()) p->Hide();
 }
 
 // --- the save ---------------------------------------------------------------------------------

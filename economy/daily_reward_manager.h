@@ -81,6 +81,10 @@ class DailyRewardManager : public engine::Component,
   void Open();
   void OpenPopup(int index);
   void ClosePopup();
+  // The window's own controls as they stand with no detail open (the day, the show or close
+  // button, the countdown). ClosePopup runs it; so does the popup's close action, for a popup
+  // hidden by the back key.
+  void ShowWindowControls();
   // Claims day `index`: refused (false) unless it is today's unclaimed reward.
   bool Claim(int index);
   void ClaimReward(const DailyReward& toClaim);

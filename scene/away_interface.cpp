@@ -73,6 +73,22 @@ SceneObject& WindowRoot(SceneObject& canvas, const char* name) {
 
 // --- the return screen ------------------------------------------------------------------------
 
+// The doubling button stands above the plain one; with the plain one hidden (no adverts) the
+// panel closes up under the single "Claim".
+class ReturnScreenLayout : public engine::Component {
+ public:
+  ReturnScreenLayout() { WantsUpdate(); }
+  engine::Ref<engine::UiRect> panel, doubling;
+  engine::Ref<engine::SceneObject> plain;
+
+ protected:
+  void Update() override {
+    const bool both = plain && plain->ActiveSelf();
+    if (engine::UiRect* p = panel.Get()) p->sizeDelta.y = both ? 430.0f : 340.0f;
+    if (engine::UiRect* d = doubling.Get()) d->anchoredPosition.y = both ? 170.0f : 76.0f;
+  }
+};
+
 void CreateReturnScreen(SceneObject& canvas, ReturnToGameHandler& handler) {
   SceneObject& root = WindowRoot(canvas, away_ui::kReturnScreen);
   auto& window = root.AddComponent<UIWindow>();
@@ -87,6 +103,10 @@ void CreateReturnScreen(SceneObject& canvas, ReturnToGameHandler& handler) {
   engine::Button& doubling = PressButton(panel, away_ui::kAdButton, {0.5f, 0}, {0, 170}, {360, 84}, kGreen,
                                          handler.adButtonAdvertText, 30);
   engine::Button& plain = PressButton(panel, away_ui::kNoAdButton, {0.5f, 0}, {0, 70}, {260, 68}, kBlue, "Take it", 26);
+  auto& layout = root.AddComponent<ReturnScreenLayout>();
+  layout.panel = panel.GetComponent<engine::UiRect>();
+  layout.doubling = doubling.Owner().GetComponent<engine::UiRect>();
+  layout.plain = plain.Owner();
   root.SetActive(false);
 
   handler.returnToGameScreen = window;
@@ -160,6 +180,10 @@ void CreateDailyPopup(SceneObject& canvas, DailyRewardManager& daily) {
   const engine::Ref<DailyRewardManager> manager(&daily);
   close.onClick.AddSceneListener([manager] {
     if (DailyRewardManager* m = manager.Get()) m->ClosePopup();
+  });
+  // Hidden by the back key too: the window's controls come back either way.
+  popup.extraCloseAction.AddSceneListener([manager] {
+    if (DailyRewardManager* m = manager.Get()) m->ShowWindowControls();
   });
   root.SetActive(false);
   daily.popup = popup;

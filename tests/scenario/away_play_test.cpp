@@ -125,12 +125,18 @@ TEST_F(AwayPlayTest, ClaimingTodaysTileTurnsItClaimedAndTheNextDayOffersTheNext)
   const double gems = Gems();
   Play("click DailyButton\nclick DailyShowButton\n");
   EXPECT_EQ(Text("AwayCanvas/DailyPopup/Panel/Title/Text"), "10 Gems");
-  Play("click DailyClaimButton\n");
+  // The back key closes the detail and brings the window's own controls back.
+  Play("key Escape\n");
+  EXPECT_FALSE(Shown("AwayCanvas/DailyPopup"));
+  EXPECT_TRUE(Shown("AwayCanvas/DailyWindow/Panel/DailyShowButton"));
+  EXPECT_FALSE(runtime->QuitRequested());
+  Play("click DailyShowButton\nclick DailyClaimButton\n");
   EXPECT_EQ(Gems(), gems + 10);
   EXPECT_EQ(Text("AwayCanvas/DailyWindow/Panel/Tiles/Day1/Day/Text"), "Claimed");
   EXPECT_EQ(Text("AwayCanvas/DailyWindow/Panel/Tiles/Day2/Day/Text"), "DAY 2");
   EXPECT_TRUE(Shown("AwayCanvas/DailyWindow/Panel/NextRewardLabel"));
-  EXPECT_EQ(Text("AwayCanvas/DailyWindow/Panel/NextRewardLabel/Text"), "Next reward in 14:00:00");
+  // Claimed a second or two after 10:00 on the script's clock: about 14 hours to midnight.
+  EXPECT_EQ(Text("AwayCanvas/DailyWindow/Panel/NextRewardLabel/Text").rfind("Next reward in 13:59:5", 0), 0u);
   Play("click DailyCloseButton\n");
   EXPECT_FALSE(Shown("AwayCanvas/DailyWindow"));
   EXPECT_FALSE(Shown("Canvas/DailyButton"));
