@@ -28,16 +28,20 @@ bool Offered(const engine::Button* button) {
   return button && button->Owner().ActiveInHierarchy() && button->IsInteractableInHierarchy();
 }
 
-engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* name) {
+engine::Button* FindButton(engine::Runtime& runtime, engine::Ref<engine::Button>& kept, const char* name) {
   if (!kept) {
     engine::Button* found = nullptr;
-    runtime_.GetScene().ForEachObject([&found, name](engine::SceneObject& o) {
+    runtime.GetScene().ForEachObject([&found, name](engine::SceneObject& o) {
       if (!found && o.Name() == name) found = o.GetComponent<engine::Button>();
     });
     if (!found) return nullptr;
     kept = engine::Ref<engine::Button>(found);
   }
   return kept.Get();
+}
+
+engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* name) {
+  return FindButton(runtime_, kept, name);
 }
 
 bool Autoplayer::Tick() {

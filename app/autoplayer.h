@@ -52,5 +52,7 @@ class Autoplayer {
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.
 [[nodiscard]] bool Offered(const engine::Button* button);
+// The Button of the first object named `name` in the scene, found once and kept in `kept`.
+engine::Button* FindButton(engine::Runtime& runtime, engine::Ref<engine::Button>& kept, const char* name);
 
 }  // namespace app

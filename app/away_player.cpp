@@ -18,15 +18,7 @@ double Gold() {
 }  // namespace
 
 engine::Button* AwayPlayer::Find(engine::Ref<engine::Button>& kept, const char* name) {
-  if (!kept) {
-    engine::Button* found = nullptr;
-    runtime_.GetScene().ForEachObject([&found, name](engine::SceneObject& o) {
-      if (!found && o.Name() == name) found = o.GetComponent<engine::Button>();
-    });
-    if (!found) return nullptr;
-    kept = engine::Ref<engine::Button>(found);
-  }
-  return kept.Get();
+  return FindButton(runtime_, kept, name);
 }
 
 bool AwayPlayer::TakeOfflineGold() {
