@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/play_script.h"
+#include "builders/builder_manager.h"
+#include "economy/progression_manager.h"
 #include "common/game_fixture.h"
 #include "economy/daily_reward_manager.h"
 #include "economy/resource_manager.h"
@@ -71,6 +73,23 @@ TEST_F(AwayPlayTest, ASaveStampedAnHourAgoShowsTheReturnScreenWithTheHoursGold) 
   EXPECT_NEAR(Gold(), gold + 3600, 60);  // a block or two may pay meanwhile
   EXPECT_FALSE(Shown(kScreen));
   EXPECT_EQ(ReturnToGameHandler::Instance()->StoredTime(), 0);
+}
+
+// The game closed while the return screen was up: the unpaid hour is kept in the save and paid
+// with the next absence.
+TEST_F(AwayPlayTest, AnUnclaimedReturnIsPaidWithTheNextAbsence) {
+  LeaveAGame();
+  now += std::chrono::hours(1);
+  StartGame();
+  Seconds(0.5);
+  ASSERT_TRUE(Shown(kScreen));
+  runtime->Quit();
+  now += std::chrono::minutes(10);
+  StartGame();
+  Seconds(0.5);
+  ASSERT_TRUE(Shown(kScreen));
+  EXPECT_EQ(Text(kIncome), "4.2k");  // (3600 + 600 s) x 0.5 x 2, the half second of play aside
+  EXPECT_NEAR(ReturnToGameHandler::Instance()->StoredTime(), 4200.5, 1);
 }
 
 TEST_F(AwayPlayTest, AFinishedAdvertPaysDoubleAndASkippedOneLeavesThePlainClaim) {
@@ -149,6 +168,25 @@ TEST_F(AwayPlayTest, ClaimingTodaysTileTurnsItClaimedAndTheNextDayOffersTheNext)
   Play("click DailyButton\n");
   EXPECT_EQ(Text("AwayCanvas/DailyWindow/Panel/Tiles/Day1/Day/Text"), "Claimed");
   EXPECT_EQ(Text("AwayCanvas/DailyWindow/Panel/Tiles/Day2/Day/Text"), "Today");
+}
+
+// The calendar's grants that belong to other rooms, as the game scene binds them: a box goes
+// where the level-up's boxes go, an exclusive card to the roster.
+TEST_F(AwayPlayTest, TheSceneSendsBoxesToTheBoxHandlerAndCardsToTheRoster) {
+  StartGame();
+  Seconds(0.5);
+  DailyRewardManager* daily = DailyRewardManager::Instance();
+  std::vector<int> boxes;
+  ProgressionManager::Instance()->OnBuilderBox.Add([&boxes](int kind) { boxes.push_back(kind); });
+  const DailyReward& card = daily->rewards.back();
+  ASSERT_EQ(card.type, DailyRewardType::ExclusiveCard);
+  BuilderData* starlight = BuilderManager::Instance()->GetBuilderData("Starlight");
+  ASSERT_NE(starlight, nullptr);
+  ASSERT_FALSE(starlight->Unlocked());
+  daily->ClaimReward(card);
+  EXPECT_TRUE(starlight->Unlocked());
+  daily->ClaimReward({DailyRewardType::Chest, 2, "Box", "", "panel"});
+  EXPECT_EQ(boxes, std::vector<int>{2});
 }
 
 bool Overlap(const engine::Rect& a, const engine::Rect& b) {
