@@ -67,9 +67,9 @@ std::optional<AwayContent> ParseDailyRewards(std::string_view text, std::vector<
   AwayContent content;
   engine::ForEachObjectEntry(*list, std::string(kRewardsFile) + ": rewards", problems,
                              [&](const engine::Json& e, const std::string& where) { ReadReward(e, where, content, problems); });
-  if (list->size() < kMinCalendarDays)
-    problems.push_back(std::string(kRewardsFile) + ": rewards: needs at least " + std::to_string(kMinCalendarDays) +
-                       " days");
+  if (list->size() < kMinCalendarDays || list->size() > kMaxCalendarDays)
+    problems.push_back(std::string(kRewardsFile) + ": rewards: needs " + std::to_string(kMinCalendarDays) + " to " +
+                       std::to_string(kMaxCalendarDays) + " days");
   if (problems.size() != before) return std::nullopt;
   return content;
 }

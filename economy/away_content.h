@@ -4,7 +4,7 @@
 //   the longest absence paid, in seconds (above 0, at most a year), and the text asset of the
 //   reminders' titles, one title per line (at least one line that is not empty).
 // daily_rewards.json: {"rewards": [{"type": "Gems", "amount": 10, "title": "10 Gems",
-//   "description": "...", "icon": "gem"}, ...]}: one record a day, at least 7. "type" is one of
+//   "description": "...", "icon": "gem"}, ...]}: one record a day, 7 or 8 of them. "type" is one of
 //   Chest, Gems, XP, XPBoost, SpeedBoost, ExclusiveCard; "amount" a whole number above 0 (for a
 //   Chest the box's kind, from 0). An ExclusiveCard names its builder with "builder" instead of
 //   an amount; the scene checks the name against the roster (an exclusive builder) and puts
@@ -31,6 +31,8 @@ struct AwayContent {
 };
 
 inline constexpr int kMinCalendarDays = 7;
+// The calendar window shows every day at once, in two rows of four.
+inline constexpr int kMaxCalendarDays = 8;
 inline constexpr double kMaxIdleTimeCap = 365 * 24 * 3600.0;
 
 [[nodiscard]] std::optional<DailyRewardType> DailyRewardTypeFromName(std::string_view name);

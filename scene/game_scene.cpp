@@ -95,8 +95,11 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   ShowBalance(hud.gemLabel, Resource::Gems);
   CreateEconomyInterface(scene, hud, site, upgrades, progression);
   // Time away and every day. The grants of other rooms are seams bound here: boxes go where the
-  // level-up's boxes go, exclusive cards to the roster; speed-boost seconds and the advert wait
-  // for their managers (with no advert the return screen offers its single doubling "Claim").
+  // level-up's boxes go, exclusive cards to the roster; speed-boost seconds wait for the booster.
+  // Left unset until their managers come: away.handler->showAdvert (the rewarded advert; unset,
+  // the return screen offers its single doubling "Claim"), ->adsDisabled (the store's no-ads),
+  // ->introductionCompleted (unset: no introduction to wait for) and ->OnAdvertWatched (the
+  // "idle_double" ad event).
   AwayInterface away = CreateAwayInterface(scene, hud, content.away);
   engine::Ref<ProgressionManager> progressionRef(&progression);
   away.daily->OnGrantChest.Add([progressionRef](int kind) {
