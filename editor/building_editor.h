@@ -127,6 +127,10 @@ class BuildingEditor : public engine::Component {
   [[nodiscard]] int DimensionsX() const { return dimX; }
   [[nodiscard]] int DimensionsY() const { return dimY; }
   [[nodiscard]] int EditLayer() const { return editLayer; }
+  // What the setup fields hold for the next StartBuilding: x, y and diggable layers.
+  [[nodiscard]] int SetupX() const { return setupX; }
+  [[nodiscard]] int SetupY() const { return setupY; }
+  [[nodiscard]] int SetupLayers() const { return setupD; }
   [[nodiscard]] Mode CurrentMode() const { return currentMode; }
   [[nodiscard]] View CurrentView() const { return currentView; }
   // The name Save writes to (the building manager's file name), empty when none is set.
