@@ -22,6 +22,15 @@ const ImVec4 kDone{0.55f, 0.9f, 0.55f, 1};
 constexpr ImGuiWindowFlags kPanelFlags = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                          ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
+constexpr ImGuiWindowFlags kFitted = ImGuiWindowFlags_NoTitleBar | ImGuiWindowFlags_AlwaysAutoResize;
+
+// The next panel: its corner `pivot` (0 or 1 on each axis) at `at`, `width` wide, as tall as
+// its content up to `maxHeight`.
+void PlacePanel(ImVec2 at, ImVec2 pivot, float width, float maxHeight) {
+  ImGui::SetNextWindowPos(at, ImGuiCond_Always, pivot);
+  ImGui::SetNextWindowSizeConstraints({width, 0}, {width, maxHeight});
+}
+
 ImVec4 ToImGui(const engine::Colour& c) { return {c.r, c.g, c.b, 1}; }
 
 // A field's refusal under it, in red.
@@ -121,15 +130,18 @@ void BuildingEditorUI::Frame(engine::Runtime& runtime) {
     SetupScreen(size.x, size.y);
     return;
   }
+  // The slider follows the edited layer however it changed (the slider, a script, an undo).
+  layerSliderMax = buildingView ? editor->BuildableLayerCount() : editor->DiggabbleLayerCount();
+  layerSlider = std::abs(editor->EditLayer());
+  // Each panel is as tall as what it holds, at most a third of a portrait window.
   const bool landscape = size.x > size.y;
   if (landscape) {
     const float side = std::min(320.0f, size.x * 0.28f);
-    ToolsPanel(0, 0, side, size.y);
-    if (editMode) PalettePanel(size.x - side, 0, side, size.y);
+    ToolsPanel({0, 0}, {0, 0}, side, size.y);
+    if (editMode) PalettePanel({size.x, 0}, {1, 0}, side, size.y);
   } else {
-    const float tools = std::min(250.0f, size.y * 0.27f), palette = std::min(250.0f, size.y * 0.27f);
-    ToolsPanel(0, 0, size.x, tools);
-    if (editMode) PalettePanel(0, size.y - palette, size.x, palette);
+    ToolsPanel({0, 0}, {0, 0}, size.x, size.y / 3);
+    if (editMode) PalettePanel({0, size.y}, {0, 1}, size.x, size.y / 3);
   }
   Keys(runtime);
   PaintUnderPointer(runtime);
@@ -210,11 +222,10 @@ void BuildingEditorUI::SetupScreen(float width, float height) {
   ImGui::End();
 }
 
-void BuildingEditorUI::ToolsPanel(float x, float y, float width, float height) {
+void BuildingEditorUI::ToolsPanel(ImVec2 at, ImVec2 pivot, float width, float maxHeight) {
   BuildingEditor* editor = buildingEditor.Get();
-  ImGui::SetNextWindowPos({x, y});
-  ImGui::SetNextWindowSize({width, height});
-  ImGui::Begin("Tools", nullptr, kPanelFlags | ImGuiWindowFlags_NoTitleBar);
+  PlacePanel(at, pivot, width, maxHeight);
+  ImGui::Begin("Tools", nullptr, kPanelFlags | kFitted);
   ImGui::PushItemWidth(std::min(180.0f, width * 0.45f));
   if (ImGui::InputText("##file", &saveNameText)) saveWhy = editor->SetFilename(saveNameText);
   ImGui::PopItemWidth();
@@ -283,11 +294,10 @@ void BuildingEditorUI::ToolsPanel(float x, float y, float width, float height) {
   ImGui::End();
 }
 
-void BuildingEditorUI::PalettePanel(float x, float y, float width, float height) {
+void BuildingEditorUI::PalettePanel(ImVec2 at, ImVec2 pivot, float width, float maxHeight) {
   BuildingEditor* editor = buildingEditor.Get();
-  ImGui::SetNextWindowPos({x, y});
-  ImGui::SetNextWindowSize({width, height});
-  ImGui::Begin("Palette", nullptr, kPanelFlags | ImGuiWindowFlags_NoTitleBar);
+  PlacePanel(at, pivot, width, maxHeight);
+  ImGui::Begin("Palette", nullptr, kPanelFlags | kFitted);
   bool rewards = rewardView;
   if (ImGui::Checkbox("Paint rewards", &rewards)) SetRewardView(rewards);
   if (rewardView) {

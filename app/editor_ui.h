@@ -16,6 +16,7 @@
 #include "editor/editor_script.h"
 #include "engine/core/ref.h"
 
+struct ImVec2;
 namespace engine {
 class Runtime;
 }
@@ -46,8 +47,8 @@ class BuildingEditorUI {
 
   void PlayScript(engine::Runtime& runtime);
   void SetupScreen(float width, float height);
-  void ToolsPanel(float x, float y, float width, float height);
-  void PalettePanel(float x, float y, float width, float height);
+  void ToolsPanel(ImVec2 at, ImVec2 pivot, float width, float maxHeight);
+  void PalettePanel(ImVec2 at, ImVec2 pivot, float width, float maxHeight);
   void BlockPalette(const std::vector<const cobbleton::BlockTemplate*>& blocks, bool tinted);
   void RewardPalette();
   void Keys(engine::Runtime& runtime);

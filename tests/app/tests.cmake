@@ -38,3 +38,12 @@ foreach(case numbers scripts log sim_sigterm sim_sigint readme)
   set_tests_properties(app.cli_${case} PROPERTIES TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
 endforeach()
+
+# The building editor: a scripted editor run (headless and in a window) makes a building that
+# validates and that `cobbleton sim` plays from a progression naming it; and its refusals.
+foreach(case made_building_plays progression_line refusals)
+  add_test(NAME app.editor_${case}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/editor_test.sh ${case} $<TARGET_FILE:cobbleton> ${CMAKE_SOURCE_DIR}/content
+            ${CMAKE_CURRENT_LIST_DIR}/editor_hut.txt ${CMAKE_CURRENT_BINARY_DIR}/editor_hut.png)
+  set_tests_properties(app.editor_${case} PROPERTIES TIMEOUT 180)
+endforeach()
