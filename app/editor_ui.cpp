@@ -8,6 +8,7 @@
 #include "engine/input/input.h"
 #include "engine/render/render.h"
 #include "engine/runtime.h"
+#include "engine/text/number_format.h"
 #include "site/block_lookup.h"
 
 namespace app {
@@ -89,10 +90,11 @@ void BuildingEditorUI::RefreshFiles() {
 void BuildingEditorUI::OnLayerUpdate(int current, BuildingEditor::View viewState) {
   BuildingEditor* editor = buildingEditor.Get();
   if (!editor) return;
-  // The slider shows the distance from the base, always positive.
-  layerSliderMax = viewState == BuildingEditor::View::Diggable ? editor->DiggabbleLayerCount() : editor->BuildableLayerCount();
-  layerSlider = std::clamp(std::abs(current), std::min(1, layerSliderMax), layerSliderMax);
-  if (layerSlider != std::abs(current)) editor->ChangeEditingLayer(static_cast<float>(layerSlider));
+  // The slider shows the distance from the base, always positive, and clamps it to its range.
+  const cobbleton::LayerSliderState slider = cobbleton::LayerSlider(*editor);
+  layerSliderMax = slider.max;
+  layerSlider = slider.value;
+  if (slider.value != std::abs(current)) editor->ChangeEditingLayer(static_cast<float>(slider.value));
   editor->ClearSelected();
 }
 
@@ -131,8 +133,9 @@ void BuildingEditorUI::Frame(engine::Runtime& runtime) {
     return;
   }
   // The slider follows the edited layer however it changed (the slider, a script, an undo).
-  layerSliderMax = buildingView ? editor->BuildableLayerCount() : editor->DiggabbleLayerCount();
-  layerSlider = std::abs(editor->EditLayer());
+  const cobbleton::LayerSliderState slider = cobbleton::LayerSlider(*editor);
+  layerSliderMax = slider.max;
+  layerSlider = slider.value;
   // Each panel is as tall as what it holds, at most a third of a portrait window.
   const bool landscape = size.x > size.y;
   if (landscape) {
@@ -166,6 +169,7 @@ void BuildingEditorUI::PlayScript(engine::Runtime& runtime) {
   xText = std::to_string(editor->SetupX());
   yText = std::to_string(editor->SetupY());
   layersText = std::to_string(editor->SetupLayers());
+  amountText = engine::FormatFloat(editor->RewardAmount());
 }
 
 void BuildingEditorUI::SetupScreen(float width, float height) {

@@ -31,6 +31,13 @@ engine::Colour Darkened(const engine::Colour& c, float factor) { return {c.r * f
 
 }  // namespace
 
+LayerSliderState LayerSlider(const BuildingEditor& editor) {
+  const bool mound = editor.CurrentView() == BuildingEditor::View::Diggable;
+  const int top = mound ? editor.DiggabbleLayerCount() : editor.BuildableLayerCount();
+  const int low = std::min(1, top);
+  return {low, top, std::clamp(std::abs(editor.EditLayer()), low, top)};
+}
+
 const char* ModeName(BuildingEditor::Mode m) { return m == BuildingEditor::Mode::Edit ? "Edit" : "Preview"; }
 const char* ViewName(BuildingEditor::View v) { return v == BuildingEditor::View::Buildable ? "Buildable" : "Diggable"; }
 
@@ -693,7 +700,14 @@ bool BuildingEditor::Save() {
 
 void BuildingEditor::Remember() {
   undoStack.push_back(Current());
-  if (undoStack.size() > kUndoDepth) undoStack.erase(undoStack.begin());
+  std::size_t records = 0;
+  for (const Snapshot& s : undoStack) records += s.data.Blocks.size();
+  std::size_t drop = 0;
+  while (undoStack.size() - drop > 1 && (undoStack.size() - drop > kUndoDepth || records > kUndoRecords)) {
+    records -= undoStack[drop].data.Blocks.size();
+    ++drop;
+  }
+  undoStack.erase(undoStack.begin(), undoStack.begin() + static_cast<std::ptrdiff_t>(drop));
   redoStack.clear();
 }
 

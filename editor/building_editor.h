@@ -46,8 +46,10 @@ class BuildingEditor : public engine::Component {
   // Bounds of the setup screen's fields: each side as a building file allows, and at most half
   // of a file's layers as the mound (the rest is the base and the building).
   static constexpr int kMaxDiggableLayers = 32;
-  // Undo steps kept; older ones are dropped.
+  // Undo steps kept; older ones are dropped, and so are they while the steps hold more block
+  // records than kUndoRecords (a 64-cube building is 262144 of them), the latest step always kept.
   static constexpr std::size_t kUndoDepth = 100;
+  static constexpr std::size_t kUndoRecords = 1'000'000;
 
   LayerUpdate OnLayersUpdated;  // (edited layer number, view), after layer changes
   ModeUpdate OnModeUpdated;
@@ -218,6 +220,14 @@ class BuildingEditor : public engine::Component {
   bool strokeRemembered = false;  // the drag under way has its undo step
   bool shadePending = false;
 };
+
+// The layer slider of a view: the distance from the base, 1 .. D in the mound view and 1 .. B in
+// the building view, at the edited layer (a range of 0 .. 0 when the mound has no layer).
+struct LayerSliderState {
+  int min = 1, max = 1, value = 1;
+  bool operator==(const LayerSliderState&) const = default;
+};
+[[nodiscard]] LayerSliderState LayerSlider(const BuildingEditor& editor);
 
 [[nodiscard]] const char* ModeName(BuildingEditor::Mode m);
 [[nodiscard]] const char* ViewName(BuildingEditor::View v);
