@@ -1,3 +1,5 @@
+// Only in a build with the window (COBBLETON_WINDOW): ImGui comes with the platform.
+#ifdef COBBLETON_HAS_WINDOW
 #include "app/editor_ui.h"
 
 #include <imgui.h>
@@ -394,3 +396,5 @@ void BuildingEditorUI::PaintUnderPointer(engine::Runtime& runtime) {
 }
 
 }  // namespace app
+
+#endif  // COBBLETON_HAS_WINDOW

@@ -1,5 +1,6 @@
 #!/bin/sh
-# The building editor as a content author runs it: editor_test.sh CASE COBBLETON CONTENT HUT OUT
+# The building editor as a content author runs it:
+#   editor_test.sh CASE COBBLETON CONTENT HUT OUT WINDOW (WINDOW: "window" when the build has one)
 #   made_building_plays: an editor script (HUT) makes a small building and saves it, headless
 #     and in a window under a virtual X server (a picture of it in OUT); the file validates,
 #     and `cobbleton sim` plays it from a progression that names it.
@@ -8,7 +9,7 @@
 #   refusals: a file that is not a building, a folder that cannot be written, a script that
 #     fails: each exits non-zero and says why.
 # Everything happens in a throwaway copy of CONTENT; the repository's content/ is never written.
-case_name="$1" cobbleton="$2" content="$3" hut="$4" out="$5"
+case_name="$1" cobbleton="$2" content="$3" hut="$4" out="$5" window="$6"
 work=$(mktemp -d "${TMPDIR:-/tmp}/cobbleton-editor-XXXXXX") || exit 1
 trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 failed=0
@@ -38,14 +39,14 @@ made_building_plays() {
     fail "the headless editor run exited $?"
   [ -f "$buildings/hut.json" ] || fail "the headless run saved no hut.json"
   cp "$buildings/hut.json" "$work/headless.json"
-  if command -v xvfb-run >/dev/null 2>&1; then
+  if [ "$window" = window ] && command -v xvfb-run >/dev/null 2>&1; then
     rm -f "$buildings/hut.json" "$out"
     COBBLETON_CONTENT_DIR="$work/content" xvfb-run -a "$cobbleton" edit --dir "$buildings" --script "$hut" \
       --frames 60 --screenshot "$out" || fail "the editor's window run exited $?"
     [ -f "$out" ] || fail "the window run wrote no picture"
     cmp -s "$buildings/hut.json" "$work/headless.json" || fail "the window run saved another file than the headless run"
   else
-    echo "xvfb-run is not installed: the window run is skipped"
+    echo "no window in this build, or xvfb-run is not installed: the window run is skipped"
   fi
   "$cobbleton" validate "$buildings/hut.json" || fail "the saved hut does not validate"
   progression

@@ -41,9 +41,14 @@ endforeach()
 
 # The building editor: a scripted editor run (headless and in a window) makes a building that
 # validates and that `cobbleton sim` plays from a progression naming it; and its refusals.
+if(COBBLETON_WINDOW)
+  set(EDITOR_WINDOW window)
+else()
+  set(EDITOR_WINDOW none)
+endif()
 foreach(case made_building_plays progression_line refusals)
   add_test(NAME app.editor_${case}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/editor_test.sh ${case} $<TARGET_FILE:cobbleton> ${CMAKE_SOURCE_DIR}/content
-            ${CMAKE_CURRENT_LIST_DIR}/editor_hut.txt ${CMAKE_CURRENT_BINARY_DIR}/editor_hut.png)
+            ${CMAKE_CURRENT_LIST_DIR}/editor_hut.txt ${CMAKE_CURRENT_BINARY_DIR}/editor_hut.png ${EDITOR_WINDOW})
   set_tests_properties(app.editor_${case} PROPERTIES TIMEOUT 180)
 endforeach()
