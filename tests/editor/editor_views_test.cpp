@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/preview_spin.h"
+#include "engine/files/files.h"
 #include "engine/scene/scene_object.h"
 #include "tests/editor/editor_fixture.h"
 
@@ -57,6 +58,37 @@ TEST_F(EditorTest, DraggingInPreviewTurnsTheBuildingAQuarterDegreeAPixel) {
   Frames(2);
   EXPECT_FLOAT_EQ(building.transform.LocalEulerAngles().y, 0);  // no turning while editing
 }
+
+}  // namespace
+}  // namespace editor_test
+
+namespace editor_test {
+namespace {
+
+class ShippedBuilding : public EditorTest, public ::testing::WithParamInterface<const char*> {};
+
+// Opening a shipped building, looking at both views and saving it writes the file it came from:
+// turns, colours and rewards all kept.
+TEST_P(ShippedBuilding, SavesBackByteForByte) {
+  const std::string name = GetParam();
+  const auto text = engine::Files::ReadResource("Buildings/" + name + ".json");
+  ASSERT_TRUE(text);
+  ASSERT_TRUE(editor->Load({name, *text}));
+  Frames(1);
+  editor->SwapView();  // the mound's blocks show, and start, too
+  Frames(1);
+  editor->SwapMode();
+  Frames(1);
+  ASSERT_TRUE(editor->Save());
+  const auto saved = engine::Files::ReadAll(Saved(name));
+  ASSERT_TRUE(saved);
+  EXPECT_TRUE(*saved == *text) << name << " changed when saved again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Editor, ShippedBuilding,
+                         ::testing::Values("bakery", "chapel", "cottage", "greathall", "manor", "shed", "tower",
+                                           "townhouse"),
+                         [](const auto& info) { return std::string(info.param); });
 
 }  // namespace
 }  // namespace editor_test
