@@ -103,7 +103,7 @@ bool BuildingEditor::StartBuilding() {
   blockMatrix.push_back(MakeLayer(*base, 0, false));
   for (int k = 1; k <= diggableLayerCount; ++k) {
     Layer layer = MakeLayer(*dig, -k, false);
-    for (auto& column : layer)
+    for (auto& column : layer.cells)
       for (Block* b : column) b->Owner().SetActive(false);
     blockMatrix.insert(blockMatrix.begin(), std::move(layer));
   }
@@ -149,11 +149,14 @@ engine::Vec3 BuildingEditor::CellPosition(int x, int y, int number) const {
 
 Block* BuildingEditor::BlockAt(int index, int x, int y) const {
   if (index < 0 || index >= LayerCount() || x < 0 || y < 0 || x >= dimX || y >= dimY) return nullptr;
-  return blockMatrix[static_cast<std::size_t>(index)][static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
+  return blockMatrix[static_cast<std::size_t>(index)].cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)];
 }
 
-Block* BuildingEditor::MakeBlock(const BlockTemplate& t, int x, int y, int number, bool buildMode) {
-  engine::SceneObject& obj = GetScene().Instantiate(t.tmpl, &Owner());
+engine::SceneObject& BuildingEditor::NewLayerObject() { return Owner().CreateChild("Layer"); }
+
+Block* BuildingEditor::MakeBlock(const BlockTemplate& t, int x, int y, int number, bool buildMode,
+                                 engine::SceneObject& parent) {
+  engine::SceneObject& obj = GetScene().Instantiate(t.tmpl, &parent);
   Block* b = obj.GetComponent<Block>();
   if (!b) {
     // The standard factory always makes one; a template of another kind cannot sit in a cell.
@@ -169,9 +172,11 @@ Block* BuildingEditor::MakeBlock(const BlockTemplate& t, int x, int y, int numbe
 }
 
 BuildingEditor::Layer BuildingEditor::MakeLayer(const BlockTemplate& t, int number, bool buildMode) {
-  Layer layer(static_cast<std::size_t>(dimX), std::vector<Block*>(static_cast<std::size_t>(dimY), nullptr));
+  Layer layer{&NewLayerObject(), std::vector<std::vector<Block*>>(static_cast<std::size_t>(dimX),
+                                                                   std::vector<Block*>(static_cast<std::size_t>(dimY), nullptr))};
   for (int x = 0; x < dimX; ++x)
-    for (int y = 0; y < dimY; ++y) layer[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = MakeBlock(t, x, y, number, buildMode);
+    for (int y = 0; y < dimY; ++y)
+      layer.cells[static_cast<std::size_t>(x)][static_cast<std::size_t>(y)] = MakeBlock(t, x, y, number, buildMode, *layer.object);
   return layer;
 }
 
@@ -186,15 +191,13 @@ void BuildingEditor::DestroyBlock(Block* b) {
 }
 
 void BuildingEditor::DestroyAll() {
-  for (auto& layer : blockMatrix)
-    for (auto& column : layer)
-      for (Block* b : column) DestroyBlock(b);
+  for (Layer& layer : blockMatrix) GetScene().Destroy(*layer.object);
   blockMatrix.clear();
 }
 
 void BuildingEditor::Renumber(int from, int to) {
   for (int i = std::max(from, 0); i <= to && i < LayerCount(); ++i)
-    for (auto& column : blockMatrix[static_cast<std::size_t>(i)])
+    for (auto& column : blockMatrix[static_cast<std::size_t>(i)].cells)
       for (Block* b : column) {
         if (!b) continue;
         b->Offset = diggableLayerCount;
@@ -208,35 +211,47 @@ void BuildingEditor::Build(const BuildingData& data) {
   dimX = data.DimensionsX;
   dimY = data.DimensionsY;
   diggableLayerCount = data.DiggableLayerCount;
-  blockMatrix.assign(static_cast<std::size_t>(data.LayerCount),
-                     Layer(static_cast<std::size_t>(dimX), std::vector<Block*>(static_cast<std::size_t>(dimY), nullptr)));
+  blockMatrix.resize(static_cast<std::size_t>(data.LayerCount));
+  for (Layer& layer : blockMatrix) {
+    layer.object = &NewLayerObject();
+    layer.cells.assign(static_cast<std::size_t>(dimX), std::vector<Block*>(static_cast<std::size_t>(dimY), nullptr));
+  }
   for (const BlockData& rec : data.Blocks) {
-    const BlockTemplate* t = blockInfo->GetBlockForID(rec.BlockID);
-    Block* b = t ? MakeBlock(*t, rec.GridX, rec.GridY, rec.GridZ, true) : nullptr;
+    Block* b = MakeFromRecord(rec);
     if (!b) continue;  // the file was validated against this table
-    b->Owner().transform.SetLocalEulerAngles({0, rec.Rotation, 0});
-    b->KeepTurn = true;  // the file's turn stays, so that saving again writes the same file
-    const auto tint = engine::Colour::ParseHtml("#" + rec.hexColour);
-    if (tint) b->SetBlockTint(*tint);
-    if (rec.HasReward) {
-      if (const RewardTemplate* rt = blockInfo->GetRewardForID(rec.RewardData.id)) {
-        engine::SceneObject& robj = GetScene().Instantiate(rt->tmpl, &Owner());
-        if (RewardObject* r = robj.GetComponent<RewardObject>()) {
-          r->Type = rec.RewardData.rewardType;
-          r->RewardAmount = rec.RewardData.rewardValue;
-          r->BuildMode = true;
-          robj.transform.SetLocalEulerAngles({0, rec.RewardData.rotation, 0});
-          if (rec.RewardData.claimed) r->SetClaimed();
-          if (tint) r->SetBlockTint(*tint);
-          r->Setup(*b);
-          b->linkedReward = engine::Ref<RewardObject>(r);
-        }
-      }
-    }
-    engine::MarkRenderersChanged(b->Owner());
-    blockMatrix[static_cast<std::size_t>(LayerIndexOf(rec, diggableLayerCount))][static_cast<std::size_t>(rec.GridX)]
+    blockMatrix[static_cast<std::size_t>(LayerIndexOf(rec, diggableLayerCount))].cells[static_cast<std::size_t>(rec.GridX)]
                [static_cast<std::size_t>(rec.GridY)] = b;
   }
+}
+
+Block* BuildingEditor::MakeFromRecord(const BlockData& rec) {
+  const BlockTemplate* t = blockInfo->GetBlockForID(rec.BlockID);
+  const int index = LayerIndexOf(rec, diggableLayerCount);
+  if (!t || index < 0 || index >= LayerCount()) return nullptr;
+  engine::SceneObject& layer = *blockMatrix[static_cast<std::size_t>(index)].object;
+  Block* b = MakeBlock(*t, rec.GridX, rec.GridY, rec.GridZ, true, layer);
+  if (!b) return nullptr;
+  b->Owner().transform.SetLocalEulerAngles({0, rec.Rotation, 0});
+  b->KeepTurn = true;  // the file's turn stays, so that saving again writes the same file
+  const auto tint = engine::Colour::ParseHtml("#" + rec.hexColour);
+  if (tint) b->SetBlockTint(*tint);
+  if (rec.HasReward) {
+    if (const RewardTemplate* rt = blockInfo->GetRewardForID(rec.RewardData.id)) {
+      engine::SceneObject& robj = GetScene().Instantiate(rt->tmpl, &layer);
+      if (RewardObject* r = robj.GetComponent<RewardObject>()) {
+        r->Type = rec.RewardData.rewardType;
+        r->RewardAmount = rec.RewardData.rewardValue;
+        r->BuildMode = true;
+        robj.transform.SetLocalEulerAngles({0, rec.RewardData.rotation, 0});
+        if (rec.RewardData.claimed) r->SetClaimed();
+        if (tint) r->SetBlockTint(*tint);
+        r->Setup(*b);
+        b->linkedReward = engine::Ref<RewardObject>(r);
+      }
+    }
+  }
+  engine::MarkRenderersChanged(b->Owner());
+  return b;
 }
 
 BuildingData BuildingEditor::GetData() const {
@@ -247,7 +262,7 @@ BuildingData BuildingEditor::GetData() const {
   data.LayerCount = LayerCount();
   data.Blocks.reserve(static_cast<std::size_t>(dimX) * static_cast<std::size_t>(dimY) * blockMatrix.size());
   for (const auto& layer : blockMatrix)
-    for (const auto& column : layer)
+    for (const auto& column : layer.cells)
       for (const Block* b : column)
         if (b) data.Blocks.push_back(b->GetData());
   return data;
@@ -304,8 +319,7 @@ void BuildingEditor::RemoveLayer() {
   if (!CanRemoveLayer()) return;
   Remember();
   const int at = EditIndex();
-  for (auto& column : blockMatrix[static_cast<std::size_t>(at)])
-    for (Block* b : column) DestroyBlock(b);
+  GetScene().Destroy(*blockMatrix[static_cast<std::size_t>(at)].object);  // its blocks and rewards with it
   blockMatrix.erase(blockMatrix.begin() + at);
   if (currentView == View::Diggable) {
     --diggableLayerCount;
@@ -325,8 +339,8 @@ void BuildingEditor::InsertRow(bool top) {
     const BlockTemplate* filler = FillerFor(i);
     Layer& layer = blockMatrix[static_cast<std::size_t>(i)];
     for (int x = 0; x < dimX; ++x) {
-      std::vector<Block*>& column = layer[static_cast<std::size_t>(x)];
-      Block* added = filler ? MakeBlock(*filler, x, top ? dimY : 0, i - diggableLayerCount, true) : nullptr;
+      std::vector<Block*>& column = layer.cells[static_cast<std::size_t>(x)];
+      Block* added = filler ? MakeBlock(*filler, x, top ? dimY : 0, i - diggableLayerCount, true, *layer.object) : nullptr;
       if (top) {
         column.push_back(added);
       } else {
@@ -349,17 +363,18 @@ void BuildingEditor::InsertColumn(bool left) {
   for (int i = 0; i < LayerCount(); ++i) {
     const BlockTemplate* filler = FillerFor(i);
     const int newX = left ? 0 : dimX;
+    Layer& layer = blockMatrix[static_cast<std::size_t>(i)];
     std::vector<Block*> column(static_cast<std::size_t>(dimY), nullptr);
     for (int y = 0; y < dimY; ++y)
-      column[static_cast<std::size_t>(y)] = filler ? MakeBlock(*filler, newX, y, i - diggableLayerCount, true) : nullptr;
-    Layer& layer = blockMatrix[static_cast<std::size_t>(i)];
+      column[static_cast<std::size_t>(y)] =
+          filler ? MakeBlock(*filler, newX, y, i - diggableLayerCount, true, *layer.object) : nullptr;
     if (left) {
-      for (auto& old : layer)
+      for (auto& old : layer.cells)
         for (Block* b : old)
           if (b) ++b->gridPosition.x;
-      layer.insert(layer.begin(), std::move(column));
+      layer.cells.insert(layer.cells.begin(), std::move(column));
     } else {
-      layer.push_back(std::move(column));
+      layer.cells.push_back(std::move(column));
     }
   }
   ++dimX;
@@ -389,7 +404,7 @@ void BuildingEditor::RefreshLayers() {
     // Lower building layers and the diggable layers nearer the base stay in sight; those
     // beyond the edited one are hidden.
     const bool active = i == e || (currentView == View::Buildable ? i < e : i > e);
-    for (auto& column : blockMatrix[static_cast<std::size_t>(i)])
+    for (auto& column : blockMatrix[static_cast<std::size_t>(i)].cells)
       for (Block* b : column)
         if (b) b->Owner().SetActive(active);
   }
@@ -406,7 +421,7 @@ void BuildingEditor::ShadeLayers() {
     if (currentView == View::Buildable && i > d && i < e) factor = std::pow(0.5f, static_cast<float>(e - i));
     else if (currentView == View::Diggable && i < d && i > e) factor = std::pow(0.5f, static_cast<float>(i));
     else if (i != e) continue;
-    for (auto& column : blockMatrix[static_cast<std::size_t>(i)])
+    for (auto& column : blockMatrix[static_cast<std::size_t>(i)].cells)
       for (Block* b : column)
         if (b) b->SetColour(Darkened(b->BlockTint(), factor));
   }
@@ -423,7 +438,7 @@ void BuildingEditor::ApplyView() {
   for (int i = 0; i < LayerCount(); ++i) {
     const bool hide = currentView == View::Diggable ? i > d : i < d;
     if (!hide) continue;
-    for (auto& column : blockMatrix[static_cast<std::size_t>(i)])
+    for (auto& column : blockMatrix[static_cast<std::size_t>(i)].cells)
       for (Block* b : column) {
         if (b)
           b->Owner().SetActive(false);
@@ -453,7 +468,7 @@ void BuildingEditor::SwapMode() {
     for (int i = 0; i < LayerCount(); ++i) {
       const bool shown = currentView == View::Buildable ? i >= d : i < d;
       if (!shown) continue;
-      for (auto& column : blockMatrix[static_cast<std::size_t>(i)])
+      for (auto& column : blockMatrix[static_cast<std::size_t>(i)].cells)
         for (Block* b : column) {
           if (!b) continue;
           b->Owner().SetActive(true);
@@ -514,7 +529,7 @@ std::string BuildingEditor::SetRewardAmount(std::string_view amountString) {
 
 void BuildingEditor::MakePreviewBlock(engine::Vec3 angles) {
   if (!selectedBlock) return;
-  Block* b = MakeBlock(*selectedBlock, 0, 0, editLayer, true);
+  Block* b = MakeBlock(*selectedBlock, 0, 0, editLayer, true, Owner());
   if (!b) return;
   b->Owner().SetName(selectedBlock->name);
   b->Owner().transform.SetLocalEulerAngles(angles);
@@ -627,15 +642,13 @@ void BuildingEditor::PaintBlock(const GridPos& cell) {
   Block* b = previewBlock.Get();
   Block* old = BlockAt(EditIndex(), cell.x, cell.y);
   if (!b || !old) return;
-  if (!strokeRemembered) {
-    Remember();
-    strokeRemembered = true;
-  }
+  RememberCell(cell);
+  b->Owner().SetParent(blockMatrix[static_cast<std::size_t>(EditIndex())].object, false);
   b->Offset = diggableLayerCount;
   b->SetGridPosition(cell);
   PlaceBlock(*b);
   DestroyBlock(old);
-  blockMatrix[static_cast<std::size_t>(EditIndex())][static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)] = b;
+  blockMatrix[static_cast<std::size_t>(EditIndex())].cells[static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)] = b;
   previewBlock = {};
   MakePreviewBlock(b->Owner().transform.LocalEulerAngles());  // a turn given with R carries over
   if (Block* next = previewBlock.Get()) {
@@ -650,12 +663,10 @@ void BuildingEditor::PaintReward(const GridPos& cell) {
   if (!r || !block) return;
   // Only a block that is worked on can hide a reward.
   if (block->Type != BlockType::Diggable && block->Type != BlockType::Buildable) return;
-  if (!strokeRemembered) {
-    Remember();
-    strokeRemembered = true;
-  }
+  RememberCell(cell);
   if (RewardObject* old = block->linkedReward.Get()) GetScene().Destroy(old->Owner());
   r->SetBlockTint(block->BlockTint());  // a reward shows its block's colour, as a reader tints it
+  r->Owner().SetParent(block->Owner().Parent(), false);
   r->Setup(*block);
   block->linkedReward = engine::Ref<RewardObject>(r);
   r->Owner().SetActive(block->Owner().ActiveInHierarchy());
@@ -671,14 +682,11 @@ void BuildingEditor::EraseCell(const GridPos& cell) {
   const BlockTemplate* empty = DefaultTemplate(emptyBlock, BlockType::Empty);
   Block* old = BlockAt(EditIndex(), cell.x, cell.y);
   if (!empty || !old) return;
-  if (!strokeRemembered) {
-    Remember();
-    strokeRemembered = true;
-  }
-  Block* b = MakeBlock(*empty, cell.x, cell.y, cell.z, false);
+  RememberCell(cell);
+  Block* b = MakeBlock(*empty, cell.x, cell.y, cell.z, false, *blockMatrix[static_cast<std::size_t>(EditIndex())].object);
   if (!b) return;
   DestroyBlock(old);
-  blockMatrix[static_cast<std::size_t>(EditIndex())][static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)] = b;
+  blockMatrix[static_cast<std::size_t>(EditIndex())].cells[static_cast<std::size_t>(cell.x)][static_cast<std::size_t>(cell.y)] = b;
 }
 
 // === saving ===================================================================================
@@ -698,43 +706,81 @@ bool BuildingEditor::Save() {
 
 // === undo =====================================================================================
 
-void BuildingEditor::Remember() {
-  undoStack.push_back(Current());
+void BuildingEditor::Remember() { Keep(Current()); }
+
+void BuildingEditor::RememberCell(const GridPos& cell) {
+  if (!strokeRemembered) {
+    Snapshot s;
+    s.stroke = true;
+    s.editLayer = editLayer;
+    s.view = currentView;
+    Keep(std::move(s));
+    strokeRemembered = true;
+  }
+  const Block* b = BlockAt(EditIndex(), cell.x, cell.y);
+  if (!b) return;
+  std::vector<BlockData>& cells = undoStack.back().cells;
+  const BlockData before = b->GetData();
+  // A cell painted twice in one stroke goes back to what it was before the first.
+  for (const BlockData& c : cells)
+    if (c.GridX == before.GridX && c.GridY == before.GridY && c.GridZ == before.GridZ) return;
+  cells.push_back(before);
+}
+
+void BuildingEditor::Keep(Snapshot s) {
+  undoStack.push_back(std::move(s));
   std::size_t records = 0;
-  for (const Snapshot& s : undoStack) records += s.data.Blocks.size();
+  for (const Snapshot& kept : undoStack) records += kept.Records();
   std::size_t drop = 0;
   while (undoStack.size() - drop > 1 && (undoStack.size() - drop > kUndoDepth || records > kUndoRecords)) {
-    records -= undoStack[drop].data.Blocks.size();
+    records -= undoStack[drop].Records();
     ++drop;
   }
   undoStack.erase(undoStack.begin(), undoStack.begin() + static_cast<std::ptrdiff_t>(drop));
   redoStack.clear();
 }
 
-void BuildingEditor::Restore(const Snapshot& s) {
-  Build(s.data);
+BuildingEditor::Snapshot BuildingEditor::Apply(const Snapshot& s) {
+  Snapshot back;
+  if (s.stroke) {
+    back.stroke = true;
+    back.editLayer = editLayer;
+    back.view = currentView;
+    for (const BlockData& rec : s.cells) {
+      const int index = LayerIndexOf(rec, diggableLayerCount);
+      Block* old = BlockAt(index, rec.GridX, rec.GridY);
+      if (!old) continue;
+      back.cells.push_back(old->GetData());
+      Block* b = MakeFromRecord(rec);
+      if (!b) continue;
+      DestroyBlock(old);
+      blockMatrix[static_cast<std::size_t>(index)].cells[static_cast<std::size_t>(rec.GridX)][static_cast<std::size_t>(rec.GridY)] = b;
+    }
+  } else {
+    back = Current();
+    Build(s.data);
+  }
   editLayer = s.editLayer;
   currentView = s.view;
   ApplyView();
   RefreshLayers();
   RaiseLayers();
+  return back;
 }
 
 bool BuildingEditor::Undo() {
   if (undoStack.empty()) return false;
-  redoStack.push_back(Current());
   const Snapshot s = std::move(undoStack.back());
   undoStack.pop_back();
-  Restore(s);
+  redoStack.push_back(Apply(s));
   return true;
 }
 
 bool BuildingEditor::Redo() {
   if (redoStack.empty()) return false;
-  undoStack.push_back(Current());
   const Snapshot s = std::move(redoStack.back());
   redoStack.pop_back();
-  Restore(s);
+  undoStack.push_back(Apply(s));
   return true;
 }
 

@@ -25,6 +25,7 @@
 #include "engine/math/vec.h"
 #include "engine/render/render.h"
 #include "engine/scene/component.h"
+#include "engine/scene/scene_object.h"
 #include "site/block_lookup.h"
 #include "site/building_data.h"
 #include "site/building_manager.h"
@@ -158,17 +159,28 @@ class BuildingEditor : public engine::Component {
   void Update() override;
 
  private:
-  using Layer = std::vector<std::vector<Block*>>;  // [x][y]
+  // One layer: an object of its own under the editor's, which holds the layer's blocks and
+  // their rewards (so that a layer, or the whole building, goes in one destroy), and its cells.
+  struct Layer {
+    engine::SceneObject* object = nullptr;
+    std::vector<std::vector<Block*>> cells;  // [x][y]
+  };
+  // An undo step: the whole building before a layer, row or column change, or, for a stroke of
+  // painting, only the cells it changed as they were.
   struct Snapshot {
     BuildingData data;
+    bool stroke = false;
+    std::vector<BlockData> cells;
     int editLayer = 0;
     View view = View::Buildable;
+    [[nodiscard]] std::size_t Records() const { return stroke ? cells.size() : data.Blocks.size(); }
   };
 
   // The building manager of the scene; the editor adds one to its object when there is none.
   [[nodiscard]] BuildingManager* Files() const;
   [[nodiscard]] const BlockTemplate* DefaultTemplate(int chosen, BlockType type) const;
-  Block* MakeBlock(const BlockTemplate& t, int x, int y, int number, bool buildMode);
+  Block* MakeBlock(const BlockTemplate& t, int x, int y, int number, bool buildMode, engine::SceneObject& parent);
+  [[nodiscard]] engine::SceneObject& NewLayerObject();
   Layer MakeLayer(const BlockTemplate& t, int number, bool buildMode);
   // The default block of a new cell on layer index `index`.
   [[nodiscard]] const BlockTemplate* FillerFor(int index) const;
@@ -180,6 +192,8 @@ class BuildingEditor : public engine::Component {
   void PlaceReward(RewardObject& r, const Block& b);
   // Lays out `data` (already validated) as the grid.
   void Build(const BuildingData& data);
+  // A block made from a record (of a validated file), with its reward; none without a template.
+  Block* MakeFromRecord(const BlockData& rec);
   void RefreshLayers();
   // The colours of RefreshLayers alone.
   void ShadeLayers();
@@ -188,8 +202,18 @@ class BuildingEditor : public engine::Component {
   [[nodiscard]] int EditIndex() const { return editLayer + diggableLayerCount; }
   // Records the state before a change, for Undo; a new change forgets what was undone.
   void Remember();
-  void Restore(const Snapshot& s);
-  [[nodiscard]] Snapshot Current() const { return {GetData(), editLayer, currentView}; }
+  // Records `cell` of the edited layer as it is before the stroke under way changes it.
+  void RememberCell(const GridPos& cell);
+  void Keep(Snapshot s);
+  // Puts the building back as `s` holds it; returns the step that takes it back again.
+  Snapshot Apply(const Snapshot& s);
+  [[nodiscard]] Snapshot Current() const {
+    Snapshot s;
+    s.data = GetData();
+    s.editLayer = editLayer;
+    s.view = currentView;
+    return s;
+  }
   void PaintBlock(const GridPos& cell);
   void PaintReward(const GridPos& cell);
   void EraseCell(const GridPos& cell);

@@ -415,17 +415,22 @@ TEST_F(EditorTest, ThePointerRayFindsTheCellOfTheEditedLayer) {
 
 TEST_F(EditorTest, UndoTakesBackAWholeStrokeAndRedoPutsItBack) {
   Start(3, 1, 1);
-  Paint("brick", {{0, 0}, {1, 0}, {2, 0}});
-  Paint("glass", {{1, 0}});
+  const cobbleton::BuildingData fresh = editor->GetData();
+  Paint("brick", {{0, 0}, {1, 0}, {2, 0}, {1, 0}});  // back over a cell painted in the same stroke
+  const cobbleton::BuildingData bricks = editor->GetData();
+  editor->SetSelected(&Reward("gem"));
+  Drag({{1, 0}});
+  Drag({{2, 0}}, true);
+  const cobbleton::BuildingData last = editor->GetData();
   ASSERT_TRUE(editor->Undo());
-  EXPECT_EQ(NameAt(1, 1, 0), "brick");
+  EXPECT_EQ(NameAt(1, 2, 0), "brick");
   ASSERT_TRUE(editor->Undo());
-  for (int x = 0; x < 3; ++x) EXPECT_EQ(NameAt(1, x, 0), "empty");
+  EXPECT_EQ(editor->GetData(), bricks);  // the gem is gone, the brick kept
+  ASSERT_TRUE(editor->Undo());
+  EXPECT_EQ(editor->GetData(), fresh);
   EXPECT_FALSE(editor->Undo());
-  ASSERT_TRUE(editor->Redo());
-  for (int x = 0; x < 3; ++x) EXPECT_EQ(NameAt(1, x, 0), "brick");
-  ASSERT_TRUE(editor->Redo());
-  EXPECT_EQ(NameAt(1, 1, 0), "glass");
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(editor->Redo()) << i;
+  EXPECT_EQ(editor->GetData(), last);
   EXPECT_FALSE(editor->Redo());
 }
 
