@@ -41,22 +41,6 @@ struct PlayOptions {
 
 // Frames a counted run may ask for: about 46 hours at 60 a second.
 constexpr int kMaxFrames = 10'000'000;
-constexpr int kMinSide = 64, kMaxSide = 8192;
-
-// WxH, each side a whole number from kMinSide to kMaxSide; else the reason.
-std::string ParseSize(const std::string& text, int& w, int& h) {
-  const std::size_t x = text.find('x');
-  if (x == std::string::npos) return Quoted(text) + " is not WxH, such as 540x960";
-  std::string why;
-  const auto width = ParseWhole(std::string_view(text).substr(0, x), kMinSide, kMaxSide, why);
-  if (!width) return "width " + why;
-  const auto height = ParseWhole(std::string_view(text).substr(x + 1), kMinSide, kMaxSide, why);
-  if (!height) return "height " + why;
-  w = static_cast<int>(*width);
-  h = static_cast<int>(*height);
-  return {};
-}
-
 // `--builders K` when given.
 std::optional<int> Override(int builders) {
   if (builders < 0) return std::nullopt;

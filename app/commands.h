@@ -25,6 +25,9 @@ void AddValidateCommand(CLI::App& cli, int& status);
 CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max);
 CLI::Validator DecimalNumber(double min, double max);
 
+// A window size "WxH", each side a whole number from 64 to 8192, into w and h; else the reason.
+std::string ParseSize(const std::string& text, int& w, int& h);
+
 // For commands whose issue has not landed yet.
 void AddPendingCommand(CLI::App& cli, const char* name, const char* description, int& status);
 

@@ -15,6 +15,20 @@ std::string Shown(double bound) {
 }
 }  // namespace
 
+std::string ParseSize(const std::string& text, int& w, int& h) {
+  constexpr int kMinSide = 64, kMaxSide = 8192;
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return Quoted(text) + " is not WxH, such as 540x960";
+  std::string why;
+  const auto width = ParseWhole(std::string_view(text).substr(0, x), kMinSide, kMaxSide, why);
+  if (!width) return "width " + why;
+  const auto height = ParseWhole(std::string_view(text).substr(x + 1), kMinSide, kMaxSide, why);
+  if (!height) return "height " + why;
+  w = static_cast<int>(*width);
+  h = static_cast<int>(*height);
+  return {};
+}
+
 CLI::Validator WholeNumber(std::uint64_t min, std::uint64_t max) {
   return CLI::Validator(
       [min, max](std::string& text) {

@@ -39,11 +39,13 @@ struct Desktop::Impl {
   AudioDevice audio;
   InputMapper input;
   DesktopStats opened;  // what Open found and chose
+  bool overlayUp = false;
   // Multisampled drawing goes to this framebuffer and is resolved into the window's.
   GLuint msaaFramebuffer = 0, msaaColour = 0, msaaDepth = 0;
   int msaaWidth = 0, msaaHeight = 0;
 
   ~Impl() {
+    if (overlayUp) options.overlay->Shutdown();
     audio.Close();
     if (msaaFramebuffer && gl::DeleteFramebuffers) {
       gl::DeleteFramebuffers(1, &msaaFramebuffer);
@@ -180,6 +182,13 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
     error = "cannot set up drawing: " + error;
     return false;
   }
+  if (options.overlay) {
+    if (!options.overlay->Init(d.window, d.context, error)) {
+      error = "cannot set up the panels: " + error;
+      return false;
+    }
+    d.overlayUp = true;
+  }
   d.opened.fontFromCache = d.ui.FontFromCache();
   d.opened.drawingSetupMs = Ms(Clock::now() - setupStart);
   return true;
@@ -217,6 +226,7 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
       // On a phone, going to the background and back.
       if (e.type == SDL_APP_WILLENTERBACKGROUND) runtime.Pause();
       if (e.type == SDL_APP_DIDENTERFOREGROUND) runtime.Resume();
+      if (d.overlayUp && d.options.overlay->HandleEvent(&e)) continue;
       d.input.Handle(e, runtime.input, windowSize);
     }
     d.input.EndEvents(runtime.input);
@@ -231,6 +241,7 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     const double dt = fixedStep ? 1.0 / 60.0 : std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, 0.1);
     last = now;
     runtime.input.SetScreenSize(windowSize);
+    if (d.overlayUp) d.options.overlay->BeginFrame(runtime);
     const auto stepStart = Clock::now();
     runtime.Step(dt);
     const auto stepEnd = Clock::now();
@@ -239,6 +250,7 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     if (multisampled) gl::BindFramebuffer(GL_FRAMEBUFFER, d.msaaFramebuffer);
     d.scene.Render(runtime, pw, ph);
     d.ui.Render(runtime, windowSize, pw, ph, d.scene.MainCamera(), d.scene.WorldTexts());
+    if (d.overlayUp) d.options.overlay->Render();
     if (multisampled) {
       gl::BindFramebuffer(GL_READ_FRAMEBUFFER, d.msaaFramebuffer);
       gl::BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -13,6 +13,23 @@ class Runtime;
 
 namespace platform {
 
+// Panels of a toolkit drawn over the game's picture (the building editor's): it sees the
+// window's events first, builds its panels before each step of the game and draws after it.
+class DesktopOverlay {
+ public:
+  virtual ~DesktopOverlay() = default;
+  // Once the window and its GL context are up (SDL_Window* and SDL_GLContext). False with why.
+  virtual bool Init(void* window, void* glContext, std::string& error) = 0;
+  // An SDL_Event; true when the panels take it, so the game does not see it.
+  virtual bool HandleEvent(const void* event) = 0;
+  // Before the game's step: the panels of this frame.
+  virtual void BeginFrame(engine::Runtime& runtime) = 0;
+  // After the game is drawn, into the same picture.
+  virtual void Render() = 0;
+  // Before the context goes.
+  virtual void Shutdown() = 0;
+};
+
 struct DesktopOptions {
   int width = 540, height = 960;  // window size in points (portrait)
   std::string title = "Cobbleton";
@@ -26,6 +43,7 @@ struct DesktopOptions {
   int msaa = -1;
   // Where the glyph atlas is kept between runs (empty: baked every run).
   std::string fontCacheDir;
+  DesktopOverlay* overlay = nullptr;  // not owned; outlives the Desktop's Run
 };
 
 inline constexpr int kDefaultSamples = 4;

@@ -13,6 +13,9 @@
 #pragma GCC diagnostic ignored "-Wunused-function"
 #pragma GCC diagnostic ignored "-Wsign-compare"
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+// The real rectangle packer first: ImGui's font atlas packs through this stb_truetype, and
+// without it stb_truetype packs with a stand-in of its own that ImGui's packer cannot read.
+#include <stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop

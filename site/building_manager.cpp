@@ -81,9 +81,12 @@ bool BuildingManager::Save(const BuildingData& toSave, const std::filesystem::pa
 }
 
 std::vector<TextAsset> BuildingManager::GetSavedBuildingFiles() {
+  return GetSavedBuildingFiles(engine::Files::ContentDir() / "Buildings");
+}
+
+std::vector<TextAsset> BuildingManager::GetSavedBuildingFiles(const std::filesystem::path& folder) {
   allBuildings.clear();
   std::error_code ec;
-  const auto folder = engine::Files::ContentDir() / "Buildings";
   for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
     if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
     std::string why;

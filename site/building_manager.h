@@ -47,6 +47,8 @@ class BuildingManager : public engine::Component, public engine::SingleInstance<
   // Every building file of the resource folder "Buildings", sorted by name; kept in
   // allBuildings.
   std::vector<TextAsset> GetSavedBuildingFiles();
+  // The same for the building files of `folder` (the editor's, which it also writes to).
+  std::vector<TextAsset> GetSavedBuildingFiles(const std::filesystem::path& folder);
 
   std::vector<TextAsset> allBuildings;
 

@@ -11,19 +11,23 @@ namespace cobbleton {
 
 void RewardObject::Setup(Block& toLink) {
   linkedBlock = engine::Ref<Block>(&toLink);
-  auto& t = GetTransform();
-  // In the middle of the block's cell (a block's origin is its bottom face).
-  t.SetLocalPosition(toLink.Owner().transform.LocalPosition() + engine::Vec3{0, 0.5f, 0});
-  if (toLink.Type == BlockType::Buildable) {
-    // Inside a block not yet built: it sits on top of it and shows once the block stands.
-    t.SetLocalPosition(t.LocalPosition() + engine::Vec3{0, 1, 0});
-    if (!BuildMode) t.SetLocalScale({0, 0, 0});
-  }
+  UpdatePosition();
+  // Inside a block not yet built it shows once the block stands.
+  if (toLink.Type == BlockType::Buildable && !BuildMode) GetTransform().SetLocalScale({0, 0, 0});
   if (Type == RewardType::GemAmount) RewardAmount = std::clamp(RewardAmount, 1.0f, 5.0f);
   if (Type == RewardType::BuilderBox) RewardAmount = 0;
   if (!claimed) {
     Subscribe(toLink.OnBlockCompleted, [this] { ActivateObject(); });
   }
+}
+
+void RewardObject::UpdatePosition() {
+  const Block* block = linkedBlock.Get();
+  if (!block) return;
+  // In the middle of the block's cell (a block's origin is its bottom face); on a buildable
+  // block it sits on top of it.
+  const float lift = block->Type == BlockType::Buildable ? 1.5f : 0.5f;
+  GetTransform().SetLocalPosition(block->Owner().transform.LocalPosition() + engine::Vec3{0, lift, 0});
 }
 
 void RewardObject::ActivateObject() {

@@ -24,6 +24,9 @@ class RewardObject : public engine::Component {
   // at scale zero until the block is built) and, unless claimed, listens for the block's
   // completion to come into view.
   virtual void Setup(Block& toLink);
+  // Moves the reward to its block's place (one unit up on a buildable block), as Setup placed
+  // it: for a block that has moved (the editor's row and column inserts).
+  void UpdatePosition();
   // Runs when the linked block completes.
   virtual void ActivateObject();
   // Marks the reward taken without granting it (a building loaded after it was collected).

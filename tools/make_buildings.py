@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
 """Writes the shipped building files (content/Buildings/*.json) and the two progressions.
+A progression's steps that name other buildings (made in the building editor) are kept after
+the shipped ones.
 
 Each building is described by a few numbers (footprint, mound depth, wall height, roof) and
 materials; the walls get corner posts, a door at the front, windows along the sides, and a
@@ -223,16 +225,29 @@ PROGRESSIONS = {
 }
 
 
+def kept_steps(path):
+    """The steps of an existing progression that name buildings this tool does not make (made in the
+    building editor and added by hand): they stay, in their order, after the shipped ones."""
+    own = {plan["name"] for plan in BUILDINGS}
+    try:
+        doc = json.loads(path.read_text())
+    except (OSError, ValueError):
+        return []
+    steps = doc.get("buildings", []) if isinstance(doc, dict) else []
+    return [s for s in steps if isinstance(s, dict) and s.get("Data") not in own]
+
+
 def outputs(out):
     tables = load_tables()
     files = {}
     for plan in BUILDINGS:
         files[out / "Buildings" / f"{plan['name']}.json"] = Plan(plan, tables).text()
     for group, steps in PROGRESSIONS.items():
+        path = out / "progressions" / f"{group}.json"
         doc = {"name": group, "buildings": [
             {"BuildingName": n, "Data": data, "LayerStrengthScaling": scale, "skyId": sky, "RewardXP": xp,
-             "icon": data} for (n, data, scale, sky, xp) in steps]}
-        files[out / "progressions" / f"{group}.json"] = json.dumps(doc, indent=2) + "\n"
+             "icon": data} for (n, data, scale, sky, xp) in steps] + kept_steps(path)}
+        files[path] = json.dumps(doc, indent=2) + "\n"
     return files
 
 

@@ -1,5 +1,5 @@
 # The script runner is part of the command, not of a library; its tests compile it in.
-target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/play_script.cpp ${CMAKE_SOURCE_DIR}/app/plain_number.cpp)
+target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/play_script.cpp)
 target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR})
 
 # The window: 120 frames under Xvfb, then a look at the picture.
@@ -37,4 +37,18 @@ foreach(case numbers scripts log sim_sigterm sim_sigint readme)
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh ${case} $<TARGET_FILE:cobbleton> ${CMAKE_SOURCE_DIR}/README.md)
   set_tests_properties(app.cli_${case} PROPERTIES TIMEOUT 120
     ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")
+endforeach()
+
+# The building editor: a scripted editor run (headless and in a window) makes a building that
+# validates and that `cobbleton sim` plays from a progression naming it; and its refusals.
+if(COBBLETON_WINDOW)
+  set(EDITOR_WINDOW window)
+else()
+  set(EDITOR_WINDOW none)
+endif()
+foreach(case made_building_plays progression_line refusals)
+  add_test(NAME app.editor_${case}
+    COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/editor_test.sh ${case} $<TARGET_FILE:cobbleton> ${CMAKE_SOURCE_DIR}/content
+            ${CMAKE_CURRENT_LIST_DIR}/editor_hut.txt ${CMAKE_CURRENT_BINARY_DIR}/editor_hut.png ${EDITOR_WINDOW})
+  set_tests_properties(app.editor_${case} PROPERTIES TIMEOUT 180)
 endforeach()

@@ -1,10 +1,10 @@
-#include "app/plain_number.h"
+#include "engine/text/plain_number.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 
-namespace app {
+namespace engine {
 
 namespace {
 
@@ -77,4 +77,4 @@ std::optional<std::uint64_t> ParseWhole(std::string_view text, std::uint64_t min
   return value;
 }
 
-}  // namespace app
+}  // namespace engine
