@@ -15,7 +15,9 @@
 #include "frame/timer.h"
 #include "scene/dev_keys.h"
 #include "scene/economy_hud.h"
+#include "scene/guide_scene.h"
 #include "scene/hud.h"
+#include "site/map_icons.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
@@ -67,6 +69,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // Scene order is the save store's load order. The test-group manager, when it comes, goes
   // first: the site picks its building list by group when it loads. The roster comes before the
   // upgrades (the slot upgrade's maximum needs its slot count) and both before the site.
+  TutorialManager& tutorial = CreateTutorialManager(scene, content.guide);
   CreateResourceManager(scene);
   engine::SceneObject& roster = CreateRoster(scene, content, options);
   auto& upgrades = *CreateUpgradeManager(scene, content.economy.upgrades).GetComponent<UpgradeManager>();
@@ -132,6 +135,9 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
+  // The world map, the introduction and the tutorial's panel.
+  const auto mapSteps = std::max(content.site.progressionA.buildings.size(), content.site.progressionB.buildings.size());
+  CreateGuides(scene, content.guide, static_cast<int>(mapSteps), hud, site, tutorial, options.skipIntro);
 
   CreateFrameObjects(scene);
 }
@@ -155,6 +161,8 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
     problems.push_back(error);
   }
   AddBuilderContent(*content, problems);
+  content->guide = LoadGuideContent(problems);
+  AttachMapIcons({&content->site.progressionA, &content->site.progressionB}, problems);
   if (!problems.empty()) return nullptr;
   return content;
 }

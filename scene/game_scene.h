@@ -14,6 +14,7 @@
 #include "economy/economy_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
+#include "scene/guide_content.h"
 #include "site/site_setup.h"
 #include "ui/sound_effect.h"
 
@@ -23,6 +24,8 @@ struct GameOptions {
   // Development override (`--builders K`): every building starts with K basic builders in
   // unlocked slots. Unset: the roster and the slots decide.
   std::optional<int> builders;
+  // `--skip-intro`: the introduction counts as done from the start (benchmarks, tests).
+  bool skipIntro = false;
 };
 
 // Everything the scene is built from, read and checked once at start.
@@ -32,6 +35,7 @@ struct GameContent {
   std::vector<PoolableObject> pool;
   std::vector<SoundEffect> sounds;
   RosterContent roster;
+  GuideContent guide;
 };
 
 constexpr int kGameSceneId = 0;
