@@ -7,7 +7,9 @@
 #include "engine/scene/scene.h"
 #include "scene/economy_hud.h"
 #include "scene/game_scene.h"
+#include "scene/guide_scene.h"
 #include "site/dig_manager.h"
+#include "ui/tutorial_manager.h"
 
 namespace app {
 
@@ -43,7 +45,39 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
 bool Autoplayer::Tick() {
   LevelBuilders();
   FillSlots();
-  return ClaimLevelUp() || BuyCheapestUpgrade() || PressNextBuilding();
+  return AnswerIntroduction() || ClaimLevelUp() || OpenTutorialSlot() || BuyCheapestUpgrade() || PressMapNext() ||
+         PressNextBuilding();
+}
+
+bool Autoplayer::AnswerIntroduction() {
+  engine::Button* answer = Find(answer_, cobbleton::guide_ui::kIntroOptionOne);
+  if (!Offered(answer) || !answer->Click()) return false;
+  ++introAnswers_;
+  return true;
+}
+
+bool Autoplayer::OpenTutorialSlot() {
+  cobbleton::TutorialManager* tutorial = cobbleton::TutorialManager::Instance();
+  const auto* step = tutorial ? tutorial->GetCurrentStep() : nullptr;
+  cobbleton::BuilderManager* roster = cobbleton::BuilderManager::Instance();
+  if (!step || step->Stage != cobbleton::TutorialStage::Slots || !roster) return false;
+  for (const auto& ref : roster->Slots()) {
+    cobbleton::BuilderSlot* slot = ref.Get();
+    engine::Button* open = slot ? slot->slotButton.Get() : nullptr;
+    if (!Offered(open) || !open->Click()) continue;
+    // Only looked: the slots are filled by FillSlots.
+    if (auto* panel = roster->GetBuilderSelectionUI()) panel->Hide();
+    return true;
+  }
+  return false;
+}
+
+bool Autoplayer::PressMapNext() {
+  engine::Button* next = Find(mapNext_, cobbleton::guide_ui::kMapNextButton);
+  if (!Offered(next) || !next->Click()) return false;
+  ++mapAdvances_;
+  ++presses_;
+  return true;
 }
 
 bool Autoplayer::ClaimLevelUp() {

@@ -1,11 +1,14 @@
-// The simulator's player, playing as a sensible player would. Each frame it levels up every
+// The simulator's player, playing as a sensible player would. A first start's introduction it
+// answers page by page (the first answer). Each frame it levels up every
 // builder whose cards suffice and, while a building is open for work, fills the unlocked slots
 // with the best builders it has (a slot's builder is replaced by a better one that is free: a
 // higher rarity, then a higher level; the display order breaks ties). Then it presses at most
-// one control of the HUD, in this order: the level-up popup's Claim, the cheapest upgrade that is
-// not maxed and that the gold covers (on equal prices the first in the bar), or the
-// next-building control. A control counts as offered when its object is active and its Button
-// interactable.
+// one control, in this order: an answer of the introduction, the level-up popup's Claim, the slot
+// a tutorial step points at (it opens the slot and closes the panel again), the cheapest upgrade
+// that is not maxed and that the gold covers (on equal prices the first in the bar; the upgrade
+// step of the tutorial is done that way), the world map's next-building control once its advance
+// has played, or the HUD's next-building control. A control counts as offered when its object is
+// active and its Button interactable.
 #pragma once
 
 #include <array>
@@ -30,8 +33,15 @@ class Autoplayer {
   [[nodiscard]] double GoldSpent() const { return goldSpent_; }
   [[nodiscard]] int LevelUps() const { return levelUps_; }
   [[nodiscard]] int SlotChanges() const { return slotChanges_; }
+  // Pages of the introduction answered.
+  [[nodiscard]] int IntroAnswers() const { return introAnswers_; }
+  // Presses of the world map's next-building control (each after a watched advance).
+  [[nodiscard]] int MapAdvances() const { return mapAdvances_; }
 
  private:
+  bool AnswerIntroduction();
+  bool OpenTutorialSlot();
+  bool PressMapNext();
   bool ClaimLevelUp();
   bool BuyCheapestUpgrade();
   bool PressNextBuilding();
@@ -41,8 +51,9 @@ class Autoplayer {
   engine::Button* Find(engine::Ref<engine::Button>& kept, const char* name);
 
   engine::Runtime& runtime_;
-  engine::Ref<engine::Button> next_, claim_;
+  engine::Ref<engine::Button> next_, claim_, answer_, mapNext_;
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
+  int introAnswers_ = 0, mapAdvances_ = 0;
   double goldSpent_ = 0;
 };
 

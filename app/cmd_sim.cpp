@@ -27,6 +27,7 @@ struct SimArgs {
   std::string dataDir;
   bool json = false;
   bool verbose = false;
+  bool skipIntro = false;
 };
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -99,6 +100,7 @@ int RunSimCommand(const SimArgs& a) {
   options.minutes = a.minutes;
   if (a.builders >= 0) options.builders = a.builders;
   options.seed = a.seed;
+  options.skipIntro = a.skipIntro;
   options.stopRequested = [] { return StopSignals::Received() != 0; };
   const bool live = ::isatty(STDOUT_FILENO) != 0;
   SimSummary summary;
@@ -132,6 +134,7 @@ void AddSimCommand(CLI::App& cli, int& status) {
       ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");
   cmd->add_flag("--json", args->json, "End with one JSON summary line");
+  cmd->add_flag("--skip-intro", args->skipIntro, "Start playing at once, without the introduction (benchmarks)");
   cmd->add_flag("--verbose", args->verbose, "Show every log line on standard error, not only warnings and errors");
   cmd->callback([args, &status] { status = RunSimCommand(*args); });
 }

@@ -17,6 +17,8 @@
 #include "engine/runtime.h"
 #include "scene/game_scene.h"
 #include "site/dig_manager.h"
+#include "ui/introduction.h"
+#include "ui/tutorial_manager.h"
 
 namespace app {
 
@@ -40,6 +42,10 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["slots"] = slots;
   j["builders_unlocked"] = buildersUnlocked;
   j["next_building_presses"] = presses;
+  j["intro_answered"] = introAnswered;
+  j["intro_answers"] = introAnswers;
+  j["tutorial_steps_done"] = tutorialStepsDone;
+  j["map_advances"] = mapAdvances;
   return j;
 }
 
@@ -74,6 +80,13 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
                                                         [](const cobbleton::BuilderData& b) { return b.Unlocked(); }));
   }
   s.presses = player.Presses();
+  s.introAnswered = cobbleton::IntroductionBehaviour::IntroCompleted();
+  s.introAnswers = player.IntroAnswers();
+  s.mapAdvances = player.MapAdvances();
+  if (const auto* tutorial = cobbleton::TutorialManager::Instance()) {
+    s.tutorialStepsDone = static_cast<int>(std::count_if(tutorial->tutorialSteps.begin(), tutorial->tutorialSteps.end(),
+                                                         [](const auto& step) { return step.Completed; }));
+  }
 }
 
 std::string Line(const SimSummary& s) {
@@ -99,6 +112,7 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
   engine::Runtime runtime(options.seed);
   cobbleton::GameOptions game;
   game.builders = options.builders;
+  game.skipIntro = options.skipIntro;
   std::vector<std::string> problems;
   if (!cobbleton::RegisterGameScenes(runtime, game, problems)) {
     for (const auto& p : problems) std::cerr << p << "\n";

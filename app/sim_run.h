@@ -21,6 +21,7 @@ namespace app {
 struct SimOptions {
   double minutes = 10;
   std::optional<int> builders;  // the development override; unset: the roster and slots decide
+  bool skipIntro = false;       // `--skip-intro`: no introduction to answer (benchmarks)
   std::uint64_t seed = 1;
   int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
   // Asked before every frame; true ends the run there (it still saves). Empty: never.
@@ -42,6 +43,10 @@ struct SimSummary {
   int slots = 0;             // slots in existence, locked or not (K under the override)
   int buildersUnlocked = 0;  // roster entries found (the basic builder among them)
   int presses = 0;
+  bool introAnswered = false;   // the introduction is done (answered, or skipped)
+  int introAnswers = 0;         // its pages the autoplayer answered
+  int tutorialStepsDone = 0;    // tutorial steps completed
+  int mapAdvances = 0;          // advances of the world map watched to their end
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };
