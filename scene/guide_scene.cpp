@@ -279,6 +279,9 @@ WorldMap& CreateMap(engine::Scene& scene, int mapSteps) {
   SceneObject& window = root.CreateChild(guide_ui::kWorldMap);
   window.AddComponent<engine::UiRect>().Stretch();
   Picture(window, "", kMeadow);
+  // Hidden before the map wakes: its steps take the site's progression when it is first shown
+  // (or given the saved level), after the site has chosen it.
+  window.SetActive(false);
   auto& map = window.AddComponent<WorldMap>();
 
   SceneObject& trail = window.CreateChild("Trail");
@@ -320,9 +323,6 @@ WorldMap& CreateMap(engine::Scene& scene, int mapSteps) {
   back.onClick.AddSceneListener([mapRef] {
     if (WorldMap* m = mapRef.Get()) m->Hide();
   });
-  // Created last and hidden: the steps take the site's progression when first shown, after the
-  // site has chosen it.
-  window.SetActive(false);
   return map;
 }
 

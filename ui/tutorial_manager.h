@@ -79,6 +79,9 @@ class TutorialManager : public engine::Component,
   // held hidden). The scene calls it again when its markers moved.
   void RefreshPanel();
 
+ protected:
+  void Awake() override { RegisterInstance(this); }
+
  private:
   void RequestStep(int s);
   void RequestFrontOfQueue();
