@@ -86,7 +86,7 @@ class PointAt : public engine::Component {
     if (!rect || !area) return;
     const float bob = 8 * std::sin(static_cast<float>(GetTime().unscaledTime) * 6);
     rect->anchorMin = rect->anchorMax = {0, 0};
-    rect->anchoredPosition = {area->x + area->width / 2, area->y + area->height + 22 + bob};
+    rect->anchoredPosition = {area->x + area->width / 2, area->y + area->height + 14 + bob};
   }
 };
 
@@ -124,8 +124,8 @@ class GuideLayout : public engine::Component {
     if (!m || !area) return false;
     Vec2 pos, size;
     if (portrait) {
-      size = {std::min(canvas.x - 20, 500.0f), 84};
-      pos = {canvas.x / 2, area->y + area->height + 16 + size.y / 2};
+      size = {std::min(canvas.x - 20, 500.0f), 70};
+      pos = {canvas.x / 2, area->y + area->height + 10 + size.y / 2};
     } else {
       size = {360, 110};
       pos = {12 + size.x / 2, hud::kSlotRowHeight + 40 + size.y / 2};
@@ -178,11 +178,21 @@ void CreateTutorialInterface(const GuideContent& content, const Hud& hud, Tutori
     markers[std::string(name)] = engine::Ref<engine::UiRect>(&marker.AddComponent<engine::UiRect>());
   }
 
+  // The panel, and over it the pointers.
+  SceneObject& panel = Rect(canvas, guide_ui::kInstructionPanel, {0.5f, 0}, {0, 260}, {500, 84});
+  Picture(panel, "panel", kParchment, false);
+  engine::Label& text = Text(panel, "Text", "", 20, kInk, 16);
+  panel.SetActive(false);
+  tutorial.instructionRect = engine::Ref<engine::UiRect>(panel.GetComponent<engine::UiRect>());
+  tutorial.instructionDisplay = engine::Ref<engine::Label>(&text);
+
   const engine::Ref<SceneObject> upgradeBar(canvas.Find("UpgradeBar"));
   const engine::Ref<SceneObject> slotBar(canvas.Find(roster_ui::kSlotBar));
   const auto pointer = [&](const char* name, std::function<SceneObject*()> target) {
-    SceneObject& o = Rect(canvas, name, {0, 0}, {0, 0}, {60, 50});
-    Text(o, "Arrow", "\u25BC", 44, kPointer, 0).bold = true;
+    // A bobbing ball in a dark ring over what to tap.
+    SceneObject& o = Rect(canvas, name, {0, 0}, {0, 0}, {34, 34});
+    Picture(o, "round", {0.16f, 0.12f, 0.2f, 0.9f}, false);
+    Picture(Rect(o, "Ball", {0.5f, 0.5f}, {0, 0}, {24, 24}), "round", kPointer, false);
     o.AddComponent<PointAt>().target = std::move(target);
     o.SetActive(false);
     objects[name] = engine::Ref<SceneObject>(&o);
@@ -194,12 +204,6 @@ void CreateTutorialInterface(const GuideContent& content, const Hud& hud, Tutori
   });
   objects[guide_ui::kMapButton] = engine::Ref<SceneObject>(&mapButton);
 
-  SceneObject& panel = Rect(canvas, guide_ui::kInstructionPanel, {0.5f, 0}, {0, 260}, {500, 84});
-  Picture(panel, "panel", kParchment, false);
-  engine::Label& text = Text(panel, "Text", "", 22, kInk, 18);
-  panel.SetActive(false);
-  tutorial.instructionRect = engine::Ref<engine::UiRect>(panel.GetComponent<engine::UiRect>());
-  tutorial.instructionDisplay = engine::Ref<engine::Label>(&text);
 
   auto& layout = canvas.CreateChild("TutorialLayout").AddComponent<GuideLayout>();
   layout.upgradeBar = upgradeBar;
@@ -338,7 +342,8 @@ void WireMap(WorldMap& map, DigManager& site, const Hud& hud, SceneObject& mapBu
   site.OnComplete.AddSceneListener([mapRef, siteRef] {
     WorldMap* m = mapRef.Get();
     DigManager* s = siteRef.Get();
-    if (!m || !s || m->Advancing() || m->CurrentStep() != s->BuildID() || s->MovingOn()) return;
+    // A skipped building (a development key) is not finished: no advance for it.
+    if (!m || !s || !s->Completed() || m->Advancing() || m->CurrentStep() != s->BuildID() || s->MovingOn()) return;
     if (s->BuildID() >= s->CurrentProgression().MaxLevel()) return;
     m->ShowMap(true);
     m->AdvanceProgress();
