@@ -86,7 +86,13 @@ class PointAt : public engine::Component {
     if (!rect || !area) return;
     const float bob = 8 * std::sin(static_cast<float>(GetTime().unscaledTime) * 6);
     rect->anchorMin = rect->anchorMax = {0, 0};
-    rect->anchoredPosition = {area->x + area->width / 2, area->y + area->height + 14 + bob};
+    const engine::Canvas* canvas = engine::Ui::CanvasOf(Owner());
+    const Vec2 size = canvas ? canvas->CanvasSize(GetInput().ScreenSize()) : Vec2{540, 960};
+    if (size.y >= size.x) {
+      rect->anchoredPosition = {area->x + area->width / 2, area->y + area->height + 14 + bob};  // above it
+    } else {
+      rect->anchoredPosition = {area->x - 14 - bob, area->y + area->height / 2};  // at its left
+    }
   }
 };
 
@@ -138,6 +144,15 @@ class GuideLayout : public engine::Component {
     return true;
   }
 };
+
+// The map's reference size becomes that of its trail on this screen, so that a step it snaps to
+// stands in the middle of what is shown (a landscape screen shows less of it).
+void FitMapToScreen(WorldMap& map) {
+  const engine::UiRect* content = map.contentPanel.Get();
+  const engine::SceneObject* trail = content ? content->Owner().Parent() : nullptr;
+  const auto area = trail ? engine::Ui::ComputeRect(*trail, map.GetInput().ScreenSize()) : std::nullopt;
+  if (area) map.referenceResolution = {area->width, area->height};
+}
 
 // The HUD's next-building control waits for the map's advance as the map's own control does.
 class NextControlGate : public engine::Component {
@@ -246,12 +261,12 @@ MapStep& CreateStep(SceneObject& content, int level) {
   label.bold = true;
   step.nameLabel = engine::Ref<engine::Label>(&label);
   if (level == 0) return step;
-  // The dots from the previous step's icon up to this one.
-  const Vec2 from = StepPosition(level - 1) + Vec2{0, 14};
-  const Vec2 to = at + Vec2{0, 14};
-  for (int k = 1; k <= kDotsPerStep; ++k) {
-    const float t = static_cast<float>(k) / static_cast<float>(kDotsPerStep + 1);
-    SceneObject& dot = Rect(content, "Dot" + std::to_string(level + 1) + "_" + std::to_string(k), {0.5f, 0},
+  // The dots from above the previous step's icon to below this one's name.
+  const Vec2 from = StepPosition(level - 1) + Vec2{0, 92};
+  const Vec2 to = at + Vec2{0, -106};
+  for (int k = 0; k < kDotsPerStep; ++k) {
+    const float t = static_cast<float>(k) / static_cast<float>(kDotsPerStep - 1);
+    SceneObject& dot = Rect(content, "Dot" + std::to_string(level + 1) + "_" + std::to_string(k + 1), {0.5f, 0},
                             from + (to - from) * t, {18, 18});
     step.waypoints.emplace_back(&Picture(dot, "round", Colour::Black, false));
   }
@@ -345,6 +360,7 @@ void WireMap(WorldMap& map, DigManager& site, const Hud& hud, SceneObject& mapBu
     // A skipped building (a development key) is not finished: no advance for it.
     if (!m || !s || !s->Completed() || m->Advancing() || m->CurrentStep() != s->BuildID() || s->MovingOn()) return;
     if (s->BuildID() >= s->CurrentProgression().MaxLevel()) return;
+    FitMapToScreen(*m);
     m->ShowMap(true);
     m->AdvanceProgress();
   });
@@ -367,7 +383,10 @@ void WireMap(WorldMap& map, DigManager& site, const Hud& hud, SceneObject& mapBu
     m->SetProgress(s->BuildID());
   });
   mapButton.GetComponent<engine::Button>()->onClick.AddSceneListener([mapRef] {
-    if (WorldMap* m = mapRef.Get()) m->ShowMap(false);
+    if (WorldMap* m = mapRef.Get()) {
+      FitMapToScreen(*m);
+      m->ShowMap(false);
+    }
   });
 
   auto& gate = hud.canvas->CreateChild("NextControlGate").AddComponent<NextControlGate>();
