@@ -23,8 +23,9 @@ inline constexpr std::string_view kIconPaletteKeys = "ABCDEFGHIJKLMNOPQRSTUVWXYZ
                                                                std::vector<std::string>& problems);
 
 // Gives every building of the progressions the picture its "icon" names, each file read once.
-// A name that is not lower-case letters, digits, "_" or "-", a missing or malformed file add a
-// problem naming the progression, the building and the file.
+// A name that is not lower-case letters, digits, "_" or "-" (it names a file) or a missing file
+// adds a problem naming the progression and the building; a malformed file one naming the file
+// and the place in it.
 void AttachMapIcons(std::vector<BuildingProgression*> progressions, std::vector<std::string>& problems);
 
 }  // namespace cobbleton
