@@ -49,12 +49,14 @@ bool Autoplayer::Tick() {
          PressNextBuilding();
 }
 
-bool Autoplayer::AnswerIntroduction() {
-  engine::Button* answer = Find(answer_, cobbleton::guide_ui::kIntroOptionOne);
-  if (!Offered(answer) || !answer->Click()) return false;
-  ++introAnswers_;
+bool Autoplayer::Press(engine::Ref<engine::Button>& kept, const char* name, int& count) {
+  engine::Button* button = Find(kept, name);
+  if (!Offered(button) || !button->Click()) return false;
+  ++count;
   return true;
 }
+
+bool Autoplayer::AnswerIntroduction() { return Press(answer_, cobbleton::guide_ui::kIntroOptionOne, introAnswers_); }
 
 bool Autoplayer::OpenTutorialSlot() {
   cobbleton::TutorialManager* tutorial = cobbleton::TutorialManager::Instance();
@@ -73,19 +75,12 @@ bool Autoplayer::OpenTutorialSlot() {
 }
 
 bool Autoplayer::PressMapNext() {
-  engine::Button* next = Find(mapNext_, cobbleton::guide_ui::kMapNextButton);
-  if (!Offered(next) || !next->Click()) return false;
-  ++mapAdvances_;
+  if (!Press(mapNext_, cobbleton::guide_ui::kMapNextButton, mapAdvances_)) return false;
   ++presses_;
   return true;
 }
 
-bool Autoplayer::ClaimLevelUp() {
-  engine::Button* claim = Find(claim_, cobbleton::hud::kClaimButton);
-  if (!Offered(claim) || !claim->Click()) return false;
-  ++claims_;
-  return true;
-}
+bool Autoplayer::ClaimLevelUp() { return Press(claim_, cobbleton::hud::kClaimButton, claims_); }
 
 bool Autoplayer::BuyCheapestUpgrade() {
   const auto* upgrades = cobbleton::UpgradeManager::Instance();
@@ -108,12 +103,7 @@ bool Autoplayer::BuyCheapestUpgrade() {
   return true;
 }
 
-bool Autoplayer::PressNextBuilding() {
-  engine::Button* next = Find(next_, cobbleton::hud::kNextBuildingButton);
-  if (!Offered(next) || !next->Click()) return false;
-  ++presses_;
-  return true;
-}
+bool Autoplayer::PressNextBuilding() { return Press(next_, cobbleton::hud::kNextBuildingButton, presses_); }
 
 void Autoplayer::LevelBuilders() {
   cobbleton::BuilderManager* roster = cobbleton::BuilderManager::Instance();

@@ -49,6 +49,8 @@ class Autoplayer {
   void FillSlots();
   // The Button of the object named `name`, found once and kept.
   engine::Button* Find(engine::Ref<engine::Button>& kept, const char* name);
+  // Clicks that Button when it is offered, counting the press in `count`.
+  bool Press(engine::Ref<engine::Button>& kept, const char* name, int& count);
 
   engine::Runtime& runtime_;
   engine::Ref<engine::Button> next_, claim_, answer_, mapNext_;

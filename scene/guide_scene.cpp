@@ -6,6 +6,7 @@
 #include <map>
 
 #include "builders/builder_interface.h"
+#include "builders/builder_widgets.h"
 #include "economy/time_scale.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_object.h"
@@ -53,11 +54,7 @@ engine::Image& Picture(SceneObject& o, const char* sprite, Colour colour, bool b
 
 engine::Label& Text(SceneObject& parent, const char* name, const std::string& text, float size, Colour colour,
                     float inset = 12) {
-  SceneObject& o = parent.CreateChild(name);
-  o.AddComponent<engine::UiRect>().Stretch(inset, 0, inset, 0);
-  auto& label = o.AddComponent<engine::Label>();
-  label.text = text;
-  label.fontSize = size;
+  engine::Label& label = widgets::Text(parent, name, text, size, engine::TextAlign::Center, inset);
   label.colour = colour;
   return label;
 }
@@ -364,9 +361,12 @@ void WireMap(WorldMap& map, DigManager& site, const Hud& hud, SceneObject& mapBu
     m->ShowMap(true);
     m->AdvanceProgress();
   });
-  map.nextButton->onClick.AddSceneListener([mapRef, siteRef] {
+  const engine::Ref<SceneObject> hudNext(hud.nextBuildingButton);
+  map.nextButton->onClick.AddSceneListener([mapRef, siteRef, hudNext] {
     WorldMap* m = mapRef.Get();
     if (!m) return;
+    // Going on from the map: the HUD's own next control goes as it does when pressed.
+    if (SceneObject* h = hudNext.Get()) h->SetActive(false);
     m->SetAdvancing(false);
     m->Hide();
     m->CloseMap();
