@@ -7,7 +7,9 @@
 #include "engine/scene/scene.h"
 #include "scene/economy_hud.h"
 #include "scene/game_scene.h"
+#include "scene/guide_scene.h"
 #include "site/dig_manager.h"
+#include "ui/tutorial_manager.h"
 
 namespace app {
 
@@ -47,16 +49,43 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
 bool Autoplayer::Tick() {
   LevelBuilders();
   FillSlots();
-  return away_.TakeOfflineGold() || away_.ClaimDailyReward() || ClaimLevelUp() || BuyCheapestUpgrade() ||
+  return AnswerIntroduction() || away_.TakeOfflineGold() || away_.ClaimDailyReward() || ClaimLevelUp() ||
+         OpenTutorialSlot() || BuyCheapestUpgrade() || PressMapNext() ||
          PressNextBuilding();
 }
 
-bool Autoplayer::ClaimLevelUp() {
-  engine::Button* claim = Find(claim_, cobbleton::hud::kClaimButton);
-  if (!Offered(claim) || !claim->Click()) return false;
-  ++claims_;
+bool Autoplayer::Press(engine::Ref<engine::Button>& kept, const char* name, int& count) {
+  engine::Button* button = Find(kept, name);
+  if (!Offered(button) || !button->Click()) return false;
+  ++count;
   return true;
 }
+
+bool Autoplayer::AnswerIntroduction() { return Press(answer_, cobbleton::guide_ui::kIntroOptionOne, introAnswers_); }
+
+bool Autoplayer::OpenTutorialSlot() {
+  cobbleton::TutorialManager* tutorial = cobbleton::TutorialManager::Instance();
+  const auto* step = tutorial ? tutorial->GetCurrentStep() : nullptr;
+  cobbleton::BuilderManager* roster = cobbleton::BuilderManager::Instance();
+  if (!step || step->Stage != cobbleton::TutorialStage::Slots || !roster) return false;
+  for (const auto& ref : roster->Slots()) {
+    cobbleton::BuilderSlot* slot = ref.Get();
+    engine::Button* open = slot ? slot->slotButton.Get() : nullptr;
+    if (!Offered(open) || !open->Click()) continue;
+    // Only looked: the slots are filled by FillSlots.
+    if (auto* panel = roster->GetBuilderSelectionUI()) panel->Hide();
+    return true;
+  }
+  return false;
+}
+
+bool Autoplayer::PressMapNext() {
+  if (!Press(mapNext_, cobbleton::guide_ui::kMapNextButton, mapAdvances_)) return false;
+  ++presses_;
+  return true;
+}
+
+bool Autoplayer::ClaimLevelUp() { return Press(claim_, cobbleton::hud::kClaimButton, claims_); }
 
 bool Autoplayer::BuyCheapestUpgrade() {
   const auto* upgrades = cobbleton::UpgradeManager::Instance();
@@ -79,12 +108,7 @@ bool Autoplayer::BuyCheapestUpgrade() {
   return true;
 }
 
-bool Autoplayer::PressNextBuilding() {
-  engine::Button* next = Find(next_, cobbleton::hud::kNextBuildingButton);
-  if (!Offered(next) || !next->Click()) return false;
-  ++presses_;
-  return true;
-}
+bool Autoplayer::PressNextBuilding() { return Press(next_, cobbleton::hud::kNextBuildingButton, presses_); }
 
 void Autoplayer::LevelBuilders() {
   cobbleton::BuilderManager* roster = cobbleton::BuilderManager::Instance();

@@ -1,12 +1,15 @@
-// The simulator's player, playing as a sensible player would. Each frame it levels up every
+// The simulator's player, playing as a sensible player would. A first start's introduction it
+// answers page by page (the first answer). Each frame it levels up every
 // builder whose cards suffice and, while a building is open for work, fills the unlocked slots
 // with the best builders it has (a slot's builder is replaced by a better one that is free: a
 // higher rarity, then a higher level; the display order breaks ties). Then it presses at most
-// one control of the HUD, in this order: the level-up popup's Claim, the cheapest upgrade that is
-// not maxed and that the gold covers (on equal prices the first in the bar), or the
-// next-building control. Before all of these it takes the gold waiting on the return screen and
-// claims the daily reward when it is due (away_player.h). A control counts as offered when its object is active and its Button
-// interactable.
+// one control, in this order: an answer of the introduction, the gold waiting on the return
+// screen and the daily reward when it is due (away_player.h), the level-up popup's Claim, the slot
+// a tutorial step points at (it opens the slot and closes the panel again), the cheapest upgrade
+// that is not maxed and that the gold covers (on equal prices the first in the bar; the upgrade
+// step of the tutorial is done that way), the world map's next-building control once its advance
+// has played, or the HUD's next-building control. A control counts as offered when its object is
+// active and its Button interactable.
 #pragma once
 
 #include <array>
@@ -33,8 +36,15 @@ class Autoplayer {
   [[nodiscard]] int LevelUps() const { return levelUps_; }
   [[nodiscard]] int SlotChanges() const { return slotChanges_; }
   [[nodiscard]] const AwayPlayer& Away() const { return away_; }
+  // Pages of the introduction answered.
+  [[nodiscard]] int IntroAnswers() const { return introAnswers_; }
+  // Presses of the world map's next-building control (each after a watched advance).
+  [[nodiscard]] int MapAdvances() const { return mapAdvances_; }
 
  private:
+  bool AnswerIntroduction();
+  bool OpenTutorialSlot();
+  bool PressMapNext();
   bool ClaimLevelUp();
   bool BuyCheapestUpgrade();
   bool PressNextBuilding();
@@ -42,11 +52,14 @@ class Autoplayer {
   void FillSlots();
   // The Button of the object named `name`, found once and kept.
   engine::Button* Find(engine::Ref<engine::Button>& kept, const char* name);
+  // Clicks that Button when it is offered, counting the press in `count`.
+  bool Press(engine::Ref<engine::Button>& kept, const char* name, int& count);
 
   engine::Runtime& runtime_;
   AwayPlayer away_;
-  engine::Ref<engine::Button> next_, claim_;
+  engine::Ref<engine::Button> next_, claim_, answer_, mapNext_;
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
+  int introAnswers_ = 0, mapAdvances_ = 0;
   double goldSpent_ = 0;
 };
 

@@ -37,6 +37,7 @@ struct PlayOptions {
   int msaa = -1;
   bool stats = false;
   std::string siteFile;
+  bool skipIntro = false;
 };
 
 // Frames a counted run may ask for: about 46 hours at 60 a second.
@@ -92,7 +93,7 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   }
   engine::Runtime runtime(o.seed);
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
-  if (!BuildGameScene(runtime, Override(o.builders))) return 1;
+  if (!BuildGameScene(runtime, Override(o.builders), o.skipIntro)) return 1;
   if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile)) return 2;
   const bool ok = script.Run(runtime, failure);
   if (ok) script.PlayFrames(runtime, o.frames);
@@ -143,7 +144,7 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
   double sceneMs = 0;
   std::thread builder([&] {
     const auto sceneStart = std::chrono::steady_clock::now();
-    if (!BuildGameScene(runtime, Override(o.builders)))
+    if (!BuildGameScene(runtime, Override(o.builders), o.skipIntro))
       built = 1;
     else if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile))
       built = 2;
@@ -206,6 +207,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_option("--msaa", o->msaa, "Multisampling: 0 (off), 2, 4 or 8 samples (default: off on a software "
                                      "renderer, 4 on a GPU)")
       ->check(CLI::IsMember({0, 2, 4, 8}));
+  cmd->add_flag("--skip-intro", o->skipIntro, "Start playing at once, without the introduction");
   cmd->add_flag("--stats", o->stats, "Print frame, draw and start-up figures when the window closes");
   // A measuring aid, documented in README.md: not a way to play.
   cmd->add_option("--site-file", o->siteFile, "Lay out this building file on the site")->group("");

@@ -28,6 +28,7 @@ struct SimArgs {
   std::string dataDir;
   bool json = false;
   bool verbose = false;
+  bool skipIntro = false;
 };
 
 volatile std::sig_atomic_t stopSignal = 0;
@@ -104,6 +105,7 @@ int RunSimCommand(const SimArgs& a) {
   // A game continued from a data folder goes on from the real time; a fresh run starts on the
   // fixed date, so its summary is the same on every machine.
   if (!throwaway) options.clockStart = engine::Clock::Now();
+  options.skipIntro = a.skipIntro;
   options.stopRequested = [] { return StopSignals::Received() != 0; };
   const bool live = ::isatty(STDOUT_FILENO) != 0;
   SimSummary summary;
@@ -140,6 +142,7 @@ void AddSimCommand(CLI::App& cli, int& status) {
       ->check(DecimalNumber(0, kMaxMinutes * 60));
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");
   cmd->add_flag("--json", args->json, "End with one JSON summary line");
+  cmd->add_flag("--skip-intro", args->skipIntro, "Start playing at once, without the introduction (benchmarks)");
   cmd->add_flag("--verbose", args->verbose, "Show every log line on standard error, not only warnings and errors");
   cmd->callback([args, &status] { status = RunSimCommand(*args); });
 }

@@ -8,9 +8,10 @@
 
 namespace app {
 
-bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders) {
+bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders, bool skipIntro) {
   cobbleton::GameOptions options;
   options.builders = builders;
+  options.skipIntro = skipIntro;
   std::vector<std::string> problems;
   if (cobbleton::RegisterGameScenes(runtime, options, problems)) return true;
   std::cerr << "cobbleton: the game's content cannot be played:\n";

@@ -11,9 +11,10 @@ class Runtime;
 namespace app {
 
 // Registers the game's scenes with the runtime and loads the first one; `builders` is the
-// development override (see cobbleton::GameOptions). False (with every content problem printed)
-// when the content cannot be played.
-bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders);
+// development override and `skipIntro` the start without the introduction (see
+// cobbleton::GameOptions). False (with every content problem printed) when the content cannot
+// be played.
+bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders, bool skipIntro = false);
 
 // Before play: the data folder exists (or is created), is a folder and takes a write. False,
 // with "cobbleton COMMAND: the data folder ... <why>" on standard error, when it does not.

@@ -17,6 +17,8 @@
 #include "engine/runtime.h"
 #include "scene/game_scene.h"
 #include "site/dig_manager.h"
+#include "ui/introduction.h"
+#include "ui/tutorial_manager.h"
 
 namespace app {
 
@@ -43,6 +45,10 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["offline_gold"] = offlineGold;
   j["daily_claims"] = dailyClaims;
   j["absences"] = absences;
+  j["intro_answered"] = introAnswered;
+  j["intro_answers"] = introAnswers;
+  j["tutorial_steps_done"] = tutorialStepsDone;
+  j["map_advances"] = mapAdvances;
   return j;
 }
 
@@ -79,6 +85,13 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
   s.presses = player.Presses();
   s.offlineGold = player.Away().OfflineGold();
   s.dailyClaims = player.Away().DailyClaims();
+  s.introAnswered = cobbleton::IntroductionBehaviour::IntroCompleted();
+  s.introAnswers = player.IntroAnswers();
+  s.mapAdvances = player.MapAdvances();
+  if (const auto* tutorial = cobbleton::TutorialManager::Instance()) {
+    s.tutorialStepsDone = static_cast<int>(std::count_if(tutorial->tutorialSteps.begin(), tutorial->tutorialSteps.end(),
+                                                         [](const auto& step) { return step.Completed; }));
+  }
 }
 
 // The run's wall clock: its start plus the frames played and the time spent away. It gives
@@ -129,6 +142,7 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
   engine::Runtime runtime(options.seed);
   cobbleton::GameOptions game;
   game.builders = options.builders;
+  game.skipIntro = options.skipIntro;
   std::vector<std::string> problems;
   if (!cobbleton::RegisterGameScenes(runtime, game, problems)) {
     for (const auto& p : problems) std::cerr << p << "\n";

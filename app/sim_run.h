@@ -28,6 +28,7 @@ namespace app {
 struct SimOptions {
   double minutes = 10;
   std::optional<int> builders;  // the development override; unset: the roster and slots decide
+  bool skipIntro = false;       // `--skip-intro`: no introduction to answer (benchmarks)
   std::uint64_t seed = 1;
   int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
   double awaySeconds = 0;        // 0: the player never leaves
@@ -54,6 +55,10 @@ struct SimSummary {
   double offlineGold = 0;
   int dailyClaims = 0;
   int absences = 0;
+  bool introAnswered = false;   // the introduction is done (answered, or skipped)
+  int introAnswers = 0;         // its pages the autoplayer answered
+  int tutorialStepsDone = 0;    // tutorial steps completed
+  int mapAdvances = 0;          // advances of the world map watched to their end
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };

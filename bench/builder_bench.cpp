@@ -236,6 +236,7 @@ void GameSpeed(benchmark::State& state) {
   auto runtime = std::make_unique<engine::Runtime>(11);
   GameOptions options;
   options.builders = static_cast<int>(state.range(0));
+  options.skipIntro = true;  // measured play starts at once
   std::vector<std::string> problems;
   if (!RegisterGameScenes(*runtime, options, problems)) {
     state.SkipWithError("game content");

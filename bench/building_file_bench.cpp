@@ -275,7 +275,7 @@ void StartUp(benchmark::State& state) {
     const auto start = Clock::now();
     auto runtime = std::make_unique<engine::Runtime>(1);
     std::vector<std::string> problems;
-    if (!RegisterGameScenes(*runtime, GameOptions{}, problems)) {
+    if (!RegisterGameScenes(*runtime, GameOptions{.skipIntro = true}, problems)) {
       state.SkipWithError("game content");
       break;
     }

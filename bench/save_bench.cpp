@@ -78,7 +78,7 @@ class GameInFolder {
     engine::Files::SetDataDir(dir_);
     engine::Log::SetQuiet(true);  // "Saving!" on every iteration
     std::vector<std::string> problems;
-    ok_ = RegisterGameScenes(runtime_, GameOptions{}, problems);
+    ok_ = RegisterGameScenes(runtime_, GameOptions{.skipIntro = true}, problems);
     if (ok_) runtime_.RunFrames(30, 1.0 / 30.0);
   }
   ~GameInFolder() {

@@ -57,6 +57,7 @@ bool PlayOneRun(int builders, std::vector<double>& stepMicros) {
   auto runtime = std::make_unique<engine::Runtime>(1);
   GameOptions options;
   options.builders = builders;
+  options.skipIntro = true;  // measured play starts at once
   std::vector<std::string> problems;
   if (!RegisterGameScenes(*runtime, options, problems)) return false;
   Presser presser(*runtime);

@@ -16,6 +16,7 @@
 #include "economy/upgrade_manager.h"
 #include "ui/audio_manager.h"
 #include "ui/pagination.h"
+#include "ui/tutorial_manager.h"
 #include "ui/ui_manager.h"
 
 
@@ -112,6 +113,7 @@ void BuilderManager::Update() {
 
 void BuilderManager::AddBuilderXP(int id, int amount) {
   if (BuilderData* record = GetBuilderData(id)) record->AddXP(amount);
+  RaiseTutorialStage(TutorialStage::Slots);
 }
 
 BuilderData* BuilderManager::GetBuilderData(int id) {
@@ -514,6 +516,7 @@ void BuilderSlot::OpenBuilderSelection() {
   }
   const engine::Vec2 screen = GetInput().ScreenSize();
   if (const auto rect = engine::Ui::ComputeRect(Owner(), screen)) ui->PlaceOver(rect->Center().x);
+  CompleteTutorialStage(TutorialStage::Slots);
 }
 
 void SlotBar::Update() {

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_object.h"
 #include "engine/text/number_format.h"
 #include "services/analytics.h"
+#include "ui/tutorial_manager.h"
 
 namespace cobbleton {
 
@@ -103,6 +104,7 @@ bool UpgradeManager::BuyUpgrade(int type) {
   if (!resources || !resources->RemoveResource(Resource::Gold, info->Price())) return false;
   info->SetLevel(info->Level() + 1);
   ApplyEffect(*info, true);
+  CompleteTutorialStage(TutorialStage::Upgrade);
   ++upgradePurchaseCount;
   // Only these milestones of the whole game are reported.
   if (upgradePurchaseCount == 1 || upgradePurchaseCount == 3 || upgradePurchaseCount == 7 || upgradePurchaseCount == 10) {
@@ -277,9 +279,10 @@ void UpgradeButton::UpdateActivity() {
     return;
   }
   price = info->Price();
-  // When the tutorial exists, an upgrade becoming affordable is where its upgrade step shows.
+  // An upgrade within the gold is where the tutorial's upgrade step shows.
   const ResourceManager* resources = ResourceManager::Instance();
   const bool affordable = resources && price <= resources->GetAmount(Resource::Gold);
+  if (affordable) RaiseTutorialStage(TutorialStage::Upgrade);
   if (engine::Button* b = button.Get()) b->interactable = affordable;
 }
 

@@ -979,7 +979,7 @@ void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect, bool 
 void SceneRenderer::DrawParticles(const engine::Camera& camera, float aspect) {
   particles_.clear();
   for (engine::ParticleEffect* fx : runtime_->renderables.Effects()) {
-    if (fx->Particles().empty()) continue;
+    if (fx->interfaceSpace || fx->Particles().empty()) continue;
     const float shape = fx->shape == "coin" ? 1.0f : (fx->shape == "spark" ? 2.0f : 0.0f);
     for (const auto& p : fx->Particles()) {
       const float left = p.life > 0 ? 1 - p.age / p.life : 0;

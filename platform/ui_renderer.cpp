@@ -237,6 +237,8 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
              {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
   if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, scale);
+  if (auto* fx = object.GetComponent<engine::ParticleEffect>(); fx && fx->Enabled() && fx->interfaceSpace)
+    DrawParticles(*fx, box, alpha, scale);
 
   const bool clips = object.GetComponent<engine::ScrollView>() != nullptr;
   if (clips) {
@@ -268,6 +270,10 @@ void UiRenderer::DrawImage(const engine::Image& image, const engine::Button* but
     colour = Times(colour, disabled ? button->disabledColour : pressed ? button->pressedColour : button->normalColour);
   }
   colour = WithAlpha(colour, alpha);
+  if (image.picture) {
+    DrawPicture(*image.picture, box, colour);
+    return;
+  }
   const std::string& sprite = image.sprite;
   const auto fill = image.fillMethod;
   const float amount = std::clamp(image.fillAmount, 0.0f, 1.0f);
@@ -305,6 +311,40 @@ void UiRenderer::DrawImage(const engine::Image& image, const engine::Button* but
     Shape({box.x, box.y + 4 * scale, box.w, box.h}, {0, 0, 0, 0.22f * colour.a}, kind, radius);
   }
   Shape(box, colour, kind, radius, fill, amount);
+}
+
+void UiRenderer::DrawPicture(const engine::PixelPicture& picture, Box box, Colour tint) {
+  if (picture.width <= 0 || picture.height <= 0) return;
+  // Square pixels, the picture fitted and centred in the box; each row's runs of one colour
+  // are one quad.
+  const float side = std::min(box.w / static_cast<float>(picture.width), box.h / static_cast<float>(picture.height));
+  const float x0 = box.x + (box.w - side * static_cast<float>(picture.width)) / 2;
+  const float y0 = box.y + (box.h - side * static_cast<float>(picture.height)) / 2;
+  for (int y = 0; y < picture.height; ++y) {
+    int x = 0;
+    while (x < picture.width) {
+      const Colour& c = picture.At(x, y);
+      int end = x + 1;
+      while (end < picture.width && picture.At(end, y) == c) ++end;
+      if (c.a > 0.002f) {
+        Shape({x0 + side * static_cast<float>(x), y0 + side * static_cast<float>(y), side * static_cast<float>(end - x) + 0.5f,
+               side + 0.5f},
+              Times(c, tint), kSolid, 0);
+      }
+      x = end;
+    }
+  }
+}
+
+void UiRenderer::DrawParticles(const engine::ParticleEffect& fx, Box box, float alpha, float scale) {
+  const float cx = box.x + box.w / 2, cy = box.y + box.h / 2;
+  for (const auto& p : fx.Particles()) {
+    const float left = p.life > 0 ? 1 - p.age / p.life : 0;
+    const float s = p.size * (0.6f + 0.4f * left) * scale;
+    Colour c = WithAlpha(fx.colour, alpha * std::min(1.0f, left * 2.5f));
+    Shape({cx + p.position.x * scale - s / 2, cy - p.position.y * scale - s / 2, s, s}, c,
+          fx.shape == "spark" ? kDiamond : kRounded, s / 2);
+  }
 }
 
 void UiRenderer::DrawLabel(const engine::Label& label, Box box, float alpha, float scale) {

@@ -17,6 +17,7 @@
 #include "platform/shader.h"
 
 namespace engine {
+class ParticleEffect;
 class Runtime;
 class SceneObject;
 class Camera;
@@ -55,6 +56,8 @@ class UiRenderer {
   void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen);
   void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
   void DrawLabel(const engine::Label& label, Box box, float alpha, float scale);
+  void DrawPicture(const engine::PixelPicture& picture, Box box, engine::Colour tint);
+  void DrawParticles(const engine::ParticleEffect& fx, Box box, float alpha, float scale);
   void DrawText(std::string_view text, bool rich, bool bold, float size, engine::Colour colour, engine::TextAlign align,
                 Box box, float alpha, bool outline);
   void DrawIcon(int index, Box box, float alpha);

@@ -16,9 +16,12 @@
 #include "scene/away_interface.h"
 #include "scene/dev_keys.h"
 #include "scene/economy_hud.h"
+#include "scene/guide_scene.h"
 #include "scene/hud.h"
+#include "site/map_icons.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
+#include "ui/introduction.h"
 #include "ui/ui_manager.h"
 #include "ui/effects/pool_templates.h"
 
@@ -68,6 +71,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // Scene order is the save store's load order. The test-group manager, when it comes, goes
   // first: the site picks its building list by group when it loads. The roster comes before the
   // upgrades (the slot upgrade's maximum needs its slot count) and both before the site.
+  TutorialManager& tutorial = CreateTutorialManager(scene, content.guide);
   CreateResourceManager(scene);
   engine::SceneObject& roster = CreateRoster(scene, content, options);
   auto& upgrades = *CreateUpgradeManager(scene, content.economy.upgrades).GetComponent<UpgradeManager>();
@@ -97,10 +101,10 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // Time away and every day. The grants of other rooms are seams bound here: boxes go where the
   // level-up's boxes go, exclusive cards to the roster; speed-boost seconds wait for the booster.
   // Left unset until their managers come: away.handler->showAdvert (the rewarded advert; unset,
-  // the return screen offers its single doubling "Claim"), ->adsDisabled (the store's no-ads),
-  // ->introductionCompleted (unset: no introduction to wait for) and ->OnAdvertWatched (the
-  // "idle_double" ad event).
+  // the return screen offers its single doubling "Claim"), ->adsDisabled (the store's no-ads)
+  // and ->OnAdvertWatched (the "idle_double" ad event).
   AwayInterface away = CreateAwayInterface(scene, hud, content.away);
+  away.handler->introductionCompleted = [] { return IntroductionBehaviour::IntroCompleted(); };
   engine::Ref<ProgressionManager> progressionRef(&progression);
   away.daily->OnGrantChest.Add([progressionRef](int kind) {
     if (ProgressionManager* p = progressionRef.Get()) p->OnBuilderBox.Raise(kind);
@@ -150,6 +154,9 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
+  // The world map, the introduction and the tutorial's panel.
+  const auto mapSteps = std::max(content.site.progressionA.buildings.size(), content.site.progressionB.buildings.size());
+  CreateGuides(scene, content.guide, static_cast<int>(mapSteps), hud, site, tutorial, options.skipIntro);
 
   CreateFrameObjects(scene);
 }
@@ -177,6 +184,8 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
     content->away = std::move(*away);
     ResolveExclusiveCards(content->away, content->roster, problems);
   }
+  content->guide = LoadGuideContent(problems);
+  AttachMapIcons({&content->site.progressionA, &content->site.progressionB}, problems);
   if (!problems.empty()) return nullptr;
   return content;
 }

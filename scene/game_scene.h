@@ -15,6 +15,7 @@
 #include "economy/economy_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
+#include "scene/guide_content.h"
 #include "site/site_setup.h"
 #include "ui/sound_effect.h"
 
@@ -24,6 +25,8 @@ struct GameOptions {
   // Development override (`--builders K`): every building starts with K basic builders in
   // unlocked slots. Unset: the roster and the slots decide.
   std::optional<int> builders;
+  // `--skip-intro`: the introduction counts as done from the start (benchmarks, tests).
+  bool skipIntro = false;
 };
 
 // Everything the scene is built from, read and checked once at start.
@@ -34,6 +37,7 @@ struct GameContent {
   std::vector<SoundEffect> sounds;
   RosterContent roster;
   AwayContent away;  // offline earnings and the daily calendar
+  GuideContent guide;
 };
 
 constexpr int kGameSceneId = 0;

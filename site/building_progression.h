@@ -10,6 +10,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+struct PixelPicture;
+}  // namespace engine
+
 namespace cobbleton {
 
 class BlockLookup;
@@ -36,6 +40,7 @@ struct BuildingInfo {
   int skyId = 0;
   int RewardXP = 0;
   std::string icon;  // icon name for the world map
+  std::shared_ptr<const engine::PixelPicture> iconPicture;  // content/icons/<icon>.json, once read
   TextAsset Data;    // the building file
 };
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Writes the shipped building files (content/Buildings/*.json) and the two progressions.
-A progression's steps that name other buildings (made in the building editor) are kept after
-the shipped ones.
+"""Writes the shipped building files (content/Buildings/*.json), the two progressions and the
+world map's icon of each building (content/icons/*.json). A progression's steps that name other
+buildings (made in the building editor) are kept after the shipped ones.
 
 Each building is described by a few numbers (footprint, mound depth, wall height, roof) and
 materials; the walls get corner posts, a door at the front, windows along the sides, and a
 gable or pyramid roof. Rewards are hidden in a handful of blocks. The output is the compact
 building file the game writes itself, so reading and writing a shipped file gives it back byte
-for byte.
+for byte. The icon is the finished building drawn as a small isometric picture from the same
+blocks (the mound left out), each block in its template colour with a light top and two darker
+sides.
 
     python3 tools/make_buildings.py               # rewrites content/
     python3 tools/make_buildings.py --check       # exits 1 if content/ differs from the output
@@ -182,6 +184,69 @@ class Plan:
                "LayerCount": self.layers, "Blocks": self.records(), "Rewards": []}
         return json.dumps(doc, separators=(",", ":"))
 
+    def icon(self, side=64):
+        """The finished building (after text()) as an isometric picture: width, height, palette, rows."""
+        cubes = []
+        for layer in range(self.dig, self.layers):
+            z = layer - self.dig
+            for x in range(self.w):
+                for y in range(self.d):
+                    material = self.cells[layer][x][y][0]
+                    template = self.blocks[self.ids[material]]
+                    if template["type"] in ("Base", "Buildable"):
+                        # j grows towards the front (the door's side, y = 0).
+                        cubes.append((x, self.d - 1 - y, z, hex_rgba(template["colour"])[:6]))
+        height = self.layers - self.dig
+        span = self.w + self.d
+        # One cube is 2u wide; the picture spans the footprint's diagonal and the height.
+        u = min((side - 2) / span, (side - 2) / (span / 2 + height))
+        ox = self.d * u + (side - span * u) / 2
+        oy = height * u + (side - (span / 2 + height) * u) / 2
+        shades = {"top": 1.0, "left": 0.78, "right": 0.6}
+        palette, keys = [], {}
+        pixels = [["." for _ in range(side)] for _ in range(side)]
+
+        def key(rgb, shade):
+            c = "".join(f"{min(255, round(int(rgb[i:i + 2], 16) * shade)):02X}" for i in (0, 2, 4)) + "FF"
+            if c not in keys:
+                keys[c] = ICON_KEYS[len(palette)]
+                palette.append(c)
+            return keys[c]
+
+        def fill(poly, k):
+            xs = [p[0] for p in poly]
+            ys = [p[1] for p in poly]
+            for py in range(max(0, int(min(ys))), min(side, int(max(ys)) + 1)):
+                for px in range(max(0, int(min(xs))), min(side, int(max(xs)) + 1)):
+                    if inside(poly, px + 0.5, py + 0.5):
+                        pixels[py][px] = k
+
+        for (i, j, z, rgb) in sorted(cubes, key=lambda c: (c[0] + c[1] + c[2], c[2])):
+            sx = ox + (i - j) * u
+            sy = oy + (i + j) * u / 2 - z * u
+            top = [(sx, sy), (sx + u, sy + u / 2), (sx, sy + u), (sx - u, sy + u / 2)]
+            left = [(sx - u, sy + u / 2), (sx, sy + u), (sx, sy + 2 * u), (sx - u, sy + 1.5 * u)]
+            right = [(sx + u, sy + u / 2), (sx, sy + u), (sx, sy + 2 * u), (sx + u, sy + 1.5 * u)]
+            for face, poly in (("left", left), ("right", right), ("top", top)):
+                fill(poly, key(rgb, shades[face]))
+        return {"width": side, "height": side, "palette": palette, "rows": ["".join(r) for r in pixels]}
+
+
+ICON_KEYS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
+
+
+def inside(poly, x, y):
+    """Whether the point lies in the convex polygon (corners in either turning order)."""
+    sign = 0
+    for a, b in zip(poly, poly[1:] + poly[:1]):
+        cross = (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0])
+        if cross != 0:
+            if sign == 0:
+                sign = 1 if cross > 0 else -1
+            elif (cross > 0) != (sign > 0):
+                return False
+    return True
+
 
 # Rewards: (GridZ, x, y, kind). Diggable rewards lie in the mound, the others in walls.
 BUILDINGS = [
@@ -241,7 +306,9 @@ def outputs(out):
     tables = load_tables()
     files = {}
     for plan in BUILDINGS:
-        files[out / "Buildings" / f"{plan['name']}.json"] = Plan(plan, tables).text()
+        building = Plan(plan, tables)
+        files[out / "Buildings" / f"{plan['name']}.json"] = building.text()
+        files[out / "icons" / f"{plan['name']}.json"] = json.dumps(building.icon(), indent=1) + "\n"
     for group, steps in PROGRESSIONS.items():
         path = out / "progressions" / f"{group}.json"
         doc = {"name": group, "buildings": [
@@ -267,8 +334,8 @@ def test_site(size):
 def parse_args(argv):
     parser = argparse.ArgumentParser(
         prog="make_buildings.py",
-        description="Write the shipped building files (Buildings/*.json) and the two progressions "
-                    "(progressions/A.json, B.json) into content/.")
+        description="Write the shipped building files (Buildings/*.json), the two progressions "
+                    "(progressions/A.json, B.json) and the map icons (icons/*.json) into content/.")
     parser.add_argument("--check", action="store_true",
                         help="write nothing; list the files that differ from the output and exit 1 if any do")
     parser.add_argument("--out", type=Path, default=CONTENT, metavar="DIR",

@@ -148,6 +148,9 @@ class ParticleEffect : public Component {
   std::string shape = "quad";  // what each particle is drawn as: "quad", "coin", "spark"
   bool playOnEnable = false;
   bool localSpace = false;
+  // On an interface object: the interface draws it over its rect, in canvas units (with
+  // localSpace, positions from the rect's centre, y up); the 3D picture leaves it out.
+  bool interfaceSpace = false;
 
   void Play();
   void Stop();   // stops emitting; live particles finish

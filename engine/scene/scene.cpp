@@ -97,6 +97,12 @@ std::size_t SceneObject::SiblingIndex() const {
   return 0;
 }
 
+void SceneObject::SetAsFirstSibling() {
+  auto& list = parent_ ? parent_->children_ : scene_->roots_;
+  const auto it = std::find_if(list.begin(), list.end(), [this](const auto& o) { return o.get() == this; });
+  if (it != list.end()) std::rotate(list.begin(), it, it + 1);
+}
+
 namespace {
 // Resolves "a/b/c" against a list of siblings, skipping objects that are being destroyed.
 SceneObject* FindInList(const std::vector<std::unique_ptr<SceneObject>>& list, std::string_view path) {

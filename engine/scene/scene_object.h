@@ -89,6 +89,8 @@ class SceneObject : public Object {
   // With keepWorldPosition the world position, yaw and scale are kept (as far as the parent
   // allows); otherwise the local transform is kept.
   void SetParent(SceneObject* parent, bool keepWorldPosition = true);
+  // Moves this object to the front of its siblings (drawn first, under the others).
+  void SetAsFirstSibling();
 
   // --- components ---
   template <class T, class... A>

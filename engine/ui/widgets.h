@@ -7,6 +7,7 @@
 // tests go the other way, so the widget drawn on top is the one a tap reaches.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,6 +67,13 @@ class Label : public Component {
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
 
+// A small picture of coloured pixels (a building's icon), rows from the top.
+struct PixelPicture {
+  int width = 0, height = 0;
+  std::vector<Colour> pixels;  // width x height, row by row from the top row
+  [[nodiscard]] const Colour& At(int x, int y) const { return pixels[static_cast<std::size_t>(y * width + x)]; }
+};
+
 class Image : public Component {
  public:
   std::string sprite;  // a named shape or icon ("panel", "round", "coin", "gem", ...); empty = plain
@@ -73,6 +81,9 @@ class Image : public Component {
   FillMethod fillMethod = FillMethod::None;
   float fillAmount = 1;
   bool raycastTarget = true;
+  // Drawn instead of the sprite when set, fitted into the rect and tinted by `colour` (black
+  // makes a silhouette of it).
+  std::shared_ptr<const PixelPicture> picture;
 };
 
 class Button : public Component {

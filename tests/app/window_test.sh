@@ -1,5 +1,5 @@
 #!/bin/sh
-# Plays 120 frames in a window under a virtual X server and checks the last frame's picture.
+# Plays 120 frames (the introduction skipped: the site is what it looks at) in a window under a virtual X server and checks the last frame's picture.
 # The game plays in the throwaway data folder DATA, emptied first. Exit 77 (skipped) where there
 # is no xvfb-run.
 # Usage: window_test.sh COBBLETON CHECKER OUT.png DATA
@@ -11,5 +11,5 @@ if ! command -v xvfb-run >/dev/null 2>&1; then
 fi
 rm -f "$out"
 rm -rf "$data"
-xvfb-run -a "$cobbleton" play --frames 120 --screenshot "$out" --data-dir "$data" || exit 1
+xvfb-run -a "$cobbleton" play --skip-intro --frames 120 --screenshot "$out" --data-dir "$data" || exit 1
 exec "$checker" "$out"

@@ -11,8 +11,8 @@ data=$(mktemp -d) || exit 1
 trap 'rm -rf "$data"' EXIT
 # "uploads: FIRST instances in the first frame, LATER in the N after it"
 later() { sed -n 's/^uploads: \([0-9]*\) instances in the first frame, \([0-9]*\) in the .*/\1 \2/p'; }
-still=$(xvfb-run -a "$cobbleton" play --data-dir "$data/still" --builders 0 --frames 60 --stats | later) || exit 1
-busy=$(xvfb-run -a "$cobbleton" play --data-dir "$data/busy" --builders 2 --frames 60 --stats | later) || exit 1
+still=$(xvfb-run -a "$cobbleton" play --skip-intro --data-dir "$data/still" --builders 0 --frames 60 --stats | later) || exit 1
+busy=$(xvfb-run -a "$cobbleton" play --skip-intro --data-dir "$data/busy" --builders 2 --frames 60 --stats | later) || exit 1
 set -- $still
 [ -n "$2" ] || { echo "no uploads line in the --stats output"; exit 1; }
 [ "$1" -gt 0 ] || { echo "the first frame uploaded nothing ($still)"; exit 1; }

@@ -55,7 +55,11 @@ TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
   EXPECT_EQ(WithoutWallTime(a), WithoutWallTime(b));
   EXPECT_GE(a.buildingsCompleted, 1);
   EXPECT_EQ(a.frames, 25 * 60 * 30);
-  EXPECT_NEAR(a.gameSeconds, 25 * 60, 1e-6);
+  // Game time stands still from the introduction's first page, shown in the first frame, until
+  // its last answer: a frame for each answer after the first.
+  EXPECT_TRUE(a.introAnswered);
+  EXPECT_EQ(a.introAnswers, 3);
+  EXPECT_NEAR(a.gameSeconds, 25 * 60 - (a.introAnswers - 1) * app::kSimStep, 1e-6);
   EXPECT_EQ(a.builders, 4);
   EXPECT_GT(a.blocksDug, 0);
   EXPECT_GT(a.blocksBuilt, 0);

@@ -27,6 +27,7 @@ void GameTest::StartGame(cobbleton::GameOptions options, std::uint64_t seed) {
   runtime.reset();
   cobbleton::SaveManager::ResetStatics();
   runtime = std::make_unique<engine::Runtime>(seed);
+  if (!showIntroduction) options.skipIntro = true;
   std::vector<std::string> problems;
   ASSERT_TRUE(cobbleton::RegisterGameScenes(*runtime, options, problems)) << problems.front();
 }

@@ -23,7 +23,10 @@ class GameTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
   // A new process: a fresh runtime on the same data folder (statics of the old one cleared).
+  // The introduction is skipped unless showIntroduction is set.
   void StartGame(cobbleton::GameOptions options = {}, std::uint64_t seed = 7);
+  // Tests of the first start itself set it before StartGame; the others play at once.
+  bool showIntroduction = false;
   void Seconds(double s) { runtime->RunSeconds(s, kStep); }
   engine::Scene& scene() { return runtime->GetScene(); }
 };
