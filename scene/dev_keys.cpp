@@ -1,6 +1,7 @@
 #include "scene/dev_keys.h"
 
 #include "builders/builder_manager.h"
+#include "builders/loot_box_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "site/dig_manager.h"
@@ -20,13 +21,15 @@ void DevKeys::Update() {
     if (DigManager* d = site.Get()) d->SkipBuilding();
   if (input.GetKeyDown(engine::Key::F5))
     if (BuilderManager* roster = BuilderManager::Instance()) roster->UnlockAll();
+  if (input.GetKeyDown(engine::Key::F6))
+    if (LootBoxManager* boxes = LootBoxManager::Instance()) boxes->OpenBox(0);
 }
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
   // In the sky under the balances and the level bar, clear of the building in portrait and
   // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -303}, {330, 218});
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -315}, {330, 242});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
@@ -44,6 +47,7 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
       "F5  a card of every builder\n"
+      "F6  open a card box\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

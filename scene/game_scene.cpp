@@ -132,6 +132,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
+  CreateCardBoxes(scene, content, progression);
 
   CreateFrameObjects(scene);
 }
