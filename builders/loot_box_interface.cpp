@@ -16,7 +16,7 @@ using widgets::Box;
 using widgets::Text;
 using widgets::TextAt;
 
-const Colour kBackdrop{0.05f, 0.06f, 0.1f, 0.96f};
+const Colour kBackdrop{0.09f, 0.1f, 0.17f, 1};
 const Colour kButton{0.3f, 0.55f, 0.9f, 1};
 const Colour kStar{1.0f, 0.92f, 0.55f, 1};
 
@@ -67,9 +67,9 @@ class LootLayout : public engine::Component {
     if (landscape == landscape_ && laidOut_) return;
     landscape_ = landscape;
     laidOut_ = true;
-    if (auto* b = box.Get()) b->anchoredPosition = landscape ? Vec2{-230, -10} : Vec2{0, -250};
+    if (auto* b = box.Get()) b->anchoredPosition = landscape ? Vec2{-230, -10} : Vec2{0, -215};
     if (auto* c = card.Get()) c->anchoredPosition = landscape ? Vec2{180, 0} : Vec2{0, 110};
-    if (auto* i = instruction.Get()) i->anchoredPosition = landscape ? Vec2{-230, -150} : Vec2{0, -385};
+    if (auto* i = instruction.Get()) i->anchoredPosition = landscape ? Vec2{-230, -150} : Vec2{0, -345};
     if (auto* n = next.Get()) {
       n->anchorMin = n->anchorMax = landscape ? Vec2{1, 0} : Vec2{0.5f, 0};
       n->anchoredPosition = landscape ? Vec2{-120, 50} : Vec2{0, 60};
