@@ -1,4 +1,6 @@
-// The simulator's player, playing as a sensible player would. Each frame it levels up every
+// The simulator's player, playing as a sensible player would. While a card box is on show it
+// taps the box and then the next button until every card is revealed, each card's reveal
+// played out first, and does nothing else. Otherwise, each frame it levels up every
 // builder whose cards suffice and, while a building is open for work, fills the unlocked slots
 // with the best builders it has (a slot's builder is replaced by a better one that is free: a
 // higher rarity, then a higher level; the display order breaks ties). Then it presses at most
@@ -32,6 +34,8 @@ class Autoplayer {
   [[nodiscard]] int SlotChanges() const { return slotChanges_; }
 
  private:
+  // True while the loot view is showing (a tap is pressed once the card before is revealed).
+  bool OpenBoxes();
   bool ClaimLevelUp();
   bool BuyCheapestUpgrade();
   bool PressNextBuilding();
@@ -41,7 +45,7 @@ class Autoplayer {
   engine::Button* Find(engine::Ref<engine::Button>& kept, const char* name);
 
   engine::Runtime& runtime_;
-  engine::Ref<engine::Button> next_, claim_;
+  engine::Ref<engine::Button> next_, claim_, nextCard_;
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
   double goldSpent_ = 0;
 };

@@ -4,7 +4,8 @@
 // minute of play is 1800 frames. Blocks dug and built are those a builder was paid for (counted
 // by the builders); blocks completed without payment (no path) and by explosions are left out.
 // Gold, gems, the account level, its XP (towards the next level) and the upgrade levels are the
-// game's at the end; gold_spent is what this run paid for upgrades.
+// game's at the end; gold_spent is what this run paid for upgrades; boxes_opened, cards_drawn and
+// cards_by_rarity count the card boxes of this run.
 #pragma once
 
 #include <array>
@@ -42,6 +43,9 @@ struct SimSummary {
   int slots = 0;             // slots in existence, locked or not (K under the override)
   int buildersUnlocked = 0;  // roster entries found (the basic builder among them)
   int presses = 0;
+  // Card boxes opened, their cards, and the cards by rarity (Default .. Legendary).
+  int boxesOpened = 0, cardsDrawn = 0;
+  std::array<int, 5> cardsByRarity{};
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };
