@@ -126,10 +126,6 @@ void FigureTurn::TurnTo(float degrees) {
 
 // === card ====================================================================================
 
-void LootBoxCard::Awake() {
-  if (const auto* r = Owner().GetComponent<engine::UiRect>()) size_ = r->sizeDelta;
-}
-
 void LootBoxCard::Setup(BuilderData& record) {
   copy_.reset();
   builder = &record;
@@ -283,7 +279,7 @@ engine::Routine LootBoxCard::LevelUpRoutine() {
 
 void LootBoxCard::SetPulse(float scale) {
   pulse_ = scale;
-  if (auto* r = Owner().GetComponent<engine::UiRect>()) r->sizeDelta = size_ * scale;
+  if (engine::UiRect* r = face.Get()) r->scale = scale;
 }
 
 void LootBoxCard::OnDisable() {
@@ -302,7 +298,9 @@ engine::Template MakeLootBoxCardTemplate() {
     o.AddComponent<engine::UiRect>().Place({0, 0.5f}, {0, 0}, {kWidth + kGap, kHeight});
     auto& card = o.AddComponent<LootBoxCard>();
     engine::SceneObject& face = o.CreateChild("Face");
-    face.AddComponent<engine::UiRect>().Stretch(kGap / 2, 0, kGap / 2, 0);
+    auto& faceRect = face.AddComponent<engine::UiRect>();
+    faceRect.Stretch(kGap / 2, 0, kGap / 2, 0);
+    card.face = &faceRect;
     auto& back = face.AddComponent<engine::Image>();
     back.sprite = "panel";
     back.colour = kCard;

@@ -79,6 +79,7 @@ class LootBoxCard : public engine::Component {
   engine::Ref<engine::Image> xpBar, rarityDisplay;
   std::array<engine::Ref<engine::Image>, kStatTypeCount> statBars, nextLevelStatBars;
   engine::Ref<BuilderFigure> preview;
+  engine::Ref<engine::UiRect> face;  // what grows in and pulses (the page keeps its size)
   // Shown while the pulse runs, and on a drawn card once its bar reaches the next level.
   engine::Ref<engine::SceneObject> levelUpBanner;
   engine::Ref<engine::SceneObject> unlockedBanner;  // after growing in, for a record not yet found
@@ -117,7 +118,6 @@ class LootBoxCard : public engine::Component {
   [[nodiscard]] bool Revealed() const { return revealed_; }
 
  protected:
-  void Awake() override;
   void OnDisable() override;
 
  private:
@@ -129,7 +129,6 @@ class LootBoxCard : public engine::Component {
   void SetCommon(const BuilderData& record);
 
   std::shared_ptr<BuilderData> copy_;  // a drawn card's own record
-  engine::Vec2 size_;
   float pulse_ = 1;
   bool revealed_ = false;
 };

@@ -196,11 +196,13 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
   const auto rect = engine::Ui::ComputeRect(object, screen);
   if (!rect) return;
   const float scale = canvas.ScaleFactor(screen);
+  // Text sizes and corners follow a scaled object's scale.
+  const float drawn = scale * engine::Ui::ScaleOf(object);
   Box box{rect->x * scale, screen.y - (rect->y + rect->height) * scale, rect->width * scale, rect->height * scale};
 
   const auto* button = object.GetComponent<engine::Button>();
   if (auto* image = object.GetComponent<engine::Image>(); image && image->Enabled())
-    DrawImage(*image, button, box, alpha, scale);
+    DrawImage(*image, button, box, alpha, drawn);
   if (auto* slider = object.GetComponent<engine::Slider>(); slider && slider->Enabled()) {
     const float h = std::min(box.h, 14 * scale);
     Box track{box.x, box.y + (box.h - h) / 2, box.w, h};
@@ -236,7 +238,7 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
     DrawText(text, false, false, std::min(box.h * 0.5f, 24 * scale), {0.1f, 0.1f, 0.15f, 1}, engine::TextAlign::Left,
              {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
-  if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, scale);
+  if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, drawn);
 
   const bool clips = object.GetComponent<engine::ScrollView>() != nullptr;
   if (clips) {

@@ -102,6 +102,13 @@ void InputField::Update() {
 
 Canvas* Ui::CanvasOf(const SceneObject& object) { return object.GetComponentInParent<Canvas>(); }
 
+float Ui::ScaleOf(const SceneObject& object) {
+  float s = 1;
+  for (const SceneObject* o = &object; o; o = o->Parent())
+    if (const UiRect* r = o->GetComponent<UiRect>()) s *= r->scale;
+  return s;
+}
+
 std::optional<Rect> Ui::ComputeRect(const SceneObject& object, Vec2 screenSize) {
   if (Canvas* c = object.GetComponent<Canvas>()) {
     const Vec2 size = c->CanvasSize(screenSize);
@@ -114,13 +121,17 @@ std::optional<Rect> Ui::ComputeRect(const SceneObject& object, Vec2 screenSize) 
   const UiRect* r = object.GetComponent<UiRect>();
   if (!r) return parentRect;
   const Rect& p = *parentRect;
+  // Under a scaled parent, fixed sizes and offsets scale with it as the anchored shares do.
+  const float k = ScaleOf(*parent);
   const float minX = p.x + r->anchorMin.x * p.width, minY = p.y + r->anchorMin.y * p.height;
-  const float w = (r->anchorMax.x - r->anchorMin.x) * p.width + r->sizeDelta.x;
-  const float h = (r->anchorMax.y - r->anchorMin.y) * p.height + r->sizeDelta.y;
+  const float w = (r->anchorMax.x - r->anchorMin.x) * p.width + r->sizeDelta.x * k;
+  const float h = (r->anchorMax.y - r->anchorMin.y) * p.height + r->sizeDelta.y * k;
   // The anchored position places the pivot relative to the anchors' reference point.
   const float refX = minX + (r->anchorMax.x - r->anchorMin.x) * p.width * r->pivot.x;
   const float refY = minY + (r->anchorMax.y - r->anchorMin.y) * p.height * r->pivot.y;
-  return Rect{refX + r->anchoredPosition.x - w * r->pivot.x, refY + r->anchoredPosition.y - h * r->pivot.y, w, h};
+  const float pivotX = refX + r->anchoredPosition.x * k, pivotY = refY + r->anchoredPosition.y * k;
+  const float s = r->scale;
+  return Rect{pivotX - w * s * r->pivot.x, pivotY - h * s * r->pivot.y, w * s, h * s};
 }
 
 float Ui::GroupAlpha(const SceneObject& object) {

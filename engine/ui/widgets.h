@@ -44,6 +44,8 @@ class UiRect : public Component {
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;
   Vec2 sizeDelta{100, 100};
+  // Drawn scaled about the pivot, with everything under it (a pop, a grow-in); 1 as laid out.
+  float scale = 1;
 
   // Fills the parent with the given insets (left, bottom, right, top).
   void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
@@ -161,6 +163,8 @@ class Ui {
   // The object's rect in canvas units, or nullopt when it is not under a canvas.
   [[nodiscard]] static std::optional<Rect> ComputeRect(const SceneObject& object, Vec2 screenSize);
   [[nodiscard]] static Canvas* CanvasOf(const SceneObject& object);
+  // Product of the UiRect scales from the object up (what its text sizes and corners follow).
+  [[nodiscard]] static float ScaleOf(const SceneObject& object);
   // Product of the alphas of the display groups from the object up.
   [[nodiscard]] static float GroupAlpha(const SceneObject& object);
   [[nodiscard]] static bool GroupsInteractable(const SceneObject& object);
