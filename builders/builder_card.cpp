@@ -64,8 +64,17 @@ void BuilderFigure::SetSilhouette(bool dark) {
 }
 
 void BuilderFigure::Paint() {
-  const auto paint = [this](const engine::Ref<engine::Image>& part, Colour colour) {
-    if (engine::Image* image = part.Get()) image->colour = silhouette_ ? kSilhouette : colour;
+  engine::UiModel* figure = model.Get();
+  if (figure) {
+    figure->colour = shirtColour_;
+    figure->toolColour = toolColour_;
+    figure->tint = silhouette_ ? kSilhouette : Colour::White;
+  }
+  const auto paint = [this, figure](const engine::Ref<engine::Image>& part, Colour colour) {
+    engine::Image* image = part.Get();
+    if (!image) return;
+    image->colour = silhouette_ ? kSilhouette : colour;
+    image->SetEnabled(!figure);
   };
   paint(shirt, shirtColour_);
   paint(head, kSkin);
@@ -76,7 +85,7 @@ void BuilderFigure::Paint() {
   paint(handle, kWood);
 }
 
-BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name) {
+BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name, bool withModel) {
   engine::SceneObject& o = parent.CreateChild(name);
   o.AddComponent<engine::UiRect>().Stretch();
   auto& figure = o.AddComponent<BuilderFigure>();
@@ -93,6 +102,7 @@ BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name) 
   figure.brim = &widgets::Part(frame, "Brim", {0.22f, 0.74f}, {0.78f, 0.79f}, Colour::White);
   figure.handle = &widgets::Part(frame, "Handle", {0.8f, 0.22f}, {0.85f, 0.62f}, kWood);
   figure.tool = &widgets::Part(frame, "Tool", {0.74f, 0.56f}, {0.92f, 0.68f}, Colour::White);
+  if (withModel) figure.model = &frame.AddComponent<engine::UiModel>();
   return figure;
 }
 
@@ -106,6 +116,11 @@ void FigureTurn::Update() { TurnTo(angle_ + degreesPerSecond * GetTime().unscale
 
 void FigureTurn::TurnTo(float degrees) {
   angle_ = std::fmod(degrees, 360.0f);
+  if (BuilderFigure* f = figure.Get())
+    if (engine::UiModel* model = f->model.Get()) {
+      model->yaw = angle_;
+      return;
+    }
   const float facing = std::cos(angle_ * 3.14159265f / 180);
   if (auto* r = Owner().GetComponent<engine::UiRect>()) r->sizeDelta.x = width_ * std::max(narrowest, std::abs(facing));
   const bool back = facing < 0;
@@ -314,7 +329,7 @@ engine::Template MakeLootBoxCardTemplate() {
 
     engine::SceneObject& figureBox = face.CreateChild("Preview");
     figureBox.AddComponent<engine::UiRect>().Place({0.5f, 1}, {0, -114}, {110, 110});
-    card.preview = &MakeBuilderFigure(figureBox);
+    card.preview = &MakeBuilderFigure(figureBox, "Figure", true);
     figureBox.AddComponent<FigureTurn>().figure = card.preview;
 
     engine::Label& description = TextAt(face, "Description", "", 15, {0.5f, 1}, {0, -192}, {272, 44});

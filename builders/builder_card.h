@@ -3,13 +3,21 @@
 // BuilderFigure is the builder's icon, drawn from its look: a body in its shirt colour, a head
 // and a hat in its hat colour, its size following the figure's size, and a near-black
 // silhouette of the same shape for a builder not yet found. Slots, selection entries and cards
-// show one.
+// show one; a card's figure is the site's own figure, drawn in 3D by the renderer in the card
+// (engine::UiModel), the flat parts standing aside.
 //
-// LootBoxCard is the collection's card of one roster record: name, level (shown as level + 1),
-// progress towards the next level ("x / y", or "MAX" for the basic builder), the four stats as
-// bars (a stat of 10 fills a bar; the next level's value stands behind it), the rarity's colour,
-// the description, and a pulse when the builder levels up. A locked record shows "??????", "?"
-// and the silhouette.
+// LootBoxCard is the card of one roster record, in the collection and in the loot view: name,
+// level (shown as level + 1), progress towards the next level ("x / y", or "MAX" for the basic
+// builder), the four stats as bars (a stat of 10 fills a bar; the next level's value stands
+// behind it), the rarity's colour, the description and special effect, the builder turning on
+// its stand, and a pulse when the builder levels up. A locked record shows "??????", "?" and the
+// silhouette. In the collection a card follows the live record; a card drawn from a box shows a
+// copy of the record made when the card was counted, grows in when shown and fills its bar from
+// the progress before the card to the progress after it.
+//
+// FigureTurn turns a figure on its stand in real time: a figure with its 3D model turns about
+// its upright axis; a flat one narrows and widens as it turns and holds its tool on the other
+// side when its back is turned.
 #pragma once
 
 #include <array>
@@ -36,6 +44,8 @@ class BuilderFigure : public engine::Component {
  public:
   engine::Ref<engine::UiRect> body;  // the figure's frame inside the icon; sized by the look
   engine::Ref<engine::Image> shirt, head, hat, brim, tool, handle, legs;
+  // The site's own figure drawn in the frame (cards); the flat parts then stand aside.
+  engine::Ref<engine::UiModel> model;
   static constexpr engine::Colour kSilhouette{0.056f, 0.056f, 0.056f, 1};
 
   // Draws the look (ends a silhouette).
@@ -49,8 +59,8 @@ class BuilderFigure : public engine::Component {
   bool silhouette_ = false;
 };
 
-// Builds a figure under `parent`, filling it.
-BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name = "Figure");
+// Builds a figure under `parent`, filling it; `withModel`: the site's figure drawn in 3D.
+BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name = "Figure", bool withModel = false);
 
 // On the figure's stand (the object whose width it turns).
 class FigureTurn : public engine::Component {

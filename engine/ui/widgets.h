@@ -77,6 +77,20 @@ class Image : public Component {
   bool raycastTarget = true;
 };
 
+// A figure of the site drawn in the interface, filling its rect: the named figure ("builder",
+// feet at the rect's bottom, one unit tall in a view a little taller than it) in its colour with
+// its tool, turned `yaw` degrees about its upright axis and multiplied by `tint`. The desktop
+// renderer draws it with the site's own figure mesh; without one nothing is drawn.
+class UiModel : public Component {
+ public:
+  std::string mesh = "builder";
+  Colour colour = Colour::White;      // the figure's own paint (a builder's shirt)
+  Colour toolColour = Colour::White;
+  int tool = 1;  // what it holds: 0 nothing, 1 a hammer, 2 a shovel
+  float yaw = 0;
+  Colour tint = Colour::White;  // every part multiplied by it (near black: a silhouette)
+};
+
 class Button : public Component {
  public:
   bool interactable = true;

@@ -418,7 +418,7 @@ TEST_F(LootViewTest, ARarityWithoutBuildersIsLoggedOnceAndADryPoolStopsTheBox) {
   EXPECT_EQ(Data(kRook).xp, 4);
 }
 
-TEST_F(LootViewTest, ACollectionCardOfALockedBuilderIsASilhouetteAndItsButtonSaysLocked) {
+TEST_F(LootViewTest, ACollectionCardOfALockedBuilderIsATurningSilhouetteAndItsButtonSaysLocked) {
   ui.collection->Open(3);  // Rook, not found
   const cobbleton::LootBoxCard& rook = *ui.collection->builderCards[3].Get();
   EXPECT_EQ(rook.nameLabel->text, "??????");
@@ -430,6 +430,16 @@ TEST_F(LootViewTest, ACollectionCardOfALockedBuilderIsASilhouetteAndItsButtonSay
   const float before = turn->Angle();
   Seconds(0.5);
   EXPECT_NE(turn->Angle(), before);
+  // The card's figure is the site's figure drawn in the card: turned with the stand, dark as a
+  // silhouette, the flat parts standing aside.
+  const engine::UiModel* model = rook.preview->model.Get();
+  ASSERT_NE(model, nullptr);
+  EXPECT_FLOAT_EQ(model->yaw, turn->Angle());
+  EXPECT_FLOAT_EQ(model->tint.r, cobbleton::BuilderFigure::kSilhouette.r);
+  EXPECT_FALSE(rook.preview->shirt->Enabled());
+  const cobbleton::LootBoxCard& basic = *ui.collection->builderCards[0].Get();
+  EXPECT_FLOAT_EQ(basic.preview->model->tint.r, 1.0f);
+  EXPECT_FLOAT_EQ(basic.preview->model->colour.r, Data(kBasic).builderTemplate.data.colour.r);
 }
 
 }  // namespace
