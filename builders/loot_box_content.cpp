@@ -140,6 +140,18 @@ std::optional<LootBoxContent> ParseLootBoxes(std::string_view text, std::string_
   return out;
 }
 
+void CheckGrantedBoxes(const std::vector<Level>& levels, const LootBoxContent& boxes, std::vector<std::string>& problems) {
+  for (std::size_t i = 0; i < levels.size(); ++i)
+    for (std::size_t k = 0; k < levels[i].Rewards.size(); ++k) {
+      const LevelUpReward& reward = levels[i].Rewards[k];
+      const auto kind = static_cast<std::size_t>(reward.Amount);
+      if (reward.Type == LevelUpRewardType::BuilderBox && kind >= boxes.boxes.size())
+        problems.push_back("levels.json: levels[" + std::to_string(i) + "].rewards[" + std::to_string(k) +
+                           "].amount: no card box of kind " + std::to_string(kind) + " (lootboxes.json has " +
+                           std::to_string(boxes.boxes.size()) + ")");
+    }
+}
+
 std::optional<LootBoxContent> LoadLootBoxes(const RosterContent& roster, std::vector<std::string>& problems) {
   std::string why;
   const auto text = engine::Files::ReadResource("lootboxes.json", &why);

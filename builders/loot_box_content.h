@@ -18,6 +18,7 @@
 
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
+#include "economy/progression_manager.h"
 
 namespace cobbleton {
 
@@ -33,6 +34,9 @@ inline constexpr int kMaxPoolEntries = 100000;
 [[nodiscard]] std::optional<LootBoxContent> ParseLootBoxes(std::string_view text, std::string_view file,
                                                            const RosterContent& roster,
                                                            std::vector<std::string>& problems);
+// Every card box a level-up grants (levels.json) is a kind of `boxes`; one problem per reward
+// that is not.
+void CheckGrantedBoxes(const std::vector<Level>& levels, const LootBoxContent& boxes, std::vector<std::string>& problems);
 // content/lootboxes.json from the resource folder.
 [[nodiscard]] std::optional<LootBoxContent> LoadLootBoxes(const RosterContent& roster,
                                                           std::vector<std::string>& problems);

@@ -208,6 +208,18 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"NoBoxes", R"({"boxes": []})", "lootboxes.json: boxes: needs at least one box"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(LootContent, ALevelUpBoxOfAKindTheTableLacksIsRefused) {
+  cobbleton::LootBoxContent boxes;
+  boxes.boxes.resize(2);
+  std::vector<cobbleton::Level> levels(2);
+  levels[1].Rewards = {{cobbleton::LevelUpRewardType::Gems, 5}, {cobbleton::LevelUpRewardType::BuilderBox, 2}};
+  levels[0].Rewards = {{cobbleton::LevelUpRewardType::BuilderBox, 1}};
+  std::vector<std::string> problems;
+  cobbleton::CheckGrantedBoxes(levels, boxes, problems);
+  EXPECT_EQ(problems, std::vector<std::string>{
+                          "levels.json: levels[1].rewards[1].amount: no card box of kind 2 (lootboxes.json has 2)"});
+}
+
 TEST(LootContent, TheShippedBoxesLoadAndEveryLevelUpBoxIsAKindOfThem) {
   std::vector<std::string> problems;
   const auto game = cobbleton::LoadGameContent(problems);
@@ -440,6 +452,17 @@ TEST_F(LootViewTest, ACollectionCardOfALockedBuilderIsATurningSilhouetteAndItsBu
   const cobbleton::LootBoxCard& basic = *ui.collection->builderCards[0].Get();
   EXPECT_FLOAT_EQ(basic.preview->model->tint.r, 1.0f);
   EXPECT_FLOAT_EQ(basic.preview->model->colour.r, Data(kBasic).builderTemplate.data.colour.r);
+}
+
+TEST_F(LootViewTest, LevellingABuilderFromTheCollectionPlaysLevelUpAndPulsesItsCard) {
+  manager->AddBuilderXP(kRook, 10);
+  ui.collection->Open(3);
+  const int before = Played("LevelUp");
+  ASSERT_TRUE(ui.collection->upgradeButton->Click());
+  EXPECT_EQ(Played("LevelUp"), before + 1);
+  Frames(5);
+  EXPECT_GT(ui.collection->builderCards[3]->PulseScale(), 1.0f);
+  EXPECT_GT(ui.collection->builderCards[3]->face->scale, 1.0f) << "the face grows, the page keeps its size";
 }
 
 }  // namespace
