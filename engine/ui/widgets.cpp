@@ -104,25 +104,31 @@ Canvas* Ui::CanvasOf(const SceneObject& object) { return object.GetComponentInPa
 
 float Ui::ScaleOf(const SceneObject& object) {
   float s = 1;
-  for (const SceneObject* o = &object; o; o = o->Parent())
+  for (const SceneObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->Parent())
     if (const UiRect* r = o->GetComponent<UiRect>()) s *= r->scale;
   return s;
 }
 
-std::optional<Rect> Ui::ComputeRect(const SceneObject& object, Vec2 screenSize) {
+namespace {
+
+// The object's rect and the product of the scales from it up to its canvas (`scale`).
+std::optional<Rect> RectAndScale(const SceneObject& object, Vec2 screenSize, float& scale) {
+  scale = 1;
   if (Canvas* c = object.GetComponent<Canvas>()) {
     const Vec2 size = c->CanvasSize(screenSize);
     return Rect{0, 0, size.x, size.y};
   }
   const SceneObject* parent = object.Parent();
   if (!parent) return std::nullopt;
-  const auto parentRect = ComputeRect(*parent, screenSize);
+  // Under a scaled parent, fixed sizes and offsets scale with it as the anchored shares do.
+  float k = 1;
+  const auto parentRect = RectAndScale(*parent, screenSize, k);
   if (!parentRect) return std::nullopt;
   const UiRect* r = object.GetComponent<UiRect>();
+  scale = k;
   if (!r) return parentRect;
+  scale = k * r->scale;
   const Rect& p = *parentRect;
-  // Under a scaled parent, fixed sizes and offsets scale with it as the anchored shares do.
-  const float k = ScaleOf(*parent);
   const float minX = p.x + r->anchorMin.x * p.width, minY = p.y + r->anchorMin.y * p.height;
   const float w = (r->anchorMax.x - r->anchorMin.x) * p.width + r->sizeDelta.x * k;
   const float h = (r->anchorMax.y - r->anchorMin.y) * p.height + r->sizeDelta.y * k;
@@ -132,6 +138,13 @@ std::optional<Rect> Ui::ComputeRect(const SceneObject& object, Vec2 screenSize) 
   const float pivotX = refX + r->anchoredPosition.x * k, pivotY = refY + r->anchoredPosition.y * k;
   const float s = r->scale;
   return Rect{pivotX - w * s * r->pivot.x, pivotY - h * s * r->pivot.y, w * s, h * s};
+}
+
+}  // namespace
+
+std::optional<Rect> Ui::ComputeRect(const SceneObject& object, Vec2 screenSize) {
+  float scale = 1;
+  return RectAndScale(object, screenSize, scale);
 }
 
 float Ui::GroupAlpha(const SceneObject& object) {

@@ -177,7 +177,8 @@ class Ui {
   // The object's rect in canvas units, or nullopt when it is not under a canvas.
   [[nodiscard]] static std::optional<Rect> ComputeRect(const SceneObject& object, Vec2 screenSize);
   [[nodiscard]] static Canvas* CanvasOf(const SceneObject& object);
-  // Product of the UiRect scales from the object up (what its text sizes and corners follow).
+  // Product of the UiRect scales from the object up to its canvas (what its text sizes and
+  // corners follow).
   [[nodiscard]] static float ScaleOf(const SceneObject& object);
   // Product of the alphas of the display groups from the object up.
   [[nodiscard]] static float GroupAlpha(const SceneObject& object);
