@@ -29,14 +29,14 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
   // In the sky under the balances and the level bar, clear of the building in portrait and
   // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -315}, {330, 242});
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -296}, {330, 232});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
   engine::SceneObject& text = panel.CreateChild("Keys");
   text.AddComponent<engine::UiRect>().Stretch(18, 10, 12, 10);
   auto& label = text.AddComponent<engine::Label>();
-  label.fontSize = 18;
+  label.fontSize = 17;
   label.align = engine::TextAlign::Left;
   label.rich = true;
   label.text =
