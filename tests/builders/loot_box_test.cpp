@@ -336,6 +336,22 @@ TEST_F(LootViewTest, ADrawnCardGrowsInAndFillsItsBarFromTheProgressBeforeIt) {
   EXPECT_FALSE(first.unlockedBanner->ActiveSelf()) << "a drawn card's record already counts it";
 }
 
+TEST_F(LootViewTest, ARevealedCardSpeaksInItsBuildersVoiceAndOneWithoutIsSilent) {
+  Data(kRook).builderTemplate.data.voice = "Click";  // a clip the test's audio holds
+  ASSERT_TRUE(boxes->OpenBox(1));                     // Rook, twice
+  const int before = Played("Click");
+  display->currentBoxObject->Tap();
+  Seconds(1.5);
+  EXPECT_EQ(Played("Click"), before + 1);
+  Data(kRook).builderTemplate.data.voice.clear();
+  display->Close();
+  ASSERT_TRUE(boxes->OpenBox(1));
+  display->currentBoxObject->Tap();
+  Seconds(1.5);
+  EXPECT_EQ(Played("Click"), before + 1);
+  EXPECT_TRUE(display->currentlyDisplayed->Revealed());
+}
+
 TEST_F(LootViewTest, ACardThatReachesTheNextLevelRaisesTheLevelUpBanner) {
   manager->AddBuilderXP(kRook, 9);
   ASSERT_TRUE(boxes->OpenBox(1));
