@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "builders/builder_manager.h"
+#include "builders/loot_box_interface.h"
+#include "builders/loot_box_manager.h"
 #include "economy/resource_manager.h"
 #include "engine/scene/scene.h"
 #include "scene/economy_hud.h"
@@ -47,11 +49,26 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
 }
 
 bool Autoplayer::Tick() {
+  if (OpenBoxes()) return true;
   LevelBuilders();
   FillSlots();
   return AnswerIntroduction() || away_.TakeOfflineGold() || away_.ClaimDailyReward() || ClaimLevelUp() ||
          OpenTutorialSlot() || BuyCheapestUpgrade() || PressMapNext() ||
          PressNextBuilding();
+}
+
+bool Autoplayer::OpenBoxes() {
+  const cobbleton::LootBoxManager* boxes = cobbleton::LootBoxManager::Instance();
+  cobbleton::LootBoxDisplay* display = boxes ? boxes->boxDisplay.Get() : nullptr;
+  if (!display || !display->Owner().ActiveInHierarchy()) return false;
+  if (const cobbleton::LootBoxCard* shown = display->currentlyDisplayed.Get(); shown && !shown->Revealed()) return true;
+  if (cobbleton::LootBoxObject* box = display->currentBoxObject.Get(); box && box->Enabled()) {
+    box->Tap();
+    return true;
+  }
+  engine::Button* next = Find(nextCard_, cobbleton::loot_ui::kNextButton);
+  if (Offered(next)) next->Click();
+  return true;
 }
 
 bool Autoplayer::Press(engine::Ref<engine::Button>& kept, const char* name, int& count) {

@@ -1,5 +1,7 @@
-// The simulator's player, playing as a sensible player would. A first start's introduction it
-// answers page by page (the first answer). Each frame it levels up every
+// The simulator's player, playing as a sensible player would. While a card box is on show it
+// taps the box and then the next button until every card is revealed, each card's reveal
+// played out first, and does nothing else. A first start's introduction it answers page by
+// page (the first answer). Otherwise, each frame it levels up every
 // builder whose cards suffice and, while a building is open for work, fills the unlocked slots
 // with the best builders it has (a slot's builder is replaced by a better one that is free: a
 // higher rarity, then a higher level; the display order breaks ties). Then it presses at most
@@ -42,6 +44,8 @@ class Autoplayer {
   [[nodiscard]] int MapAdvances() const { return mapAdvances_; }
 
  private:
+  // True while the loot view is showing (a tap is pressed once the card before is revealed).
+  bool OpenBoxes();
   bool AnswerIntroduction();
   bool OpenTutorialSlot();
   bool PressMapNext();
@@ -57,7 +61,7 @@ class Autoplayer {
 
   engine::Runtime& runtime_;
   AwayPlayer away_;
-  engine::Ref<engine::Button> next_, claim_, answer_, mapNext_;
+  engine::Ref<engine::Button> next_, claim_, answer_, mapNext_, nextCard_;
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
   int introAnswers_ = 0, mapAdvances_ = 0;
   double goldSpent_ = 0;

@@ -164,6 +164,17 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
     return 1;
   }
   if (built) return built;
+  // A script plays first (unseen, at its own step); the window then shows where it left the game.
+  if (!o.script.empty()) {
+    PlayScript script;
+    ScriptFailure failure;
+    const std::optional<std::string> text = ReadScript(o.script);
+    if (!text) return 2;
+    if (!script.Parse(*text, failure) || !script.Run(runtime, failure)) {
+      std::cerr << o.script << ":" << failure.line << ": " << failure.message << "\n";
+      return 2;
+    }
+  }
   platform::DesktopStats stats;
   const bool ok = desktop.Run(runtime, stats, error);
   if (o.frames > 0) {
@@ -202,7 +213,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
                   "Development override: every building starts with K basic builders in unlocked slots")
       ->check(WholeNumber(0, kMaxBuilders));
   cmd->add_flag("--headless", o->headless, "No window: play the script given with --script");
-  cmd->add_option("--script", o->script, "Script of player actions for --headless (see README.md)");
+  cmd->add_option("--script", o->script, "Script of player actions (see README.md); with the window it plays before the window's frames");
   cmd->add_flag("--verbose", o->verbose, "Show every log line on standard error, not only warnings and errors");
   cmd->add_option("--msaa", o->msaa, "Multisampling: 0 (off), 2, 4 or 8 samples (default: off on a software "
                                      "renderer, 4 on a GPU)")
@@ -220,11 +231,6 @@ void AddPlayCommand(CLI::App& cli, int& status) {
     }
     if (o->headless && o->script.empty() && o->frames == 0) {
       std::cerr << "cobbleton play: --headless needs --script FILE (or --frames N)\n";
-      status = 2;
-      return;
-    }
-    if (!o->headless && !o->script.empty()) {
-      std::cerr << "cobbleton play: --script runs with --headless\n";
       status = 2;
       return;
     }

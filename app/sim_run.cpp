@@ -9,6 +9,7 @@
 #include "app/autoplayer.h"
 #include "builders/builder_controller.h"
 #include "builders/builder_manager.h"
+#include "builders/loot_box_manager.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
 #include "economy/upgrade_manager.h"
@@ -49,6 +50,12 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["intro_answers"] = introAnswers;
   j["tutorial_steps_done"] = tutorialStepsDone;
   j["map_advances"] = mapAdvances;
+  j["boxes_opened"] = boxesOpened;
+  j["cards_drawn"] = cardsDrawn;
+  engine::OrderedJson rarities = engine::OrderedJson::object();
+  for (int r = 0; r < cobbleton::kRarityCount; ++r)
+    rarities[cobbleton::RarityName(static_cast<cobbleton::BuilderRarity>(r))] = cardsByRarity[static_cast<std::size_t>(r)];
+  j["cards_by_rarity"] = rarities;
   return j;
 }
 
@@ -91,6 +98,11 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
   if (const auto* tutorial = cobbleton::TutorialManager::Instance()) {
     s.tutorialStepsDone = static_cast<int>(std::count_if(tutorial->tutorialSteps.begin(), tutorial->tutorialSteps.end(),
                                                          [](const auto& step) { return step.Completed; }));
+  }
+  if (const auto* boxes = cobbleton::LootBoxManager::Instance()) {
+    s.boxesOpened = boxes->BoxesOpened();
+    s.cardsDrawn = boxes->CardsDrawn();
+    for (std::size_t r = 0; r < s.cardsByRarity.size(); ++r) s.cardsByRarity[r] = boxes->CardsByRarity()[r];
   }
 }
 

@@ -11,6 +11,8 @@
 // every machine. With `awaySeconds` the player leaves after every awaySeconds of play and comes
 // back awaySeconds later: the game pauses, the clock moves on alone, the game resumes.
 // offline_gold is what the return screen paid, daily_claims the daily rewards claimed.
+// game's at the end; gold_spent is what this run paid for upgrades; boxes_opened, cards_drawn and
+// cards_by_rarity count the card boxes of this run.
 #pragma once
 
 #include <array>
@@ -59,6 +61,9 @@ struct SimSummary {
   int introAnswers = 0;         // its pages the autoplayer answered
   int tutorialStepsDone = 0;    // tutorial steps completed
   int mapAdvances = 0;          // advances of the world map watched to their end
+  // Card boxes opened, their cards, and the cards by rarity (Default .. Legendary).
+  int boxesOpened = 0, cardsDrawn = 0;
+  std::array<int, 5> cardsByRarity{};
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };

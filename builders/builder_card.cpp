@@ -1,11 +1,15 @@
 #include "builders/builder_card.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "builders/builder_manager.h"
 #include "builders/builder_widgets.h"
+#include "engine/audio/audio.h"
+#include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "ui/audio_manager.h"
 
 namespace cobbleton {
 
@@ -60,8 +64,17 @@ void BuilderFigure::SetSilhouette(bool dark) {
 }
 
 void BuilderFigure::Paint() {
-  const auto paint = [this](const engine::Ref<engine::Image>& part, Colour colour) {
-    if (engine::Image* image = part.Get()) image->colour = silhouette_ ? kSilhouette : colour;
+  engine::UiModel* figure = model.Get();
+  if (figure) {
+    figure->colour = shirtColour_;
+    figure->toolColour = toolColour_;
+    figure->tint = silhouette_ ? kSilhouette : Colour::White;
+  }
+  const auto paint = [this, figure](const engine::Ref<engine::Image>& part, Colour colour) {
+    engine::Image* image = part.Get();
+    if (!image) return;
+    image->colour = silhouette_ ? kSilhouette : colour;
+    image->SetEnabled(!figure);
   };
   paint(shirt, shirtColour_);
   paint(head, kSkin);
@@ -72,7 +85,7 @@ void BuilderFigure::Paint() {
   paint(handle, kWood);
 }
 
-BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name) {
+BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name, bool withModel) {
   engine::SceneObject& o = parent.CreateChild(name);
   o.AddComponent<engine::UiRect>().Stretch();
   auto& figure = o.AddComponent<BuilderFigure>();
@@ -89,22 +102,85 @@ BuilderFigure& MakeBuilderFigure(engine::SceneObject& parent, const char* name) 
   figure.brim = &widgets::Part(frame, "Brim", {0.22f, 0.74f}, {0.78f, 0.79f}, Colour::White);
   figure.handle = &widgets::Part(frame, "Handle", {0.8f, 0.22f}, {0.85f, 0.62f}, kWood);
   figure.tool = &widgets::Part(frame, "Tool", {0.74f, 0.56f}, {0.92f, 0.68f}, Colour::White);
+  if (withModel) figure.model = &frame.AddComponent<engine::UiModel>();
   return figure;
+}
+
+// === the turn ================================================================================
+
+void FigureTurn::Awake() {
+  if (const auto* r = Owner().GetComponent<engine::UiRect>()) width_ = r->sizeDelta.x;
+}
+
+void FigureTurn::Update() { TurnTo(angle_ + degreesPerSecond * GetTime().unscaledDeltaTime); }
+
+void FigureTurn::TurnTo(float degrees) {
+  angle_ = std::fmod(degrees, 360.0f);
+  if (BuilderFigure* f = figure.Get())
+    if (engine::UiModel* model = f->model.Get()) {
+      model->yaw = angle_;
+      return;
+    }
+  const float facing = std::cos(angle_ * 3.14159265f / 180);
+  if (auto* r = Owner().GetComponent<engine::UiRect>()) r->sizeDelta.x = width_ * std::max(narrowest, std::abs(facing));
+  const bool back = facing < 0;
+  if (back == back_) return;
+  back_ = back;
+  // Seen from behind, the tool is in the other hand.
+  BuilderFigure* f = figure.Get();
+  if (!f) return;
+  for (const engine::Ref<engine::Image>* part : {&f->tool, &f->handle}) {
+    engine::Image* image = part->Get();
+    auto* r = image ? image->Owner().GetComponent<engine::UiRect>() : nullptr;
+    if (!r) continue;
+    const float left = 1 - r->anchorMax.x, right = 1 - r->anchorMin.x;
+    r->anchorMin.x = left;
+    r->anchorMax.x = right;
+  }
 }
 
 // === card ====================================================================================
 
-void BuilderCard::Awake() {
-  if (const auto* r = Owner().GetComponent<engine::UiRect>()) size_ = r->sizeDelta;
-}
-
-void BuilderCard::Setup(BuilderData& record) {
+void LootBoxCard::Setup(BuilderData& record) {
+  copy_.reset();
   builder = &record;
-  FillStats(record.level, true);
+  addedXp = 0;
+  SetCommon(record);
   UpdateDisplay();
 }
 
-void BuilderCard::FillStats(int level, bool nextToo) {
+void LootBoxCard::Setup(const BuilderData& builderCopy, int amount) {
+  copy_ = std::make_shared<BuilderData>(builderCopy);
+  builder = copy_.get();
+  addedXp = static_cast<float>(amount);
+  SetCommon(*builder);
+  const bool basic = builder->rarity == BuilderRarity::Default;
+  SetBar(basic ? builder->XPThreshold() : builder->xp - addedXp);
+  if (engine::Label* l = progressLabel.Get())
+    l->text = basic ? "MAX" : std::to_string(builder->xp) + " / " + std::to_string(builder->XPThreshold());
+  if (engine::Label* heading = nextLevelText.Get()) heading->Owner().SetActive(!basic);
+}
+
+void LootBoxCard::SetCommon(const BuilderData& record) {
+  const auto text = [](const engine::Ref<engine::Label>& label, const std::string& value) {
+    if (engine::Label* l = label.Get()) l->text = value;
+  };
+  text(nameLabel, record.name);
+  text(descriptionLabel, record.description);
+  text(levelLabel, "Level " + std::to_string(record.level + 1));
+  if (engine::Image* band = rarityDisplay.Get())
+    if (const BuilderManager* manager = BuilderManager::Instance()) band->colour = manager->GetColorForRarity(record.rarity);
+  if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
+  FillStats(record.level, true);
+  // Special builders name their effect; the roster's builders have none of their own yet.
+  text(specialEffectLabel, "");
+}
+
+void LootBoxCard::SetBar(double shown) {
+  if (engine::Image* bar = xpBar.Get()) bar->fillAmount = builder ? builder->ProgressFillOf(shown) : 0;
+}
+
+void LootBoxCard::FillStats(int level, bool nextToo) {
   if (!builder) return;
   const BuilderTemplateData& look = builder->builderTemplate.data;
   for (int i = 0; i < kStatTypeCount; ++i) {
@@ -118,7 +194,7 @@ void BuilderCard::FillStats(int level, bool nextToo) {
   }
 }
 
-void BuilderCard::UpdateDisplay() {
+void LootBoxCard::UpdateDisplay() {
   if (!builder) return;
   const BuilderData& record = *builder;
   const auto text = [](const engine::Ref<engine::Label>& label, const std::string& value) {
@@ -149,14 +225,61 @@ void BuilderCard::UpdateDisplay() {
   if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
   FillStats(record.level, !basic);
   if (engine::Label* heading = nextLevelText.Get()) heading->Owner().SetActive(!basic);
+  text(specialEffectLabel, "");
 }
 
-void BuilderCard::ShowLevelUp() {
+void LootBoxCard::Show() {
+  revealed_ = false;
+  Owner().SetActive(true);
+  SetPulse(spawnAnimation.Evaluate(0));
+  StartRoutine(ShowRoutine());
+}
+
+engine::Routine LootBoxCard::ShowRoutine() {
+  co_await engine::WaitSeconds(kShowDelay);
+  if (AudioManager* audio = AudioManager::Instance()) audio->Play("CardCollect", 0.75f);
+  const float duration = spawnAnimation.Duration();
+  float t = 0;
+  while (t < duration) {
+    SetPulse(spawnAnimation.Evaluate(t));
+    co_await engine::NextFrame();
+    t += GetTime().unscaledDeltaTime;
+  }
+  SetPulse(1);
+  if (builder && !builder->Unlocked())
+    if (engine::SceneObject* banner = unlockedBanner.Get()) banner->SetActive(true);
+  // A builder without a voice is revealed silently.
+  const std::string voice = builder ? builder->builderTemplate.data.voice : std::string();
+  if (!voice.empty())
+    if (AudioManager* audio = AudioManager::Instance())
+      if (auto clip = GetRuntime().audio.FindClip(voice)) audio->Play(clip, Owner().WorldPosition(), 1);
+  // The bar fills from the progress before this card to the progress after it.
+  if (!builder) co_return;
+  const double before = builder->xp - addedXp;
+  const auto fill = [this, before](float shape) {
+    const double shown = before + addedXp * shape;
+    if (shown >= builder->XPThreshold() && builder->rarity != BuilderRarity::Default)
+      if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(true);
+    if (builder->rarity != BuilderRarity::Default) SetBar(shown);
+  };
+  t = 0;
+  while (t < kFillSeconds) {
+    fill(xpAddingCurve.Evaluate(t / kFillSeconds));
+    co_await engine::NextFrame();
+    t += GetTime().unscaledDeltaTime;
+  }
+  fill(xpAddingCurve.Evaluate(1));
+  revealed_ = true;
+}
+
+void LootBoxCard::Remove() { GetScene().Destroy(Owner()); }
+
+void LootBoxCard::ShowLevelUp() {
   if (Owner().ActiveInHierarchy()) StartRoutine(LevelUpRoutine());
   UpdateDisplay();
 }
 
-engine::Routine BuilderCard::LevelUpRoutine() {
+engine::Routine LootBoxCard::LevelUpRoutine() {
   if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(true);
   const float duration = levelUpAnimCurve.Duration();
   float t = 0;
@@ -169,28 +292,30 @@ engine::Routine BuilderCard::LevelUpRoutine() {
   if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(false);
 }
 
-void BuilderCard::SetPulse(float scale) {
+void LootBoxCard::SetPulse(float scale) {
   pulse_ = scale;
-  if (auto* r = Owner().GetComponent<engine::UiRect>()) r->sizeDelta = size_ * scale;
+  if (engine::UiRect* r = face.Get()) r->scale = scale;
 }
 
-void BuilderCard::OnDisable() {
+void LootBoxCard::OnDisable() {
   SetPulse(1);
   if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(false);
 }
 
-engine::Template MakeBuilderCardTemplate() {
+engine::Template MakeLootBoxCardTemplate() {
   engine::Template t;
-  t.name = "BuilderCard";
+  t.name = "LootBoxCard";
   t.build = [](engine::SceneObject& o) {
     using widgets::Box;
     using widgets::TextAt;
     // The page is a little wider than the card, so that cards side by side stand apart.
     constexpr float kWidth = 300, kHeight = 344, kGap = 24;
     o.AddComponent<engine::UiRect>().Place({0, 0.5f}, {0, 0}, {kWidth + kGap, kHeight});
-    auto& card = o.AddComponent<BuilderCard>();
+    auto& card = o.AddComponent<LootBoxCard>();
     engine::SceneObject& face = o.CreateChild("Face");
-    face.AddComponent<engine::UiRect>().Stretch(kGap / 2, 0, kGap / 2, 0);
+    auto& faceRect = face.AddComponent<engine::UiRect>();
+    faceRect.Stretch(kGap / 2, 0, kGap / 2, 0);
+    card.face = &faceRect;
     auto& back = face.AddComponent<engine::Image>();
     back.sprite = "panel";
     back.colour = kCard;
@@ -204,7 +329,8 @@ engine::Template MakeBuilderCardTemplate() {
 
     engine::SceneObject& figureBox = face.CreateChild("Preview");
     figureBox.AddComponent<engine::UiRect>().Place({0.5f, 1}, {0, -114}, {110, 110});
-    card.preview = &MakeBuilderFigure(figureBox);
+    card.preview = &MakeBuilderFigure(figureBox, "Figure", true);
+    figureBox.AddComponent<FigureTurn>().figure = card.preview;
 
     engine::Label& description = TextAt(face, "Description", "", 15, {0.5f, 1}, {0, -192}, {272, 44});
     description.colour = {0.88f, 0.9f, 0.96f, 1};
@@ -219,6 +345,9 @@ engine::Template MakeBuilderCardTemplate() {
                                     engine::TextAlign::Right);
     heading.colour = {0.6f, 0.85f, 0.65f, 1};
     card.nextLevelText = &heading;
+    engine::Label& special = TextAt(face, "SpecialEffect", "", 12, {0, 1}, {100, -251}, {160, 16}, engine::TextAlign::Left);
+    special.colour = {0.98f, 0.84f, 0.4f, 1};
+    card.specialEffectLabel = &special;
 
     for (int i = 0; i < kStatTypeCount; ++i) {
       const float y = -270 - 21.0f * static_cast<float>(i);
@@ -245,6 +374,10 @@ engine::Template MakeBuilderCardTemplate() {
     bannerText.colour = {0.2f, 0.12f, 0.02f, 1};
     banner.SetActive(false);
     card.levelUpBanner = &banner;
+    engine::SceneObject& found = Box(face, "UnlockedBanner", {0.5f, 1}, {0, -60}, {170, 30}, {0.36f, 0.8f, 0.45f, 1}, "pill");
+    widgets::Text(found, "Text", "NEW BUILDER!", 18).bold = true;
+    found.SetActive(false);
+    card.unlockedBanner = &found;
   };
   return t;
 }

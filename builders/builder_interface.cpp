@@ -182,7 +182,7 @@ CollectionParts MakeCollectionWindow(SceneObject& canvas) {
   engine::Label& info = TextAt(upgrade, "InfoLabel", "", 15, {0.5f, 0}, {0, 22}, {310, 26});
 
   auto& display = root.AddComponent<BuilderCollectionDisplay>();
-  display.cardTemplate = MakeBuilderCardTemplate();
+  display.cardTemplate = MakeLootBoxCardTemplate();
   display.pagination = engine::Ref<Pagination::PaginationHandler>(parts.handler);
   display.upgradeButton = engine::Ref<engine::Button>(&upgradeButton);
   display.buttonTitleLabel = engine::Ref<engine::Label>(&title);

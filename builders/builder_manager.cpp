@@ -53,6 +53,11 @@ int BuilderData::XPThreshold() const {
   return static_cast<int>(std::clamp<long long>(cards, 0, INT_MAX));
 }
 
+float BuilderData::ProgressFillOf(double cards) const {
+  const int threshold = XPThreshold();
+  return threshold > 0 ? FillOf(cards, threshold) : 1.0f;
+}
+
 bool BuilderData::CanLevelUp() const {
   return rarity != BuilderRarity::Default && startThreshold > 0 && xp >= XPThreshold();
 }
@@ -711,7 +716,7 @@ void BuilderCollectionDisplay::Open(int idToOpen) {
   if (!initialised) {
     for (BuilderData* record : manager->GetSortedBuilders()) {
       if (!cardTemplate) break;
-      auto* card = GetScene().Instantiate(cardTemplate, &Owner()).GetComponent<BuilderCard>();
+      auto* card = GetScene().Instantiate(cardTemplate, &Owner()).GetComponent<LootBoxCard>();
       if (!card) continue;
       card->Setup(*record);
       builderCards.emplace_back(card);
@@ -731,7 +736,7 @@ void BuilderCollectionDisplay::Close() {
 void BuilderCollectionDisplay::RefreshCollection() {
   std::vector<engine::SceneObject*> pages;
   for (auto& ref : builderCards) {
-    BuilderCard* card = ref.Get();
+    LootBoxCard* card = ref.Get();
     if (!card) continue;
     card->UpdateDisplay();
     if (card->Owner().ActiveSelf()) pages.push_back(&card->Owner());
@@ -778,7 +783,7 @@ void BuilderCollectionDisplay::UpdateUpgradeButton(BuilderData& record) {
     if (BuilderManager* m = BuilderManager::Instance()) {
       const int position = m->GetSortedID(*shown);
       if (position >= 0 && position < static_cast<int>(display->builderCards.size()))
-        if (BuilderCard* card = display->builderCards[static_cast<std::size_t>(position)].Get()) card->ShowLevelUp();
+        if (LootBoxCard* card = display->builderCards[static_cast<std::size_t>(position)].Get()) card->ShowLevelUp();
     }
     display->UpdateUpgradeButton(*shown);
   });

@@ -54,7 +54,7 @@ namespace cobbleton {
 namespace Pagination {
 class PaginationHandler;
 }
-class BuilderCard;
+class LootBoxCard;
 class BuilderFigure;
 class BuilderSelectionUI;
 class BuilderCollectionDisplay;
@@ -91,8 +91,10 @@ struct BuilderData {
   [[nodiscard]] int XPThreshold() const;
   // Enough cards for the next level (never for the basic builder, nor with no threshold).
   [[nodiscard]] bool CanLevelUp() const;
-  // Cards towards the next level as a bar's fill.
-  [[nodiscard]] float ProgressFill() const { return FillOf(xp, XPThreshold()); }
+  // Cards towards the next level as a bar's fill; full when a level costs no cards.
+  [[nodiscard]] float ProgressFill() const { return ProgressFillOf(xp); }
+  // `cards` towards the next level as a bar's fill (full without a threshold).
+  [[nodiscard]] float ProgressFillOf(double cards) const;
 
   // Adds cards (an amount of 0 or below adds none; the count stops at the largest int).
   void AddXP(int amount);
@@ -333,12 +335,12 @@ class BuilderSelectButton : public engine::Component {
 
 class BuilderCollectionDisplay : public UIWindow {
  public:
-  engine::Template cardTemplate;  // a BuilderCard
+  engine::Template cardTemplate;  // a LootBoxCard
   engine::Ref<Pagination::PaginationHandler> pagination;
   engine::Ref<engine::Button> upgradeButton;
   engine::Ref<engine::Label> buttonInfoLabel, buttonTitleLabel;
   engine::Ref<engine::ParticleEffect> levelUpParticles;
-  std::vector<engine::Ref<BuilderCard>> builderCards;  // one per record, in display order
+  std::vector<engine::Ref<LootBoxCard>> builderCards;  // one per record, in display order
   bool initialised = false;
 
   // Shows the window at the card in display position `idToOpen` (the Loot view).

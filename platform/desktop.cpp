@@ -190,6 +190,11 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
     d.overlayUp = true;
   }
   d.opened.fontFromCache = d.ui.FontFromCache();
+  // The interface's figures are the site's figure, drawn by the scene's renderer.
+  platform::SceneRenderer& scene = d.scene;
+  d.ui.drawModel = [&scene](const engine::UiModel& model, const int (&box)[4], const int (&clip)[4]) {
+    scene.DrawModel(model, {box[0], box[1], box[2], box[3]}, {clip[0], clip[1], clip[2], clip[3]});
+  };
   d.opened.drawingSetupMs = Ms(Clock::now() - setupStart);
   return true;
 }

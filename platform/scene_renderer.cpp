@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "engine/render/render.h"
+#include "engine/ui/widgets.h"
 #include "engine/render/world_text.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -37,7 +38,7 @@ constexpr int kFigureFloats = 32;
 const char* kLighting = R"(
 uniform mat4 uViewProj;
 uniform vec3 uLightDir; uniform vec3 uLightColour; uniform vec3 uAmbient;
-uniform vec3 uCameraPos; uniform float uFogDensity;
+uniform vec3 uCameraPos; uniform float uFogDensity; uniform vec3 uTint;
 flat out vec3 vColour; flat out float vAlpha; out vec3 vLocal; out float vFog;
 void Shade(vec3 world, vec3 normal, vec3 colour, float alpha, vec3 local) {
   gl_Position = uViewProj * vec4(world, 1.0);
@@ -45,7 +46,7 @@ void Shade(vec3 world, vec3 normal, vec3 colour, float alpha, vec3 local) {
   float diffuse = max(dot(n, -uLightDir), 0.0);
   // Faces turned to the sky take a little more of the ambient light than those turned down.
   vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
-  vColour = colour * (ambient + uLightColour * diffuse);
+  vColour = colour * uTint * (ambient + uLightColour * diffuse);
   vFog = clamp(1.0 - exp(-uFogDensity * distance(world, uCameraPos)), 0.0, 0.6);
   vAlpha = alpha;
   vLocal = local;
@@ -248,6 +249,8 @@ SceneRenderer::~SceneRenderer() {
     gl::DeleteBuffers(1, &b.buffer);
     gl::DeleteVertexArrays(1, &b.vao);
   }
+  gl::DeleteBuffers(1, &modelBuffer_);
+  gl::DeleteVertexArrays(1, &modelVao_);
   gl::DeleteBuffers(1, &quadVbo_);
   gl::DeleteBuffers(1, &particleVbo_);
   gl::DeleteVertexArrays(1, &quadVao_);
@@ -290,6 +293,7 @@ bool SceneRenderer::Init(std::string& error) {
     u->cameraPos = program->Uniform("uCameraPos");
     u->fogDensity = program->Uniform("uFogDensity");
     u->bevel = program->Uniform("uBevel");
+    u->tint = program->Uniform("uTint");
   }
   skyTop_ = skyShader_.Uniform("uTop");
   skyBottom_ = skyShader_.Uniform("uBottom");
@@ -627,14 +631,7 @@ void SceneRenderer::Hide(Proxy& p) {
   p.bucket = p.index = -1;
 }
 
-int SceneRenderer::BucketFor(const BucketKey& key) {
-  if (auto it = bucketOrder_.find(key); it != bucketOrder_.end()) return it->second;
-  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(key.mesh)];
-  Bucket b;
-  b.key = key;
-  b.stride = mesh.figure ? kFigureFloats : kPlainFloats;
-  gl::GenVertexArrays(1, &b.vao);
-  gl::BindVertexArray(b.vao);
+void SceneRenderer::MeshVertices(const GpuMesh& mesh) {
   gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
   const auto vs = static_cast<GLsizei>(sizeof(MeshVertex));
   FloatAttribute(kPos, 3, vs, offsetof(MeshVertex, position), false);
@@ -645,6 +642,17 @@ int SceneRenderer::BucketFor(const BucketKey& key) {
     FloatAttribute(kPaint, 1, vs, offsetof(MeshVertex, paint), false);
   }
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
+}
+
+int SceneRenderer::BucketFor(const BucketKey& key) {
+  if (auto it = bucketOrder_.find(key); it != bucketOrder_.end()) return it->second;
+  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(key.mesh)];
+  Bucket b;
+  b.key = key;
+  b.stride = mesh.figure ? kFigureFloats : kPlainFloats;
+  gl::GenVertexArrays(1, &b.vao);
+  gl::BindVertexArray(b.vao);
+  MeshVertices(mesh);
   gl::GenBuffers(1, &b.buffer);
   gl::BindVertexArray(0);
   const int index = static_cast<int>(buckets_.size());
@@ -658,10 +666,13 @@ void SceneRenderer::BindInstances(const Bucket& b, std::size_t first) {
   // GL 3.3 has no base instance: a run from the middle of a bucket starts its attributes there.
   gl::BindVertexArray(b.vao);
   gl::BindBuffer(GL_ARRAY_BUFFER, b.buffer);
-  const auto stride = static_cast<GLsizei>(sizeof(float) * static_cast<std::size_t>(b.stride));
-  const std::size_t base = first * sizeof(float) * static_cast<std::size_t>(b.stride);
+  InstanceAttributes(b.stride, first * sizeof(float) * static_cast<std::size_t>(b.stride));
+}
+
+void SceneRenderer::InstanceAttributes(int floats, std::size_t base) {
+  const auto stride = static_cast<GLsizei>(sizeof(float) * static_cast<std::size_t>(floats));
   const GLuint slots[] = {kRow0, kRow1, kRow2, kTint, kTool, kLegs, kArms, kPose};
-  const int vectors = b.stride / 4;
+  const int vectors = floats / 4;
   for (int i = 0; i < vectors; ++i) FloatAttribute(slots[i], 4, stride, base + sizeof(float) * 4 * static_cast<std::size_t>(i), true);
 }
 
@@ -898,6 +909,7 @@ void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camer
   gl::Uniform3f(u.cameraPos, eye.x, eye.y, eye.z);
   gl::Uniform1f(u.fogDensity, 0.008f);
   gl::Uniform1f(u.bevel, 0);
+  gl::Uniform3f(u.tint, 1, 1, 1);
 }
 
 void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {
@@ -1016,6 +1028,72 @@ void SceneRenderer::DrawParticles(const engine::Camera& camera, float aspect) {
   gl::DrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles_.size()));
   ++drawCalls_;
   gl::DepthMask(GL_TRUE);
+  gl::BindVertexArray(0);
+}
+
+// === figures in the interface =================================================================
+
+void SceneRenderer::DrawModel(const engine::UiModel& model, const PixelBox& box, const PixelBox& clip) {
+  if (model.mesh != "builder" || box.w <= 0 || box.h <= 0) return;
+  const int x0 = std::max(box.x, clip.x), y0 = std::max(box.y, clip.y);
+  const int x1 = std::min(box.x + box.w, clip.x + clip.w), y1 = std::min(box.y + box.h, clip.y + clip.h);
+  if (x1 <= x0 || y1 <= y0) return;
+  const int tool = std::clamp(model.tool, 0, 2);
+  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(figureMeshes_[tool])];
+  if (!modelVao_) {
+    // The three ranges of the figure share its buffers.
+    gl::GenVertexArrays(1, &modelVao_);
+    gl::BindVertexArray(modelVao_);
+    MeshVertices(mesh);
+    gl::GenBuffers(1, &modelBuffer_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, modelBuffer_);
+    gl::BufferData(GL_ARRAY_BUFFER, sizeof(float) * kFigureFloats, nullptr, GL_STREAM_DRAW);
+    InstanceAttributes(kFigureFloats, 0);
+  }
+  gl::BindVertexArray(modelVao_);
+  // Standing at ease, turned about its upright axis.
+  float instance[kFigureFloats] = {};
+  PutRows(instance, Mat4::RotationEuler({0, model.yaw, 0}));
+  PutColour(instance + 12, model.colour);
+  PutColour(instance + 16, tool ? model.toolColour : Colour::White);
+  float* turns = instance + 20;
+  for (float degrees : {0.0f, 0.0f, 3.0f, -15.0f, 0.0f}) {
+    *turns++ = std::cos(degrees * kRadians);
+    *turns++ = std::sin(degrees * kRadians);
+  }
+  gl::BindBuffer(GL_ARRAY_BUFFER, modelBuffer_);
+  gl::BufferSubData(GL_ARRAY_BUFFER, 0, sizeof instance, instance);
+
+  gl::Viewport(box.x, box.y, box.w, box.h);
+  gl::Enable(GL_SCISSOR_TEST);
+  gl::Scissor(x0, y0, x1 - x0, y1 - y0);
+  gl::DepthMask(GL_TRUE);
+  gl::Clear(GL_DEPTH_BUFFER_BIT);
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::CullFace(GL_BACK);
+  gl::FrontFace(GL_CCW);
+  gl::Disable(GL_BLEND);
+  figureShader_.Use();
+  const MeshUniforms& u = figureUniforms_;
+  // Seen from the front, a little more than its height in view, lit from the upper left.
+  const float aspect = static_cast<float>(box.w) / static_cast<float>(box.h);
+  const Mat4 viewProj = Mat4::Orthographic(0.56f, aspect, 0.1f, 10) * Mat4::Translation({0, -0.52f, -3});
+  gl::UniformMatrix4fv(u.viewProj, 1, GL_FALSE, viewProj.m);
+  const Vec3 light = Vec3{-0.45f, -0.5f, -0.75f}.Normalized();
+  gl::Uniform3f(u.lightDir, light.x, light.y, light.z);
+  gl::Uniform3f(u.lightColour, 0.62f, 0.6f, 0.56f);
+  gl::Uniform3f(u.ambient, 0.55f, 0.55f, 0.6f);
+  gl::Uniform3f(u.fogColour, 0, 0, 0);
+  gl::Uniform3f(u.cameraPos, 0, 0.52f, 3);
+  gl::Uniform1f(u.fogDensity, 0);
+  gl::Uniform1f(u.bevel, 0);
+  gl::Uniform3f(u.tint, model.tint.r, model.tint.g, model.tint.b);
+  const void* indices = reinterpret_cast<const void*>(mesh.firstIndex * sizeof(std::uint16_t));
+  gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, indices, 1);
+  gl::Disable(GL_CULL_FACE);
+  gl::Disable(GL_DEPTH_TEST);
   gl::BindVertexArray(0);
 }
 

@@ -38,6 +38,7 @@ struct ParallaxLayer;
 class Light;
 class Animator;
 class MeshRenderer;
+class UiModel;
 }  // namespace engine
 
 namespace platform {
@@ -55,6 +56,15 @@ class SceneRenderer {
   bool Init(std::string& error);
   // Renders into the current framebuffer of `width` x `height` pixels.
   void Render(engine::Runtime& runtime, int width, int height);
+
+  // A box of the framebuffer in pixels, origin bottom left.
+  struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+  };
+  // A figure of the interface (engine::UiModel) drawn with the site's figure mesh into `box`,
+  // nothing of it outside `clip`; leaves depth testing, culling and blending off and the
+  // viewport on `box` (the interface's renderer sets its own state again).
+  void DrawModel(const engine::UiModel& model, const PixelBox& box, const PixelBox& clip);
 
   // What the last Render did, for measurements: instances drawn, draw calls, and instances
   // written to the GPU.
@@ -123,7 +133,7 @@ class SceneRenderer {
   };
   struct MeshUniforms {
     GLint viewProj = -1, lightDir = -1, lightColour = -1, ambient = -1, fogColour = -1, cameraPos = -1,
-          fogDensity = -1, bevel = -1;
+          fogDensity = -1, bevel = -1, tint = -1;
   };
   struct Translucent {
     float depth;
@@ -131,6 +141,10 @@ class SceneRenderer {
   };
 
   int AddMesh(const MeshData& data, bool bevel, bool figure);
+  // The mesh's vertex attributes (and its indices) on the bound vertex array.
+  void MeshVertices(const GpuMesh& mesh);
+  // The instance attributes of records of `floats` floats from byte `base` of the bound buffer.
+  void InstanceAttributes(int floats, std::size_t base);
   void Resolve(engine::MeshRenderer& renderer);
   void Release(int handle);
   void Refresh(int handle);
@@ -165,6 +179,7 @@ class SceneRenderer {
   std::unordered_map<std::string, int> meshByName_;
   int cubeMesh_ = 0;
   int figureMeshes_[3] = {};  // the figure holding nothing, the hammer, the shovel
+  GLuint modelVao_ = 0, modelBuffer_ = 0;  // the interface's figures (DrawModel)
   std::vector<Bucket> buckets_;
   std::map<BucketKey, int> bucketOrder_;  // drawn in key order
   std::vector<Proxy> proxies_;

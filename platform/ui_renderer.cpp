@@ -143,18 +143,8 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   }
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
-  gl::Viewport(0, 0, pixelWidth, pixelHeight);
-  gl::Disable(GL_DEPTH_TEST);
-  gl::Enable(GL_BLEND);
-  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  shader_.Use();
-  gl::Uniform2f(screenUniform_, screen.x, screen.y);
-  gl::Uniform1f(pixelRatioUniform_, pixelRatio_);
-  gl::Uniform1i(atlasUniform_, 0);
-  gl::ActiveTexture(GL_TEXTURE0);
-  gl::BindTexture(GL_TEXTURE_2D, atlas_);
-  gl::BindVertexArray(vao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+  pixelWidth_ = pixelWidth;
+  UseState();
   vertices_.clear();
   clips_.clear();
   if (camera) DrawWorldTexts(*camera, worldTexts, screen);
@@ -164,6 +154,41 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   Flush();
   gl::Disable(GL_SCISSOR_TEST);
   gl::BindVertexArray(0);
+}
+
+void UiRenderer::UseState() {
+  gl::Viewport(0, 0, pixelWidth_, pixelHeight_);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  shader_.Use();
+  gl::Uniform2f(screenUniform_, screen_.x, screen_.y);
+  gl::Uniform1f(pixelRatioUniform_, pixelRatio_);
+  gl::Uniform1i(atlasUniform_, 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, atlas_);
+  gl::BindVertexArray(vao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
+}
+
+void UiRenderer::DrawModel(const engine::UiModel& model, Box box) {
+  if (!drawModel) return;
+  Flush();
+  const auto pixels = [this](const Box& b, int (&out)[4]) {
+    out[0] = static_cast<int>(b.x * pixelRatio_);
+    out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
+    out[2] = static_cast<int>(b.w * pixelRatio_);
+    out[3] = static_cast<int>(b.h * pixelRatio_);
+  };
+  int at[4], clip[4];
+  pixels(box, at);
+  if (clips_.empty())
+    pixels({0, 0, screen_.x, screen_.y}, clip);
+  else
+    pixels(clips_.back(), clip);
+  drawModel(model, at, clip);
+  UseState();
+  SetClip(clips_.empty() ? nullptr : &clips_.back());
 }
 
 void UiRenderer::DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts,
@@ -196,11 +221,13 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
   const auto rect = engine::Ui::ComputeRect(object, screen);
   if (!rect) return;
   const float scale = canvas.ScaleFactor(screen);
+  // Text sizes and corners follow a scaled object's scale.
+  const float drawn = scale * engine::Ui::ScaleOf(object);
   Box box{rect->x * scale, screen.y - (rect->y + rect->height) * scale, rect->width * scale, rect->height * scale};
 
   const auto* button = object.GetComponent<engine::Button>();
   if (auto* image = object.GetComponent<engine::Image>(); image && image->Enabled())
-    DrawImage(*image, button, box, alpha, scale);
+    DrawImage(*image, button, box, alpha, drawn);
   if (auto* slider = object.GetComponent<engine::Slider>(); slider && slider->Enabled()) {
     const float h = std::min(box.h, 14 * scale);
     Box track{box.x, box.y + (box.h - h) / 2, box.w, h};
@@ -236,9 +263,10 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
     DrawText(text, false, false, std::min(box.h * 0.5f, 24 * scale), {0.1f, 0.1f, 0.15f, 1}, engine::TextAlign::Left,
              {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
-  if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, scale);
+  if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, drawn);
   if (auto* fx = object.GetComponent<engine::ParticleEffect>(); fx && fx->Enabled() && fx->interfaceSpace)
-    DrawParticles(*fx, box, alpha, scale);
+    DrawParticles(*fx, box, alpha, drawn);
+  if (auto* model = object.GetComponent<engine::UiModel>(); model && model->Enabled()) DrawModel(*model, box);
 
   const bool clips = object.GetComponent<engine::ScrollView>() != nullptr;
   if (clips) {

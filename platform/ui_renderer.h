@@ -5,6 +5,7 @@
 // opacity of display groups. Scroll views clip their content.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,10 @@ class UiRenderer {
   void Render(engine::Runtime& runtime, engine::Vec2 screen, int pixelWidth, int pixelHeight,
               const engine::Camera* camera, const std::vector<engine::WorldText*>& worldTexts);
 
+  // Draws an interface figure into a pixel box (origin bottom left), nothing of it outside the
+  // clip box: x, y, w, h of each. Unset: figures are not drawn.
+  std::function<void(const engine::UiModel&, const int (&box)[4], const int (&clip)[4])> drawModel;
+
   // Screen rectangle in points, origin top left, y down.
   struct Box {
     float x = 0, y = 0, w = 0, h = 0;
@@ -52,6 +57,9 @@ class UiRenderer {
   };
   enum Kind { kSolid = 0, kRounded = 1, kGlyph = 2, kDiamond = 3 };
 
+  // The interface's drawing state: its program, atlas, buffers and blending, the whole viewport.
+  void UseState();
+  void DrawModel(const engine::UiModel& model, Box box);
   void DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts, engine::Vec2 screen);
   void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen);
   void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
@@ -75,7 +83,7 @@ class UiRenderer {
   engine::Vec2 screen_;
   float pixelRatio_ = 1;
   float blink_ = 0;
-  int pixelHeight_ = 0;
+  int pixelWidth_ = 0, pixelHeight_ = 0;
   std::vector<Box> clips_;
 
   // Laid-out text, reused between labels.

@@ -1,13 +1,20 @@
-// The builders' part of the game scene: the roster of content/builders.json, its manager and
-// its interface.
+// The builders' part of the game scene: the roster of content/builders.json and the card boxes
+// of content/lootboxes.json, the roster's manager and its interface.
 #include "builders/builder_interface.h"
+#include "builders/loot_box_content.h"
 #include "builders/roster_content.h"
 #include "scene/game_scene.h"
 
 namespace cobbleton {
 
 void AddBuilderContent(GameContent& content, std::vector<std::string>& problems) {
-  if (auto roster = LoadRoster(problems)) content.roster = std::move(*roster);
+  auto roster = LoadRoster(problems);
+  if (!roster) return;
+  content.roster = std::move(*roster);
+  auto boxes = LoadLootBoxes(content.roster, problems);
+  if (!boxes) return;
+  content.boxes = std::move(*boxes);
+  CheckGrantedBoxes(content.economy.levels.levels, content.boxes, problems);
 }
 
 engine::SceneObject& CreateRoster(engine::Scene& scene, const GameContent& content, const GameOptions& options) {

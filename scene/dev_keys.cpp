@@ -1,6 +1,7 @@
 #include "scene/dev_keys.h"
 
 #include "builders/builder_manager.h"
+#include "builders/loot_box_manager.h"
 #include "economy/daily_reward_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
@@ -22,6 +23,8 @@ void DevKeys::Update() {
   if (input.GetKeyDown(engine::Key::F5))
     if (BuilderManager* roster = BuilderManager::Instance()) roster->UnlockAll();
   if (input.GetKeyDown(engine::Key::F6))
+    if (LootBoxManager* boxes = LootBoxManager::Instance()) boxes->OpenBox(0);
+  if (input.GetKeyDown(engine::Key::F7))
     if (DailyRewardManager* daily = DailyRewardManager::Instance()) daily->AddDay();
 }
 
@@ -29,14 +32,14 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
   // In the sky under the balances and the level bar, clear of the building in portrait and
   // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -314}, {330, 240});
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -314}, {330, 268});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
   engine::SceneObject& text = panel.CreateChild("Keys");
   text.AddComponent<engine::UiRect>().Stretch(18, 10, 12, 10);
   auto& label = text.AddComponent<engine::Label>();
-  label.fontSize = 18;
+  label.fontSize = 17;
   label.align = engine::TextAlign::Left;
   label.rich = true;
   label.text =
@@ -47,7 +50,8 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
       "F5  a card of every builder\n"
-      "F6  the next daily reward now\n"
+      "F6  open a card box\n"
+      "F7  the next daily reward now\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

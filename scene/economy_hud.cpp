@@ -309,8 +309,6 @@ void CreateEconomyInterface(engine::Scene& scene, const Hud& hud, DigManager& si
   site.OnReset.AddSceneListener([barRef] {
     if (SceneObject* b = barRef.Get()) b->SetActive(true);
   });
-
-  progression.OnBuilderBox.Add([](int) { engine::Log::Info("Card boxes are not in this build yet"); });
 }
 
 }  // namespace cobbleton

@@ -154,6 +154,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
+  CreateCardBoxes(scene, content, progression);
   // The world map, the introduction and the tutorial's panel.
   const auto mapSteps = std::max(content.site.progressionA.buildings.size(), content.site.progressionB.buildings.size());
   CreateGuides(scene, content.guide, static_cast<int>(mapSteps), hud, site, tutorial, options.skipIntro);

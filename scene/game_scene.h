@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "builders/builder_manager.h"
+#include "builders/loot_box_content.h"
 #include "economy/away_content.h"
 #include "economy/economy_content.h"
 #include "engine/runtime.h"
@@ -38,6 +39,7 @@ struct GameContent {
   RosterContent roster;
   AwayContent away;  // offline earnings and the daily calendar
   GuideContent guide;
+  LootBoxContent boxes;
 };
 
 constexpr int kGameSceneId = 0;
@@ -51,6 +53,10 @@ void AddBuilderContent(GameContent& content, std::vector<std::string>& problems)
 // the HUD's canvas (defined with the builders' scene wiring).
 engine::SceneObject& CreateRoster(engine::Scene& scene, const GameContent& content, const GameOptions& options);
 void CreateRosterInterface(engine::SceneObject& roster, engine::SceneObject& hudCanvas);
+// The card boxes and the loot view (scene/card_boxes.cpp); level-up boxes open through GrantBox.
+void CreateCardBoxes(engine::Scene& scene, const GameContent& content, ProgressionManager& progression);
+// Opens a card box of `kind`: what the scene binds to every event that grants a box.
+void GrantBox(int kind);
 
 // Loads the content, registers the game scene under kGameSceneId and loads it. False, with the
 // problems logged, when the content is bad.

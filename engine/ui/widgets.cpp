@@ -102,25 +102,49 @@ void InputField::Update() {
 
 Canvas* Ui::CanvasOf(const SceneObject& object) { return object.GetComponentInParent<Canvas>(); }
 
-std::optional<Rect> Ui::ComputeRect(const SceneObject& object, Vec2 screenSize) {
+float Ui::ScaleOf(const SceneObject& object) {
+  float s = 1;
+  for (const SceneObject* o = &object; o && !o->GetComponent<Canvas>(); o = o->Parent())
+    if (const UiRect* r = o->GetComponent<UiRect>()) s *= r->scale;
+  return s;
+}
+
+namespace {
+
+// The object's rect and the product of the scales from it up to its canvas (`scale`).
+std::optional<Rect> RectAndScale(const SceneObject& object, Vec2 screenSize, float& scale) {
+  scale = 1;
   if (Canvas* c = object.GetComponent<Canvas>()) {
     const Vec2 size = c->CanvasSize(screenSize);
     return Rect{0, 0, size.x, size.y};
   }
   const SceneObject* parent = object.Parent();
   if (!parent) return std::nullopt;
-  const auto parentRect = ComputeRect(*parent, screenSize);
+  // Under a scaled parent, fixed sizes and offsets scale with it as the anchored shares do.
+  float k = 1;
+  const auto parentRect = RectAndScale(*parent, screenSize, k);
   if (!parentRect) return std::nullopt;
   const UiRect* r = object.GetComponent<UiRect>();
+  scale = k;
   if (!r) return parentRect;
+  scale = k * r->scale;
   const Rect& p = *parentRect;
   const float minX = p.x + r->anchorMin.x * p.width, minY = p.y + r->anchorMin.y * p.height;
-  const float w = (r->anchorMax.x - r->anchorMin.x) * p.width + r->sizeDelta.x;
-  const float h = (r->anchorMax.y - r->anchorMin.y) * p.height + r->sizeDelta.y;
+  const float w = (r->anchorMax.x - r->anchorMin.x) * p.width + r->sizeDelta.x * k;
+  const float h = (r->anchorMax.y - r->anchorMin.y) * p.height + r->sizeDelta.y * k;
   // The anchored position places the pivot relative to the anchors' reference point.
   const float refX = minX + (r->anchorMax.x - r->anchorMin.x) * p.width * r->pivot.x;
   const float refY = minY + (r->anchorMax.y - r->anchorMin.y) * p.height * r->pivot.y;
-  return Rect{refX + r->anchoredPosition.x - w * r->pivot.x, refY + r->anchoredPosition.y - h * r->pivot.y, w, h};
+  const float pivotX = refX + r->anchoredPosition.x * k, pivotY = refY + r->anchoredPosition.y * k;
+  const float s = r->scale;
+  return Rect{pivotX - w * s * r->pivot.x, pivotY - h * s * r->pivot.y, w * s, h * s};
+}
+
+}  // namespace
+
+std::optional<Rect> Ui::ComputeRect(const SceneObject& object, Vec2 screenSize) {
+  float scale = 1;
+  return RectAndScale(object, screenSize, scale);
 }
 
 float Ui::GroupAlpha(const SceneObject& object) {

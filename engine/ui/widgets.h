@@ -45,6 +45,8 @@ class UiRect : public Component {
   Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
   Vec2 anchoredPosition;
   Vec2 sizeDelta{100, 100};
+  // Drawn scaled about the pivot, with everything under it (a pop, a grow-in); 1 as laid out.
+  float scale = 1;
 
   // Fills the parent with the given insets (left, bottom, right, top).
   void Stretch(float left = 0, float bottom = 0, float right = 0, float top = 0);
@@ -84,6 +86,20 @@ class Image : public Component {
   // Drawn instead of the sprite when set, fitted into the rect and tinted by `colour` (black
   // makes a silhouette of it).
   std::shared_ptr<const PixelPicture> picture;
+};
+
+// A figure of the site drawn in the interface, filling its rect: the named figure ("builder",
+// feet at the rect's bottom, one unit tall in a view a little taller than it) in its colour with
+// its tool, turned `yaw` degrees about its upright axis and multiplied by `tint`. The desktop
+// renderer draws it with the site's own figure mesh; without one nothing is drawn.
+class UiModel : public Component {
+ public:
+  std::string mesh = "builder";
+  Colour colour = Colour::White;      // the figure's own paint (a builder's shirt)
+  Colour toolColour = Colour::White;
+  int tool = 1;  // what it holds: 0 nothing, 1 a hammer, 2 a shovel
+  float yaw = 0;
+  Colour tint = Colour::White;  // every part multiplied by it (near black: a silhouette)
 };
 
 class Button : public Component {
@@ -172,6 +188,9 @@ class Ui {
   // The object's rect in canvas units, or nullopt when it is not under a canvas.
   [[nodiscard]] static std::optional<Rect> ComputeRect(const SceneObject& object, Vec2 screenSize);
   [[nodiscard]] static Canvas* CanvasOf(const SceneObject& object);
+  // Product of the UiRect scales from the object up to its canvas (what its text sizes and
+  // corners follow).
+  [[nodiscard]] static float ScaleOf(const SceneObject& object);
   // Product of the alphas of the display groups from the object up.
   [[nodiscard]] static float GroupAlpha(const SceneObject& object);
   [[nodiscard]] static bool GroupsInteractable(const SceneObject& object);

@@ -83,10 +83,11 @@ struct FillCase {
   float fill;
 };
 
-TEST(BuilderData, AFillWithoutAThresholdIsEmptyNeverNaN) {
+TEST(BuilderData, AFillWithoutAThresholdIsFullNeverNaN) {
   const std::vector<FillCase> cases = {
-      {"zero threshold", 0, 0, 5, 0},
-      {"negative threshold", -4, 2, 5, 0},
+      {"zero threshold", 0, 0, 5, 1},
+      {"zero threshold, no cards", 0, 0, 0, 1},
+      {"negative threshold", -4, 2, 5, 1},
       {"half way", 10, 1, 10, 0.5f},
       {"more than enough", 10, 0, 40, 1},
   };
@@ -562,7 +563,7 @@ TEST_F(RosterTest, TheCollectionPagesEveryBuilderInDisplayOrderWithItsUpgradeBut
 
   // Alder levels from the button: the card pulses, the texts move to the next threshold.
   c.pagination->SnapToPage(1);
-  cobbleton::BuilderCard& alder = *c.builderCards[1].Get();
+  cobbleton::LootBoxCard& alder = *c.builderCards[1].Get();
   ASSERT_TRUE(c.upgradeButton->Click());
   EXPECT_EQ(Data(kAlder).level, 1);
   EXPECT_EQ(Data(kAlder).xp, 2);
@@ -584,12 +585,12 @@ TEST_F(RosterTest, CardsShowFoundBuildersLockedOnesAsSilhouettesAndTheBasicOneAt
   manager->AddBuilderXP(kRook, 4);
   ui.collection->Open(0);
   const auto& cards = ui.collection->builderCards;
-  const cobbleton::BuilderCard& basic = *cards[0].Get();
+  const cobbleton::LootBoxCard& basic = *cards[0].Get();
   EXPECT_EQ(basic.progressLabel->text, "MAX");
   EXPECT_FLOAT_EQ(basic.xpBar->fillAmount, 1);
   EXPECT_FALSE(basic.nextLevelText->Owner().ActiveSelf());
 
-  const cobbleton::BuilderCard& rook = *cards[3].Get();
+  const cobbleton::LootBoxCard& rook = *cards[3].Get();
   EXPECT_EQ(rook.nameLabel->text, "Rook");
   EXPECT_EQ(rook.levelLabel->text, "Level 1");
   EXPECT_EQ(rook.progressLabel->text, "4 / 10");
@@ -599,7 +600,7 @@ TEST_F(RosterTest, CardsShowFoundBuildersLockedOnesAsSilhouettesAndTheBasicOneAt
   EXPECT_FLOAT_EQ(rook.nextLevelStatBars[0]->fillAmount, 0.25f);  // 2.5 at the next level
   EXPECT_EQ(rook.rarityDisplay->colour.r, manager->GetColorForRarity(BuilderRarity::Rare).r);
 
-  const cobbleton::BuilderCard& digby = *cards[2].Get();
+  const cobbleton::LootBoxCard& digby = *cards[2].Get();
   EXPECT_EQ(digby.nameLabel->text, "??????");
   EXPECT_EQ(digby.descriptionLabel->text, "Find a card to unlock this character.");
   EXPECT_EQ(digby.levelLabel->text, "?");
@@ -607,16 +608,16 @@ TEST_F(RosterTest, CardsShowFoundBuildersLockedOnesAsSilhouettesAndTheBasicOneAt
   EXPECT_FALSE(digby.nextLevelStatBars[0]->Enabled());
 }
 
-TEST_F(RosterTest, ACardWithoutAThresholdShowsAnEmptyBar) {
+TEST_F(RosterTest, ACardWithoutAThresholdShowsAFullBar) {
   auto roster = SmallRoster();
   roster.initialThreshold = 0;
   MakeRoster(std::nullopt, roster);
   manager->LoadDefault();
   manager->AddBuilderXP(kRook, 4);
   ui.collection->Open(3);
-  const cobbleton::BuilderCard& rook = *ui.collection->builderCards[3].Get();
+  const cobbleton::LootBoxCard& rook = *ui.collection->builderCards[3].Get();
   EXPECT_FALSE(std::isnan(rook.xpBar->fillAmount));
-  EXPECT_EQ(rook.xpBar->fillAmount, 0);
+  EXPECT_EQ(rook.xpBar->fillAmount, 1);
   EXPECT_FALSE(ui.collection->upgradeButton->interactable);
 }
 

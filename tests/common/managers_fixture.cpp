@@ -47,7 +47,8 @@ void ManagersTest::SetUp() {
   cobbleton::CreateObjectPool(scene(), std::move(*pool));
 
   std::vector<cobbleton::SoundEffect> effects;
-  for (const char* name : {"GoldEarned", "Explosion", "Click", "Billy", "MapMove", "Hammer", "Saw"}) effects.push_back({name, {SilentClip(name)}});
+  for (const char* name : {"GoldEarned", "Explosion", "Click", "Billy", "MapMove", "Hammer", "Saw", "CardCollect", "LevelUp"})
+    effects.push_back({name, {SilentClip(name)}});
   cobbleton::CreateAudioManager(scene(), std::move(effects));
 
   scene().CreateObject("GameManager").AddComponent<cobbleton::GameManager>();

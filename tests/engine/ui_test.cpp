@@ -27,6 +27,30 @@ class UiTest : public testing_support::SceneTest {
   }
 };
 
+TEST_F(UiTest, AScaledRectScalesAboutItsPivotWithEverythingUnderIt) {
+  // 200 x 100 centred at (270, 910); at half scale 100 x 50 about the same centre.
+  SceneObject& top = Widget(*canvas, "Top", {0.5f, 1}, {0, -50}, {200, 100});
+  SceneObject& child = Widget(top, "Child", {0, 0}, {40, 20}, {60, 30});
+  SceneObject& fill = top.CreateChild("Fill");
+  fill.AddComponent<UiRect>().Stretch(10, 10, 10, 10);
+  top.GetComponent<UiRect>()->scale = 0.5f;
+  const auto r = *Ui::ComputeRect(top, {540, 960});
+  EXPECT_FLOAT_EQ(r.x, 220);
+  EXPECT_FLOAT_EQ(r.y, 885);
+  EXPECT_FLOAT_EQ(r.width, 100);
+  EXPECT_FLOAT_EQ(r.height, 50);
+  // A fixed child: its size and offset halve with its parent.
+  const auto c = *Ui::ComputeRect(child, {540, 960});
+  EXPECT_FLOAT_EQ(c.x, 220 + 20 - 15);
+  EXPECT_FLOAT_EQ(c.width, 30);
+  EXPECT_FLOAT_EQ(c.height, 15);
+  // A stretched child: its insets halve too.
+  const auto f = *Ui::ComputeRect(fill, {540, 960});
+  EXPECT_FLOAT_EQ(f.x, 225);
+  EXPECT_FLOAT_EQ(f.width, 90);
+  EXPECT_FLOAT_EQ(Ui::ScaleOf(fill), 0.5f);
+}
+
 TEST_F(UiTest, RectsFollowAnchorsPivotsAndStretch) {
   SceneObject& top = Widget(*canvas, "Top", {0.5f, 1}, {0, -50}, {200, 100});
   auto r = Ui::ComputeRect(top, {540, 960});

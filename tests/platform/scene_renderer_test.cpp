@@ -12,6 +12,7 @@
 
 #include "engine/render/render.h"
 #include "engine/runtime.h"
+#include "engine/ui/widgets.h"
 #include "platform/gl.h"
 #include "platform/scene_renderer.h"
 
@@ -79,10 +80,11 @@ class SceneRendererTest : public ::testing::Test {
     platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     renderer_.Render(runtime_, kSize, kSize);
   }
-  std::array<int, 3> Centre() {
+  std::array<int, 3> Centre() { return PixelAt(kSize / 2, kSize / 2); }
+  std::array<int, 3> PixelAt(int x, int y) {
     unsigned char rgba[4] = {};
     platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    platform::gl::ReadPixels(kSize / 2, kSize / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    platform::gl::ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2]};
   }
 
@@ -181,6 +183,27 @@ TEST_F(SceneRendererTest, ACubeShowsItsNearFaceFromEverySide) {
     const auto c = Centre();
     EXPECT_GT(c[0] + c[1] + c[2], 600) << "seen from the side turned " << a.x << ", " << a.y;
   }
+}
+
+// An interface figure: the site's figure in its colour inside its box, nothing of it past the
+// clip, and near black under a silhouette's tint.
+TEST_F(SceneRendererTest, AnInterfaceFigureIsDrawnInItsBoxUpToItsClip) {
+  Render();  // the black background, nothing in the scene
+  engine::UiModel model;
+  model.colour = {0.9f, 0.1f, 0.1f, 1};
+  const platform::SceneRenderer::PixelBox all{0, 0, kSize, kSize}, left{0, 0, kSize / 2 + 2, kSize};
+  renderer_.DrawModel(model, all, left);
+  const auto shirt = PixelAt(kSize / 2 - 1, kSize / 2 + 4);
+  EXPECT_GT(shirt[0], 60) << "the shirt's red";
+  EXPECT_GT(shirt[0], shirt[2]);
+  EXPECT_EQ(PixelAt(kSize / 2 + 6, kSize / 2 + 4), (std::array<int, 3>{0, 0, 0})) << "past the clip";
+  EXPECT_EQ(PixelAt(2, kSize - 2), (std::array<int, 3>{0, 0, 0})) << "beside the figure";
+
+  Render();
+  model.tint = {0.056f, 0.056f, 0.056f, 1};
+  renderer_.DrawModel(model, all, all);
+  const auto dark = PixelAt(kSize / 2 - 1, kSize / 2 + 4);
+  EXPECT_LT(dark[0], 20);
 }
 
 }  // namespace
