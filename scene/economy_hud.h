@@ -37,4 +37,7 @@ constexpr float kSlotRowHeight = 104;
 void CreateEconomyInterface(engine::Scene& scene, const Hud& hud, DigManager& site, UpgradeManager& upgrades,
                             ProgressionManager& progression);
 
+// A card box of that kind for the player: what a level-up's box and a building's box reward open.
+void OpenBuilderBox(int kind);
+
 }  // namespace cobbleton

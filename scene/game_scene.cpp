@@ -13,6 +13,7 @@
 #include "frame/frame_objects.h"
 #include "frame/object_pool.h"
 #include "frame/timer.h"
+#include "scene/bonus_hud.h"
 #include "scene/dev_keys.h"
 #include "scene/economy_hud.h"
 #include "scene/hud.h"
@@ -73,6 +74,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   auto& progression = *CreateProgressionManager(scene, content.economy.levels.levels,
                                                 content.economy.levels.postmaxScaling)
                            .GetComponent<ProgressionManager>();
+  BonusManager& bonuses = CreateBonusManagers(scene, content.bonus);
   CreateObjectPool(scene, content.pool);
   CreateEventSchedule(scene);
   CreateTimerHandler(scene);
@@ -93,6 +95,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   ShowBalance(hud.goldLabel, Resource::Gold);
   ShowBalance(hud.gemLabel, Resource::Gems);
   CreateEconomyInterface(scene, hud, site, upgrades, progression);
+  CreateBonusInterface(scene, content.bonus, bonuses, hud, site, camera, progression);
   engine::Ref<DigManager> siteRef(&site);
   engine::Ref<engine::SceneObject> nextRef(hud.nextBuildingButton);
   hud.nextBuildingButton->GetComponent<engine::Button>()->onClick.AddSceneListener([siteRef, nextRef] {
@@ -155,6 +158,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
     problems.push_back(error);
   }
   AddBuilderContent(*content, problems);
+  if (auto bonus = LoadBonusContent(problems)) content->bonus = std::move(*bonus);
   if (!problems.empty()) return nullptr;
   return content;
 }

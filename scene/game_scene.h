@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bonus/bonus_content.h"
 #include "builders/builder_manager.h"
 #include "economy/economy_content.h"
 #include "engine/runtime.h"
@@ -32,6 +33,7 @@ struct GameContent {
   std::vector<PoolableObject> pool;
   std::vector<SoundEffect> sounds;
   RosterContent roster;
+  BonusContent bonus;
 };
 
 constexpr int kGameSceneId = 0;
