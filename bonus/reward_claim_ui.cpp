@@ -83,30 +83,30 @@ void RewardClaimUI::Follow() {
 engine::Template MakeRewardClaimUITemplate() {
   return engine::Template{"RewardClaimUI", [](engine::SceneObject& o) {
                             using widgets::Box;
-                            o.AddComponent<engine::UiRect>().Place({0.5f, 0.5f}, {0, 0}, {280, 150});
+                            o.AddComponent<engine::UiRect>().Place({0.5f, 0.5f}, {0, 0}, {224, 112});
                             auto& back = o.AddComponent<engine::Image>();
                             back.sprite = "panel";
                             back.colour = {0.13f, 0.16f, 0.24f, 0.92f};
                             auto& ui = o.AddComponent<RewardClaimUI>();
-                            auto& text = widgets::TextAt(o, "Description", "", 17, {0.5f, 1}, {0, -24}, {260, 40});
+                            auto& text = widgets::TextAt(o, "Description", "", 13, {0.5f, 1}, {0, -19}, {212, 32});
                             ui.descriptionLabel = engine::Ref<engine::Label>(&text);
-                            engine::Image& bar = widgets::Bar(o, "Countdown", {0.5f, 1}, {0, -50}, {240, 8},
+                            engine::Image& bar = widgets::Bar(o, "Countdown", {0.5f, 1}, {0, -39}, {196, 6},
                                                               {0.08f, 0.08f, 0.1f, 0.9f}, {1, 0.8f, 0.25f, 1});
                             bar.fillAmount = 1;
                             auto& timer = o.AddComponent<Timer>();
                             timer.countdownImage = engine::Ref<engine::Image>(&bar);
                             ui.timer = engine::Ref<Timer>(&timer);
-                            engine::SceneObject& ad = Box(o, "RewardAdButton", {0.5f, 0}, {0, 72}, {256, 44},
+                            engine::SceneObject& ad = Box(o, "RewardAdButton", {0.5f, 0}, {0, 52}, {208, 36},
                                                           {0.3f, 0.74f, 0.36f, 1});
                             ui.adButton = engine::Ref<engine::Button>(&ad.AddComponent<engine::Button>());
-                            engine::Label& adText = widgets::Text(ad, "Text", "", 17);
+                            engine::Label& adText = widgets::Text(ad, "Text", "", 14);
                             adText.rich = true;
                             adText.bold = true;
                             ui.adButtonText = engine::Ref<engine::Label>(&adText);
-                            engine::SceneObject& plain = Box(o, "RewardClaimButton", {0.5f, 0}, {0, 24}, {256, 38},
+                            engine::SceneObject& plain = Box(o, "RewardClaimButton", {0.5f, 0}, {0, 17}, {208, 26},
                                                              {0.36f, 0.42f, 0.55f, 1});
                             ui.noAdButton = engine::Ref<engine::Button>(&plain.AddComponent<engine::Button>());
-                            engine::Label& plainText = widgets::Text(plain, "Text", "", 16);
+                            engine::Label& plainText = widgets::Text(plain, "Text", "", 13);
                             plainText.rich = true;
                             ui.noAdButtonText = engine::Ref<engine::Label>(&plainText);
                           },

@@ -21,7 +21,7 @@ class RewardClaimUI : public engine::Component {
   RewardClaimUI() { WantsUpdate(); }
 
   // Canvas units the prompt stands above its anchor's point on the screen.
-  static constexpr float kLift = 96;
+  static constexpr float kLift = 76;
 
   // --- template parts ---
   engine::Ref<Timer> timer;

@@ -94,8 +94,9 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   site.demoCompleteObject = engine::Ref<engine::SceneObject>(hud.demoComplete);
   ShowBalance(hud.goldLabel, Resource::Gold);
   ShowBalance(hud.gemLabel, Resource::Gems);
-  CreateEconomyInterface(scene, hud, site, upgrades, progression);
+  // The bonuses' controls before the economy's: the level-up screen stands over them.
   CreateBonusInterface(scene, content.bonus, bonuses, hud, site, camera, progression);
+  CreateEconomyInterface(scene, hud, site, upgrades, progression);
   engine::Ref<DigManager> siteRef(&site);
   engine::Ref<engine::SceneObject> nextRef(hud.nextBuildingButton);
   hud.nextBuildingButton->GetComponent<engine::Button>()->onClick.AddSceneListener([siteRef, nextRef] {
