@@ -43,6 +43,7 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
 bool Autoplayer::Tick() {
   LevelBuilders();
   FillSlots();
+  bonus_.Tick();
   return ClaimLevelUp() || BuyCheapestUpgrade() || PressNextBuilding();
 }
 

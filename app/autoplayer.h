@@ -10,6 +10,7 @@
 
 #include <array>
 
+#include "app/bonus_player.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
 #include "engine/runtime.h"
@@ -19,7 +20,7 @@ namespace app {
 
 class Autoplayer {
  public:
-  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime) {}
+  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), bonus_(runtime) {}
   // Looks once per frame; true when it pressed something.
   bool Tick();
   // Presses of the next-building control.
@@ -30,6 +31,8 @@ class Autoplayer {
   [[nodiscard]] double GoldSpent() const { return goldSpent_; }
   [[nodiscard]] int LevelUps() const { return levelUps_; }
   [[nodiscard]] int SlotChanges() const { return slotChanges_; }
+  // Bonuses, rewards, flying rewards and adverts (app/bonus_player.h).
+  [[nodiscard]] const BonusPlayer& Bonus() const { return bonus_; }
 
  private:
   bool ClaimLevelUp();
@@ -44,6 +47,7 @@ class Autoplayer {
   engine::Ref<engine::Button> next_, claim_;
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
   double goldSpent_ = 0;
+  BonusPlayer bonus_;
 };
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.

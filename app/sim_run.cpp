@@ -16,6 +16,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "scene/game_scene.h"
+#include "site/block_lookup.h"
 #include "site/dig_manager.h"
 
 namespace app {
@@ -40,6 +41,17 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["slots"] = slots;
   j["builders_unlocked"] = buildersUnlocked;
   j["next_building_presses"] = presses;
+  j["bonuses_taken"] = bonusesTaken;
+  engine::OrderedJson rewards = engine::OrderedJson::object();
+  for (int i = 0; i < cobbleton::kRewardTypeCount; ++i) {
+    const char* name = cobbleton::RewardTypeName(static_cast<cobbleton::RewardType>(i));
+    const auto it = rewardsClaimed.find(name);
+    rewards[name] = it == rewardsClaimed.end() ? 0 : it->second;
+  }
+  j["rewards_claimed"] = rewards;
+  j["bombs"] = bombs;
+  j["flying_rewards"] = flyingRewards;
+  j["adverts_watched"] = advertsWatched;
   return j;
 }
 
@@ -74,6 +86,11 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
                                                         [](const cobbleton::BuilderData& b) { return b.Unlocked(); }));
   }
   s.presses = player.Presses();
+  s.bonusesTaken = player.Bonus().BonusesTaken();
+  s.rewardsClaimed = player.Bonus().RewardsClaimed();
+  s.bombs = player.Bonus().Bombs();
+  s.flyingRewards = player.Bonus().FlyingRewards();
+  s.advertsWatched = player.Bonus().AdvertsWatched();
 }
 
 std::string Line(const SimSummary& s) {

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -42,6 +43,9 @@ struct SimSummary {
   int slots = 0;             // slots in existence, locked or not (K under the override)
   int buildersUnlocked = 0;  // roster entries found (the basic builder among them)
   int presses = 0;
+  // What the bonus player got (app/bonus_player.h).
+  int bonusesTaken = 0, bombs = 0, flyingRewards = 0, advertsWatched = 0;
+  std::map<std::string, int> rewardsClaimed;  // by reward type name
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };
