@@ -79,7 +79,11 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
     }
   }
   s.goldSpent = player.GoldSpent();
-  s.builders = static_cast<int>(runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>().size());
+  // The player's builders: ghosts hired by a bonus are not counted.
+  const auto all = runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>();
+  s.builders = static_cast<int>(std::count_if(all.begin(), all.end(), [](const cobbleton::BuilderController* b) {
+    return !b->temporaryBuilder;
+  }));
   if (auto* roster = cobbleton::BuilderManager::Instance()) {
     s.slots = roster->SlotCount;
     s.buildersUnlocked = static_cast<int>(std::count_if(roster->builders.begin(), roster->builders.end(),

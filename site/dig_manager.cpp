@@ -453,6 +453,7 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
     b->SetComplete();
     // The blast pays for these blocks here; no builder may pay for them again.
     b->GoldClaimed = true;
+    OnBlockBlasted.Raise(*b);
     ++count;
   }
   if (auto* audio = AudioManager::Instance()) audio->Play("Explosion", Owner().WorldMatrix().TransformPoint(center), 1.0f);

@@ -55,7 +55,7 @@ TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
   EXPECT_EQ(WithoutWallTime(a), WithoutWallTime(b));
   EXPECT_GE(a.buildingsCompleted, 1);
   EXPECT_EQ(a.frames, 25 * 60 * 30);
-  EXPECT_NEAR(a.gameSeconds, 25 * 60, 1e-6);
+  EXPECT_GE(a.gameSeconds, 25 * 60 - 1e-6);  // taps in a tap frenzy speed game time up
   EXPECT_EQ(a.builders, 4);
   EXPECT_GT(a.blocksDug, 0);
   EXPECT_GT(a.blocksBuilt, 0);
@@ -70,10 +70,12 @@ TEST_F(SimTest, WithoutTheOverrideTheRosterAndTheSlotsDecideAndTheSummarySaysSo)
   o.minutes = 2;
   const auto s = Run(o, folder / "roster");
   const auto j = s.ToJson();
-  EXPECT_EQ(j["slots"], 2) << "a new player's two slots";
+  // A new player's two slots, and a third when the ghost builders' help reaches its level early.
+  EXPECT_GE(j["slots"], 2);
+  EXPECT_LE(j["slots"], 3);
   EXPECT_EQ(j["builders_unlocked"], 1) << "only the basic builder is found";
   EXPECT_GE(s.builders, 1);
-  EXPECT_LE(s.builders, 2);
+  EXPECT_LE(s.builders, s.slots);
   EXPECT_GT(s.blocksDug, 0);
 }
 
