@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/game_setup.h"
+#include "app/look_aids.h"
 #include "app/plain_number.h"
 #include "app/play_script.h"
 #include "app/session_log.h"
@@ -37,6 +38,7 @@ struct PlayOptions {
   int msaa = -1;
   bool stats = false;
   std::string siteFile;
+  std::string look;
 };
 
 // Frames a counted run may ask for: about 46 hours at 60 a second.
@@ -95,6 +97,14 @@ bool LoadSiteFile(engine::Runtime& runtime, const std::string& path) {
   return true;
 }
 
+// `--look NAME` (app/look_aids.h).
+bool Look(engine::Runtime& runtime, const std::string& name) {
+  std::string why;
+  if (ApplyLook(runtime, name, why)) return true;
+  std::cerr << "cobbleton play: --look " << name << ": " << why << "\n";
+  return false;
+}
+
 int PlayHeadless(const PlayOptions& o, int width, int height) {
   PlayScript script;
   ScriptFailure failure;
@@ -110,6 +120,7 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   if (!BuildGameScene(runtime, Override(o.builders))) return 1;
   if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile)) return 2;
+  if (!o.look.empty() && !Look(runtime, o.look)) return 2;
   const bool ok = script.Run(runtime, failure);
   if (ok) script.PlayFrames(runtime, o.frames);
   runtime.Quit();
@@ -162,6 +173,8 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
     if (!BuildGameScene(runtime, Override(o.builders)))
       built = 1;
     else if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile))
+      built = 2;
+    else if (!o.look.empty() && !Look(runtime, o.look))
       built = 2;
     sceneMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sceneStart).count();
   });
@@ -225,6 +238,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_flag("--stats", o->stats, "Print frame, draw and start-up figures when the window closes");
   // A measuring aid, documented in README.md: not a way to play.
   cmd->add_option("--site-file", o->siteFile, "Lay out this building file on the site")->group("");
+  cmd->add_option("--look", o->look, "Put the game in a state worth a screenshot")->group("");
   cmd->callback([o, &status] {
     int width = 0, height = 0;
     if (const std::string why = ParseSize(o->size, width, height); !why.empty()) {

@@ -121,6 +121,10 @@ void BonusManager::MakeOffer() {
   if (engine::Button* b = bonusButton.Get()) b->Owner().SetActive(true);
 }
 
+void BonusManager::OfferNow() {
+  if (!activeBonus && !unlockedBonuses.empty()) MakeOffer();
+}
+
 void BonusManager::ShowOffer() {
   BonusDisplay* display = bonusDisplay.Get();
   if (!display || !offered) return;

@@ -97,6 +97,9 @@ class BonusManager : public engine::Component, public engine::SingleInstance<Bon
   RewardClaimUI* CreateRewardUI();
   // The bonus button's press: the popup for the offered bonus.
   void ShowOffer();
+  // An offer now, whatever the schedule (development keys and look checks); nothing with no
+  // bonus unlocked or an offer already up.
+  void OfferNow();
 
   [[nodiscard]] bool AdsDisabled() const { return adsDisabled; }
   void SetAdsDisabled(bool value) { adsDisabled = value; }

@@ -76,6 +76,42 @@ class ScreenEdges : public engine::Component {
   }
 };
 
+// Places the bonuses' controls for the screen's shape: in portrait the offer on the left and the
+// income boost on the right under the level bar; in landscape, where the upgrades stand down
+// the right side, both down the left side under the gold balance.
+class BonusHudLayout : public engine::Component {
+ public:
+  struct Place {
+    engine::Ref<engine::UiRect> rect;
+    Vec2 anchor, portrait, landscape;
+  };
+  BonusHudLayout() { WantsUpdate(); }
+  std::vector<Place> places;
+
+  void Add(SceneObject& o, Vec2 anchor, Vec2 portrait, Vec2 landscape) {
+    places.push_back({engine::Ref<engine::UiRect>(o.GetComponent<engine::UiRect>()), anchor, portrait, landscape});
+  }
+
+ protected:
+  void Update() override {
+    const engine::Canvas* canvas = engine::Ui::CanvasOf(Owner());
+    if (!canvas) return;
+    const Vec2 size = canvas->CanvasSize(GetInput().ScreenSize());
+    const bool landscape = size.x > size.y;
+    if (laidOut_ && landscape == landscape_) return;
+    laidOut_ = true;
+    landscape_ = landscape;
+    for (const Place& p : places)
+      if (engine::UiRect* r = p.rect.Get()) {
+        r->anchorMin = r->anchorMax = landscape ? Vec2{0, 1} : p.anchor;
+        r->anchoredPosition = landscape ? p.landscape : p.portrait;
+      }
+  }
+
+ private:
+  bool laidOut_ = false, landscape_ = false;
+};
+
 SceneObject& Button(SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, Colour colour,
                     const char* text, float fontSize, const char* sprite = "panel") {
   SceneObject& o = widgets::Box(parent, name, anchor, pos, size, colour, sprite);
@@ -127,7 +163,7 @@ void CreateFlyingRewards(engine::Scene& scene, const BonusContent& content, DigM
   SceneObject& holder = camera.Owner().CreateChild("FlyingRewards");
   auto& edges = holder.AddComponent<ScreenEdges>();
   auto& spawner = holder.AddComponent<FlyingRewardSpawner>();
-  for (float y : {1.5f, 2.5f, 3.5f}) {
+  for (float y : {2.0f, 2.8f, 3.6f}) {
     SceneObject& l = holder.CreateChild("Left");
     l.transform.SetLocalPosition({-5, y, -ScreenEdges::kDepth});
     SceneObject& r = holder.CreateChild("Right");
@@ -235,6 +271,13 @@ void CreateBonusInterface(engine::Scene& scene, const BonusContent& content, Bon
   bonuses.extraBoostButton = engine::Ref<engine::Button>(boost.GetComponent<engine::Button>());
   bonuses.extraBoostTimer = engine::Ref<Timer>(&Countdown(canvas, "ExtraBoostTimer", {1, 1}, {-74, -250}, kBoostColour));
   bonuses.extraBoostIcons = {"coin"};
+
+  auto& layout = canvas.CreateChild("BonusLayout").AddComponent<BonusHudLayout>();
+  layout.Add(offer, {0, 1}, {62, -250}, {70, -205});
+  layout.Add(bonuses.bonusTimer->Owner(), {0, 1}, {62, -250}, {70, -205});
+  layout.Add(boost, {1, 1}, {-74, -250}, {82, -320});
+  layout.Add(bonuses.extraBoostTimer->Owner(), {1, 1}, {-74, -250}, {82, -320});
+  layout.Add(premium, {1, 1}, {-110, -330}, {122, -400});
 
   bonuses.rewardUIParent = engine::Ref<SceneObject>(&prompts);
   bonuses.rewardUITemplate = MakeRewardClaimUITemplate();
