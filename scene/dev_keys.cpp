@@ -1,5 +1,7 @@
 #include "scene/dev_keys.h"
 
+#include "bonus/bonus_manager.h"
+#include "bonus/flying_rewards.h"
 #include "builders/builder_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
@@ -20,13 +22,20 @@ void DevKeys::Update() {
     if (DigManager* d = site.Get()) d->SkipBuilding();
   if (input.GetKeyDown(engine::Key::F5))
     if (BuilderManager* roster = BuilderManager::Instance()) roster->UnlockAll();
+  if (input.GetKeyDown(engine::Key::F6))
+    if (BonusManager* bonuses = BonusManager::Instance()) {
+      if (bonuses->UnlockedBonuses().empty()) bonuses->UnlockBonus(static_cast<int>(BonusType::GhostBuilders));
+      bonuses->OfferNow();
+    }
+  if (input.GetKeyDown(engine::Key::F7))
+    if (FlyingRewardSpawner* spawner = flyingRewards.Get()) spawner->Spawn();
 }
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
   // In the sky under the balances and the level bar, clear of the building in portrait and
   // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -303}, {330, 218});
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -336}, {330, 284});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
@@ -40,10 +49,13 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "<b>Development keys</b>\n"
       "K  faster (one step a press)\n"
       "R  normal speed\n"
+      "S  (held) a tap boost every frame\n"
       "F2  next sky\n"
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
       "F5  a card of every builder\n"
+      "F6  a bonus offer now\n"
+      "F7  a flying reward now\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

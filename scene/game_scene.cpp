@@ -13,6 +13,7 @@
 #include "frame/frame_objects.h"
 #include "frame/object_pool.h"
 #include "frame/timer.h"
+#include "bonus/flying_rewards.h"
 #include "scene/bonus_hud.h"
 #include "scene/dev_keys.h"
 #include "scene/economy_hud.h"
@@ -133,6 +134,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   keys.sky = engine::Ref<SkyBehaviour>(&sky);
   keys.darkMode = engine::Ref<DarkModeBehaviour>(&dark);
   keys.keyHelp = engine::Ref<engine::SceneObject>(&CreateKeyHelp(*hud.canvas));
+  if (const auto spawners = scene.FindAllObjectsOfType<FlyingRewardSpawner>(); !spawners.empty())
+    keys.flyingRewards = engine::Ref<FlyingRewardSpawner>(spawners.front());
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);

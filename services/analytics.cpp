@@ -30,6 +30,13 @@ std::string IsoTime() {
   return text;
 }
 
+AnalyticsEvent Event(const char* kind, std::string id) {
+  AnalyticsEvent e;
+  e.kind = kind;
+  e.id = std::move(id);
+  return e;
+}
+
 }  // namespace
 
 engine::OrderedJson AnalyticsEvent::Fields() const {
@@ -66,43 +73,31 @@ void JsonLinesAnalytics::Send(const AnalyticsEvent& event) {
 }
 
 void Analytics::ProgressionEvent(const std::string& status, const std::string& id) {
-  AnalyticsEvent e;
-  e.kind = "progression";
+  AnalyticsEvent e = Event("progression", id);
   e.status = status;
-  e.id = id;
   Record(std::move(e));
 }
 
-void Analytics::DesignEvent(const std::string& id) {
-  AnalyticsEvent e;
-  e.kind = "design";
-  e.id = id;
-  Record(std::move(e));
-}
+void Analytics::DesignEvent(const std::string& id) { Record(Event("design", id)); }
 
 void Analytics::DesignEvent(const std::string& id, double value) {
-  AnalyticsEvent e;
-  e.kind = "design";
-  e.id = id;
+  AnalyticsEvent e = Event("design", id);
   e.hasValue = true;
   e.value = value;
   Record(std::move(e));
 }
 
 void Analytics::AdRewardReceived(const std::string& placement) {
-  AnalyticsEvent e;
-  e.kind = "ad";
+  AnalyticsEvent e = Event("ad", placement);
   e.action = "RewardReceived";
   e.adType = "RewardedVideo";
   e.adNetwork = State().adNetwork;
-  e.id = placement;
   Record(std::move(e));
 }
 
 void Analytics::SetCustomDimension01(const std::string& value) {
   State().dimension01 = value;
-  AnalyticsEvent e;
-  e.kind = "dimension01";
+  AnalyticsEvent e = Event("dimension01", "");
   e.dimension = value;
   Record(std::move(e));
 }

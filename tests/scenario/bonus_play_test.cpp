@@ -45,6 +45,14 @@ class BonusPlayTest : public testing_support::GameTest {
       }
     });
   }
+  // A game with six builders, its balances watched, up to its first reward prompt.
+  RewardClaimUI* FirstPrompt() {
+    GameOptions options;
+    options.builders = 6;
+    StartGame(options);
+    WatchBalances();
+    return WaitForPrompt(90);
+  }
   [[nodiscard]] bool Rose(Resource r, double amount) const {
     for (double d : rises[static_cast<std::size_t>(r)])
       if (d == amount) return true;
@@ -57,11 +65,7 @@ class BonusPlayTest : public testing_support::GameTest {
 };
 
 TEST_F(BonusPlayTest, ARewardPopsOutOfItsFinishedBlockAndItsAdvertPaysTheBiggerAmount) {
-  GameOptions options;
-  options.builders = 6;
-  StartGame(options);
-  WatchBalances();
-  RewardClaimUI* prompt = WaitForPrompt(90);
+  RewardClaimUI* prompt = FirstPrompt();
   ASSERT_NE(prompt, nullptr);
   RewardObject* reward = prompt->Reward();
   ASSERT_NE(reward, nullptr);
@@ -86,11 +90,7 @@ TEST_F(BonusPlayTest, ARewardPopsOutOfItsFinishedBlockAndItsAdvertPaysTheBiggerA
 }
 
 TEST_F(BonusPlayTest, ASkippedAdvertLeavesThePromptAndItsCountdownPaysThePlainRewardOnce) {
-  GameOptions options;
-  options.builders = 6;
-  StartGame(options);
-  WatchBalances();
-  RewardClaimUI* prompt = WaitForPrompt(90);
+  RewardClaimUI* prompt = FirstPrompt();
   ASSERT_NE(prompt, nullptr);
   const engine::Ref<RewardObject> reward(prompt->Reward());
   const engine::Ref<RewardClaimUI> kept(prompt);
