@@ -131,8 +131,11 @@ Timer& Countdown(SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, C
   return *o.GetComponent<Timer>();
 }
 
-BonusDisplay& CreateBonusPopup(SceneObject& canvas) {
-  SceneObject& root = canvas.CreateChild("BonusPopup");
+BonusDisplay& CreateBonusPopup(engine::Scene& scene) {
+  // On a canvas of its own over the HUD, as the level-up screen is.
+  SceneObject& layer = scene.CreateObject("BonusPopupCanvas");
+  layer.AddComponent<engine::Canvas>().sortOrder = 5;
+  SceneObject& root = layer.CreateChild("BonusPopup");
   root.AddComponent<engine::UiRect>().Stretch();
   root.AddComponent<engine::Image>().colour = {0, 0, 0, 0.45f};
   auto& display = root.AddComponent<BonusDisplay>();
@@ -262,7 +265,7 @@ void CreateBonusInterface(engine::Scene& scene, const BonusContent& content, Bon
   bonuses.bonusImage = engine::Ref<engine::Image>(offer.GetComponent<engine::Image>());
   bonuses.bonusIcons = {"round", "round"};
   bonuses.bonusTimer = engine::Ref<Timer>(&Countdown(canvas, "BonusTimer", {0, 1}, {62, -250}, kBonusColour));
-  bonuses.bonusDisplay = engine::Ref<BonusDisplay>(&CreateBonusPopup(canvas));
+  bonuses.bonusDisplay = engine::Ref<BonusDisplay>(&CreateBonusPopup(scene));
 
   // The optional income boost on the right.
   SceneObject& boost = Button(canvas, hud::kExtraBoostButton, {1, 1}, {-74, -250}, {124, 80}, kBoostColour,

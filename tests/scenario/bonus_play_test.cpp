@@ -113,12 +113,12 @@ TEST_F(BonusPlayTest, ABonusOfferTakenPlainlyHiresTwoGhostBuildersForTwentySecon
   Play("wait 19\n");
   EXPECT_FALSE(scene().Find("Canvas/BonusButton")->ActiveInHierarchy());
   Play("wait 1.5\nclick BonusButton\n");
-  EXPECT_EQ(scene().Find("Canvas/BonusPopup/Card/Name")->GetComponent<engine::Label>()->text, "Ghost Builders");
-  EXPECT_EQ(scene().Find("Canvas/BonusPopup/Card/BonusPlainButton/Text")->GetComponent<engine::Label>()->text,
+  EXPECT_EQ(scene().Find("BonusPopupCanvas/BonusPopup/Card/Name")->GetComponent<engine::Label>()->text, "Ghost Builders");
+  EXPECT_EQ(scene().Find("BonusPopupCanvas/BonusPopup/Card/BonusPlainButton/Text")->GetComponent<engine::Label>()->text,
             "Hire 2 ghost builders for 20 seconds");
   Play("click BonusPlainButton\nwait 1\n");
   EXPECT_EQ(bonuses->GhostCount(), 2);
-  EXPECT_FALSE(scene().Find("Canvas/BonusPopup")->ActiveSelf());
+  EXPECT_FALSE(scene().Find("BonusPopupCanvas/BonusPopup")->ActiveSelf());
   EXPECT_FALSE(scene().Find("Canvas/BonusButton")->ActiveInHierarchy());
   EXPECT_TRUE(scene().Find("Canvas/BonusTimer")->ActiveInHierarchy());
   Play("wait 20\n");
