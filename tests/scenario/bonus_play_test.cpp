@@ -10,6 +10,8 @@
 #include "bonus/screen_point.h"
 #include "common/game_fixture.h"
 #include "economy/resource_manager.h"
+#include "economy/time_booster.h"
+#include "frame/timer.h"
 #include "engine/ui/widgets.h"
 #include "site/reward_object.h"
 
@@ -141,6 +143,23 @@ TEST_F(BonusPlayTest, AFlyingRewardTappedPaysAndBursts) {
   EXPECT_EQ(caught.size(), 1u);
   EXPECT_TRUE(scene().FindAllObjectsOfType<FlyingRewardBehaviour>().empty());
   FlyingRewardBehaviour::OnCaught.Remove(token);
+}
+
+TEST_F(BonusPlayTest, TheIncomeBoostTheAdvertFreeFlagAndPremiumSecondsComeBackInTheNextSession) {
+  StartGame();
+  Play("wait 0.5\n");
+  BonusManager::Instance()->SetAdsDisabled(true);
+  Play("click ExtraBoostButton\nwait 10\n");  // advert-free: the boost at once
+  ASSERT_TRUE(BonusManager::Instance()->ExtraBoost().has_value());
+  TimeBooster::Instance()->AddPremiumBoostTime(100);
+  runtime->Quit();
+  StartGame();
+  Play("wait 0.5\n");
+  EXPECT_TRUE(BonusManager::Instance()->AdsDisabled());
+  ASSERT_TRUE(BonusManager::Instance()->ExtraBoost().has_value());
+  EXPECT_FLOAT_EQ(ResourceManager::Instance()->IncomeMultiplier(), 2);
+  EXPECT_NEAR(BonusManager::Instance()->extraBoostTimer->GetProgress(), 10.5, 0.2) << "the boost resumes where it was";
+  EXPECT_NEAR(TimeBooster::Instance()->PremiumBoostTime(), 99.5, 0.2);
 }
 
 }  // namespace
