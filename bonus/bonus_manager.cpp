@@ -93,6 +93,16 @@ void BonusManager::Start() {
     if (BonusManager* m = self.Get())
       if (Timer* t = m->bonusTimer.Get()) t->ForceStop();
   });
+  // Ghosts kept cheering on a finished building leave with it.
+  s->OnReset.AddListener([self] {
+    if (BonusManager* m = self.Get()) m->DismissGhosts();
+  });
+}
+
+void BonusManager::DismissGhosts() {
+  for (const auto& ref : ghosts)
+    if (BuilderController* g = ref.Get(); g && !g->Owner().DestroyPending()) GetScene().Destroy(g->Owner());
+  ghosts.clear();
 }
 
 void BonusManager::Update() {

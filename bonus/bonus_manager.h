@@ -110,6 +110,8 @@ class BonusManager : public engine::Component, public engine::SingleInstance<Bon
   [[nodiscard]] std::optional<OptionalBonusType> ExtraBoost() const { return extraBoost; }
   // Ghost builders still on the site.
   [[nodiscard]] int GhostCount() const;
+  // Every ghost still on the site goes at once (the site cleared for the next building).
+  void DismissGhosts();
 
   void Save(SaveDataWrapper saveData) override;
   void Load(LoadDataWrapper loadedData) override;

@@ -391,6 +391,10 @@ TEST_F(BonusTest, ABuildingCompletedWhileGhostsWorkEndsTheBonusAndKeepsTheGhosts
   Seconds(2);
   EXPECT_EQ(bonuses->GhostCount(), 8);
   EXPECT_NEAR(bonuses->NextSpawnTime() - runtime.time.unscaledTime, 45 - 2, 0.1);
+  site->Reset();  // the next building: the ghosts do not follow
+  Frames(1);
+  EXPECT_EQ(bonuses->GhostCount(), 0);
+  EXPECT_TRUE(scene().FindAllObjectsOfType<BuilderController>().empty());
 }
 
 // === the speed boosts =========================================================================
