@@ -95,6 +95,8 @@ class RewardObject : public engine::Component {
 
  protected:
   void Update() override;
+  // Its prompt goes with it (the site cleared while it waited).
+  void OnDestroy() override { DestroyPrompt(); }
 
  private:
   engine::Routine SpawnRoutine();

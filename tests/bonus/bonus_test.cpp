@@ -170,6 +170,8 @@ TEST_F(BonusTest, ARewardWhoseSiteWasClearedBeforeItsAdvertReturnedGrantsNothing
   site->Reset();
   Frames(1);  // the reward is destroyed at the end of the frame
   ASSERT_EQ(Reward(), nullptr);
+  Frames(1);
+  EXPECT_TRUE(scene().FindAllObjectsOfType<RewardClaimUI>().empty()) << "its prompt went with it";
   adverts.Report(ShowResult::Finished);
   EXPECT_EQ(Gems(), 0);
   EXPECT_TRUE(AdEvents().empty());
