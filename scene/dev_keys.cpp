@@ -22,12 +22,12 @@ void DevKeys::Update() {
     if (DigManager* d = site.Get()) d->SkipBuilding();
   if (input.GetKeyDown(engine::Key::F5))
     if (BuilderManager* roster = BuilderManager::Instance()) roster->UnlockAll();
-  if (input.GetKeyDown(engine::Key::F6))
+  if (input.GetKeyDown(engine::Key::F7))
     if (BonusManager* bonuses = BonusManager::Instance()) {
       if (bonuses->UnlockedBonuses().empty()) bonuses->UnlockBonus(static_cast<int>(BonusType::GhostBuilders));
       bonuses->OfferNow();
     }
-  if (input.GetKeyDown(engine::Key::F7))
+  if (input.GetKeyDown(engine::Key::F8))
     if (FlyingRewardSpawner* spawner = flyingRewards.Get()) spawner->Spawn();
 }
 
@@ -54,8 +54,8 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
       "F5  a card of every builder\n"
-      "F6  a bonus offer now\n"
-      "F7  a flying reward now\n"
+      "F7  a bonus offer now\n"
+      "F8  a flying reward now\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

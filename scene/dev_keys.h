@@ -1,8 +1,8 @@
 // The development keys of the game scene. K and R (the game speed) belong to the site itself;
 // these add the scene-level ones and the key help that lists them all:
 //   F1 shows or hides the key help, F2 the next sky preset, F3 the dark scheme, F4 skips the
-//   building on the site, F5 gives a card of every builder (BuilderManager::UnlockAll), F6 makes
-//   a bonus offer now (unlocking ghost builders when nothing is), F7 sends a flying reward.
+//   building on the site, F5 gives a card of every builder (BuilderManager::UnlockAll), F7 makes
+//   a bonus offer now (unlocking ghost builders when nothing is), F8 sends a flying reward.
 //   (The held S key's tap boost belongs to the time booster.)
 #pragma once
 
