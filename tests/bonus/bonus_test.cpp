@@ -500,6 +500,26 @@ TEST_F(BonusTest, SavedPremiumSecondsComeBackAndABadValueIsRefused) {
   EXPECT_FLOAT_EQ(timeBooster->PremiumBoostTime(), 75.4f);
 }
 
+TEST_F(BonusTest, TheTapHintShowsAfterFiveIdleSecondsThenTenAndNotAfterItsSecondAnswer) {
+  Build(WithReward(RewardType::GemAmount, 3));
+  engine::SceneObject& hint = scene().CreateObject("Hint");
+  timeBooster->prompt = engine::Ref<engine::SceneObject>(&hint);
+  const auto idleUntilShown = [&](double limit) {
+    double waited = 0;
+    for (; waited < limit && !hint.ActiveSelf(); waited += 0.1) Seconds(0.1);
+    return waited;
+  };
+  timeBooster->SpeedBoost();
+  EXPECT_FALSE(hint.ActiveSelf());
+  EXPECT_NEAR(idleUntilShown(30), 1 + 5, 0.25);  // the boost's second, then five idle ones
+  timeBooster->SpeedBoost();
+  EXPECT_FALSE(hint.ActiveSelf());
+  EXPECT_NEAR(idleUntilShown(30), 1 + 10, 0.25);
+  timeBooster->SpeedBoost();
+  EXPECT_EQ(timeBooster->PromptShowCount(), 3);
+  EXPECT_GE(idleUntilShown(90), 89.9) << "never again in this run";
+}
+
 TEST(MinutesSecondsTest, RoundsToWholeSeconds) {
   EXPECT_EQ(TimeBooster::MinutesSeconds(75.4f), "1:15");
   EXPECT_EQ(TimeBooster::MinutesSeconds(3600), "60:00");
