@@ -52,6 +52,7 @@ bool Autoplayer::Tick() {
   if (OpenBoxes()) return true;
   LevelBuilders();
   FillSlots();
+  bonus_.Tick();
   return AnswerIntroduction() || away_.TakeOfflineGold() || away_.ClaimDailyReward() || ClaimLevelUp() ||
          OpenTutorialSlot() || BuyCheapestUpgrade() || PressMapNext() ||
          PressNextBuilding();

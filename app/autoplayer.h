@@ -17,6 +17,7 @@
 #include <array>
 
 #include "app/away_player.h"
+#include "app/bonus_player.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
 #include "engine/runtime.h"
@@ -26,7 +27,7 @@ namespace app {
 
 class Autoplayer {
  public:
-  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), away_(runtime) {}
+  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), away_(runtime), bonus_(runtime) {}
   // Looks once per frame; true when it pressed something.
   bool Tick();
   // Presses of the next-building control.
@@ -42,6 +43,8 @@ class Autoplayer {
   [[nodiscard]] int IntroAnswers() const { return introAnswers_; }
   // Presses of the world map's next-building control (each after a watched advance).
   [[nodiscard]] int MapAdvances() const { return mapAdvances_; }
+  // Bonuses, rewards, flying rewards and adverts (app/bonus_player.h).
+  [[nodiscard]] const BonusPlayer& Bonus() const { return bonus_; }
 
  private:
   // True while the loot view is showing (a tap is pressed once the card before is revealed).
@@ -65,6 +68,7 @@ class Autoplayer {
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
   int introAnswers_ = 0, mapAdvances_ = 0;
   double goldSpent_ = 0;
+  BonusPlayer bonus_;
 };
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.

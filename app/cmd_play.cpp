@@ -8,6 +8,7 @@
 
 #include "app/commands.h"
 #include "app/game_setup.h"
+#include "app/look_aids.h"
 #include "app/plain_number.h"
 #include "app/play_script.h"
 #include "app/session_log.h"
@@ -38,6 +39,7 @@ struct PlayOptions {
   bool stats = false;
   std::string siteFile;
   bool skipIntro = false;
+  std::string look;
 };
 
 // Frames a counted run may ask for: about 46 hours at 60 a second.
@@ -80,6 +82,14 @@ bool LoadSiteFile(engine::Runtime& runtime, const std::string& path) {
   return true;
 }
 
+// `--look NAME` (app/look_aids.h).
+bool Look(engine::Runtime& runtime, const std::string& name) {
+  std::string why;
+  if (ApplyLook(runtime, name, why)) return true;
+  std::cerr << "cobbleton play: --look " << name << ": " << why << "\n";
+  return false;
+}
+
 int PlayHeadless(const PlayOptions& o, int width, int height) {
   PlayScript script;
   ScriptFailure failure;
@@ -95,6 +105,7 @@ int PlayHeadless(const PlayOptions& o, int width, int height) {
   runtime.input.SetScreenSize({static_cast<float>(width), static_cast<float>(height)});
   if (!BuildGameScene(runtime, Override(o.builders), o.skipIntro)) return 1;
   if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile)) return 2;
+  if (!o.look.empty() && !Look(runtime, o.look)) return 2;
   const bool ok = script.Run(runtime, failure);
   if (ok) script.PlayFrames(runtime, o.frames);
   runtime.Quit();
@@ -147,6 +158,8 @@ int PlayWindow(const PlayOptions& o, int width, int height) {
     if (!BuildGameScene(runtime, Override(o.builders), o.skipIntro))
       built = 1;
     else if (!o.siteFile.empty() && !LoadSiteFile(runtime, o.siteFile))
+      built = 2;
+    else if (!o.look.empty() && !Look(runtime, o.look))
       built = 2;
     sceneMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sceneStart).count();
   });
@@ -222,6 +235,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
   cmd->add_flag("--stats", o->stats, "Print frame, draw and start-up figures when the window closes");
   // A measuring aid, documented in README.md: not a way to play.
   cmd->add_option("--site-file", o->siteFile, "Lay out this building file on the site")->group("");
+  cmd->add_option("--look", o->look, "Put the game in a state worth a screenshot")->group("");
   cmd->callback([o, &status] {
     int width = 0, height = 0;
     if (const std::string why = ParseSize(o->size, width, height); !why.empty()) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/plain_number.h"
+#include "bonus/bonus_break.h"
 #include "engine/files/files.h"
 #include "engine/input/input.h"
 #include "engine/runtime.h"
@@ -36,8 +37,15 @@ const Verb kVerbs[] = {
     {"pause", 0, {}, true},
     {"resume", 0, {}, true},
     {"dump", 1, {}, true},
+    {"advert", 1, {}, true},
     {"quit", 0, {}, true},
 };
+
+std::optional<cobbleton::ShowResult> AdvertResultFromName(const std::string& name) {
+  for (auto r : {cobbleton::ShowResult::Finished, cobbleton::ShowResult::Skipped, cobbleton::ShowResult::Failed})
+    if (name == cobbleton::ShowResultName(r)) return r;
+  return std::nullopt;
+}
 
 const Verb* FindVerb(const std::string& name) {
   for (const Verb& v : kVerbs)
@@ -94,6 +102,10 @@ bool CheckAction(const Verb& verb, ParseState& state, PlayScript::Action& a, Scr
   if (!ParseNumbers(verb, state, a, failure)) return false;
   if ((a.verb == "key" || a.verb == "hold") && !engine::KeyFromName(a.args[0])) {
     failure = {a.line, "no key named " + Quoted(a.args[0])};
+    return false;
+  }
+  if (a.verb == "advert" && !AdvertResultFromName(a.args[0])) {
+    failure = {a.line, "advert takes finished, skipped or failed, not " + Quoted(a.args[0])};
     return false;
   }
   if (a.verb == "pause" && state.pausedSince == 0) state.pausedSince = a.line;
@@ -264,6 +276,14 @@ bool PlayScript::Execute(engine::Runtime& runtime, const Action& a, ScriptFailur
       failure = {a.line, "cannot write " + Quoted(a.args[0]) + ": it " + why};
       return false;
     }
+  } else if (a.verb == "advert") {
+    // The outcome of the next advert the desktop's stand-in shows.
+    cobbleton::BonusBreak* service = cobbleton::BonusBreak::Instance();
+    if (!service) {
+      failure = {a.line, "advert: the game has no advert service"};
+      return false;
+    }
+    service->SetNextResult(*AdvertResultFromName(a.args[0]));
   } else if (a.verb == "quit") {
     stopped_ = true;
   }

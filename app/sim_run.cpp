@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "scene/game_scene.h"
+#include "site/block_lookup.h"
 #include "site/dig_manager.h"
 #include "ui/introduction.h"
 #include "ui/tutorial_manager.h"
@@ -56,6 +57,17 @@ engine::OrderedJson SimSummary::ToJson() const {
   for (int r = 0; r < cobbleton::kRarityCount; ++r)
     rarities[cobbleton::RarityName(static_cast<cobbleton::BuilderRarity>(r))] = cardsByRarity[static_cast<std::size_t>(r)];
   j["cards_by_rarity"] = rarities;
+  j["bonuses_taken"] = bonusesTaken;
+  engine::OrderedJson rewards = engine::OrderedJson::object();
+  for (int i = 0; i < cobbleton::kRewardTypeCount; ++i) {
+    const char* name = cobbleton::RewardTypeName(static_cast<cobbleton::RewardType>(i));
+    const auto it = rewardsClaimed.find(name);
+    rewards[name] = it == rewardsClaimed.end() ? 0 : it->second;
+  }
+  j["rewards_claimed"] = rewards;
+  j["bombs"] = bombs;
+  j["flying_rewards"] = flyingRewards;
+  j["adverts_watched"] = advertsWatched;
   return j;
 }
 
@@ -83,7 +95,11 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
     }
   }
   s.goldSpent = player.GoldSpent();
-  s.builders = static_cast<int>(runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>().size());
+  // The player's builders: ghosts hired by a bonus are not counted.
+  const auto all = runtime.GetScene().FindAllObjectsOfType<cobbleton::BuilderController>();
+  s.builders = static_cast<int>(std::count_if(all.begin(), all.end(), [](const cobbleton::BuilderController* b) {
+    return !b->temporaryBuilder;
+  }));
   if (auto* roster = cobbleton::BuilderManager::Instance()) {
     s.slots = roster->SlotCount;
     s.buildersUnlocked = static_cast<int>(std::count_if(roster->builders.begin(), roster->builders.end(),
@@ -104,6 +120,11 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
     s.cardsDrawn = boxes->CardsDrawn();
     for (std::size_t r = 0; r < s.cardsByRarity.size(); ++r) s.cardsByRarity[r] = boxes->CardsByRarity()[r];
   }
+  s.bonusesTaken = player.Bonus().BonusesTaken();
+  s.rewardsClaimed = player.Bonus().RewardsClaimed();
+  s.bombs = player.Bonus().Bombs();
+  s.flyingRewards = player.Bonus().FlyingRewards();
+  s.advertsWatched = player.Bonus().AdvertsWatched();
 }
 
 // The run's wall clock: its start plus the frames played and the time spent away. It gives

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -64,6 +65,9 @@ struct SimSummary {
   // Card boxes opened, their cards, and the cards by rarity (Default .. Legendary).
   int boxesOpened = 0, cardsDrawn = 0;
   std::array<int, 5> cardsByRarity{};
+  // What the bonus player got (app/bonus_player.h).
+  int bonusesTaken = 0, bombs = 0, flyingRewards = 0, advertsWatched = 0;
+  std::map<std::string, int> rewardsClaimed;  // by reward type name
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };

@@ -7,7 +7,7 @@
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
-#include "economy/time_scale.h"
+#include "economy/time_booster.h"
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -183,7 +183,7 @@ void BuilderController::SetUpOn(Block* start) {
     if (SiteCrew* crew = Crew()) dustParticles = engine::Ref<engine::ParticleEffect>(&crew->Dust());
   initialScale = GetTransform().LocalScale();
   GetTransform().SetLocalScale(Vec3::Zero());
-  Subscribe(TimeScaleEvents::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
+  Subscribe(TimeBooster::OnTimeScaleUpdated, [this](float tS) { UpdateBoostObjects(tS); });
   if (hammer) hammerMat = hammer->colour;
   if (shovel) shovelMat = shovel->colour;
   StartRoutine(SpawnRoutine());

@@ -39,6 +39,8 @@ SiteCrew& SiteCrew::Of(DigManager& site) {
   if (SiteCrew* crew = site.Owner().GetComponent<SiteCrew>()) return *crew;
   SiteCrew& crew = site.Owner().AddComponent<SiteCrew>();
   crew.site_ = &site;
+  // A blast digs blocks out from under builders without a stroke: they stand again.
+  crew.Subscribe(site.OnBlockBlasted, [&crew](const Block& b) { crew.Settle(b); });
   return crew;
 }
 

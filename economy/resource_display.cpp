@@ -57,9 +57,9 @@ void ResourceDependentButton::UpdateActivity() {
   b->interactable = manager->GetAmount(resourceType) >= price;
 }
 
-void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold) {
+void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold, std::string_view poolName) {
   ObjectPool* pool = ObjectPool::Instance();
-  engine::SceneObject* text = pool ? pool->GetFromPool("GoldText") : nullptr;
+  engine::SceneObject* text = pool ? pool->GetFromPool(poolName) : nullptr;
   if (!text) return;
   text->SetParent(&parent, false);
   text->transform.SetLocalPosition(localPosition);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "economy/resource_manager.h"
 #include "engine/core/ref.h"
@@ -49,8 +50,9 @@ class ResourceDependentButton : public engine::Component {
   bool isInitialized = false;
 };
 
-// Takes "GoldText" from the pool (nothing when the scene has no pool or no free text), puts it
-// under `parent` at `localPosition` and shows `gold` in the short notation.
-void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold);
+// Takes "GoldText" (or the text `poolName`) from the pool (nothing when the scene has no pool or
+// no free text), puts it under `parent` at `localPosition` and shows `gold` in the short notation.
+void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold,
+                  std::string_view poolName = "GoldText");
 
 }  // namespace cobbleton

@@ -30,7 +30,10 @@ std::optional<UpgradeType> UpgradeTypeFromName(std::string_view name) {
 
 double UpgradePrice(double basePrice, float priceScaling, int level) {
   const float exponent = priceScaling * static_cast<float>(level);
-  const double raw = basePrice * std::pow(2.0, static_cast<double>(exponent));
+  return RoundToPriceDigits(basePrice * std::pow(2.0, static_cast<double>(exponent)));
+}
+
+double RoundToPriceDigits(double raw) {
   if (!std::isfinite(raw) || raw <= 0) return raw;
   // The power of ten just above the price, so raw / scale lies in [0.1, 1).
   const double scale = std::pow(10.0, std::floor(std::log10(raw)) + 1);

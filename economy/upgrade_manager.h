@@ -42,6 +42,9 @@ inline constexpr int kUpgradeTypeCount = 3;
 // digit (25 costs 20, 125 costs 120, 1234 costs 1200). A raw price that is not a positive
 // finite number is returned as it is.
 [[nodiscard]] double UpgradePrice(double basePrice, float priceScaling, int level);
+// The rounding of prices alone: one significant digit below 100, two from 100 up, halves to
+// even. A value that is not a positive finite number is returned as it is.
+[[nodiscard]] double RoundToPriceDigits(double raw);
 
 class UpgradeButton;
 

@@ -1,5 +1,7 @@
 #include "scene/dev_keys.h"
 
+#include "bonus/bonus_manager.h"
+#include "bonus/flying_rewards.h"
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
 #include "economy/daily_reward_manager.h"
@@ -26,13 +28,20 @@ void DevKeys::Update() {
     if (LootBoxManager* boxes = LootBoxManager::Instance()) boxes->OpenBox(0);
   if (input.GetKeyDown(engine::Key::F7))
     if (DailyRewardManager* daily = DailyRewardManager::Instance()) daily->AddDay();
+  if (input.GetKeyDown(engine::Key::F8))
+    if (BonusManager* bonuses = BonusManager::Instance()) {
+      if (bonuses->UnlockedBonuses().empty()) bonuses->UnlockBonus(static_cast<int>(BonusType::GhostBuilders));
+      bonuses->OfferNow();
+    }
+  if (input.GetKeyDown(engine::Key::F9))
+    if (FlyingRewardSpawner* spawner = flyingRewards.Get()) spawner->Spawn();
 }
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
   // In the sky under the balances and the level bar, clear of the building in portrait and
   // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -314}, {330, 268});
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -336}, {330, 300});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
@@ -46,12 +55,15 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "<b>Development keys</b>\n"
       "K  faster (one step a press)\n"
       "R  normal speed\n"
+      "S  (held) a tap boost every frame\n"
       "F2  next sky\n"
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
       "F5  a card of every builder\n"
       "F6  open a card box\n"
       "F7  the next daily reward now\n"
+      "F8  a bonus offer now\n"
+      "F9  a flying reward now\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

@@ -3,7 +3,9 @@
 //   F1 shows or hides the key help, F2 the next sky preset, F3 the dark scheme, F4 skips the
 //   building on the site, F5 gives a card of every builder (BuilderManager::UnlockAll), F6
 //   opens a card box of the first kind (LootBoxManager::OpenBox), F7 makes the next daily
-//   reward available at once (DailyRewardManager::AddDay).
+//   reward available at once (DailyRewardManager::AddDay), F8 makes a bonus offer now
+//   (unlocking ghost builders when nothing is), F9 sends a flying reward.
+//   (The held S key's tap boost belongs to the time booster.)
 #pragma once
 
 #include "engine/core/ref.h"
@@ -13,6 +15,7 @@
 namespace cobbleton {
 
 class DarkModeBehaviour;
+class FlyingRewardSpawner;
 class DigManager;
 class SkyBehaviour;
 
@@ -24,6 +27,7 @@ class DevKeys : public engine::Component {
   engine::Ref<SkyBehaviour> sky;
   engine::Ref<DarkModeBehaviour> darkMode;
   engine::Ref<engine::SceneObject> keyHelp;  // the panel F1 shows and hides
+  engine::Ref<FlyingRewardSpawner> flyingRewards;
 
  protected:
   void Update() override;

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "bonus/bonus_manager.h"
+#include "bonus/flying_rewards.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
+#include "economy/time_booster.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/log.h"
 #include "engine/render/render.h"
@@ -14,10 +17,13 @@
 #include "frame/object_pool.h"
 #include "frame/timer.h"
 #include "scene/away_interface.h"
+#include "scene/bonus_hud.h"
 #include "scene/dev_keys.h"
 #include "scene/economy_hud.h"
 #include "scene/guide_scene.h"
 #include "scene/hud.h"
+#include "services/ad_manager.h"
+#include "services/analytics.h"
 #include "site/map_icons.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
@@ -78,6 +84,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   auto& progression = *CreateProgressionManager(scene, content.economy.levels.levels,
                                                 content.economy.levels.postmaxScaling)
                            .GetComponent<ProgressionManager>();
+  BonusManager& bonuses = CreateBonusManagers(scene, content.bonus);
   CreateObjectPool(scene, content.pool);
   CreateEventSchedule(scene);
   CreateTimerHandler(scene);
@@ -97,14 +104,29 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   site.demoCompleteObject = engine::Ref<engine::SceneObject>(hud.demoComplete);
   ShowBalance(hud.goldLabel, Resource::Gold);
   ShowBalance(hud.gemLabel, Resource::Gems);
+  // The bonuses' controls before the economy's: the level-up screen stands over them.
+  CreateBonusInterface(scene, content.bonus, bonuses, hud, site, camera, progression);
   CreateEconomyInterface(scene, hud, site, upgrades, progression);
   // Time away and every day. The grants of other rooms are seams bound here: boxes go where the
-  // level-up's boxes go, exclusive cards to the roster; speed-boost seconds wait for the booster.
-  // Left unset until their managers come: away.handler->showAdvert (the rewarded advert; unset,
-  // the return screen offers its single doubling "Claim"), ->adsDisabled (the store's no-ads)
-  // and ->OnAdvertWatched (the "idle_double" ad event).
+  // level-up's boxes go, exclusive cards to the roster, speed-boost seconds to the booster; the
+  // return screen's doubling goes through the rewarded advert, and the advert-free players get
+  // its single "Claim".
   AwayInterface away = CreateAwayInterface(scene, hud, content.away);
   away.handler->introductionCompleted = [] { return IntroductionBehaviour::IntroCompleted(); };
+  away.handler->showAdvert = [](std::function<void(AdvertResult)> done) {
+    AdManager* ads = AdManager::Instance();
+    if (!ads) return done(AdvertResult::Failed);
+    ads->ShowRewardedVideo([done = std::move(done)](ShowResult result) {
+      done(result == ShowResult::Finished  ? AdvertResult::Finished
+           : result == ShowResult::Skipped ? AdvertResult::Skipped
+                                           : AdvertResult::Failed);
+    });
+  };
+  away.handler->adsDisabled = [] {
+    const BonusManager* bonuses = BonusManager::Instance();
+    return bonuses && bonuses->AdsDisabled();
+  };
+  away.handler->OnAdvertWatched.Add([](const std::string& placement) { Analytics::AdRewardReceived(placement); });
   engine::Ref<ProgressionManager> progressionRef(&progression);
   away.daily->OnGrantChest.Add([progressionRef](int kind) {
     if (ProgressionManager* p = progressionRef.Get()) p->OnBuilderBox.Raise(kind);
@@ -113,7 +135,10 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
     if (BuilderManager* roster = BuilderManager::Instance()) roster->AddBuilderXP(id, 1);
   });
   away.daily->OnGrantSpeedBoostSeconds.Add([](int seconds) {
-    engine::Log::Info("Speed boosts are not in this build yet (" + std::to_string(seconds) + " s granted)");
+    if (TimeBooster* booster = TimeBooster::Instance()) {
+      booster->AddPremiumBoostTime(static_cast<float>(seconds));
+      booster->SpeedBoost();
+    }
   });
   engine::Ref<DigManager> siteRef(&site);
   engine::Ref<engine::SceneObject> nextRef(hud.nextBuildingButton);
@@ -151,6 +176,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   keys.sky = engine::Ref<SkyBehaviour>(&sky);
   keys.darkMode = engine::Ref<DarkModeBehaviour>(&dark);
   keys.keyHelp = engine::Ref<engine::SceneObject>(&CreateKeyHelp(*hud.canvas));
+  if (const auto spawners = scene.FindAllObjectsOfType<FlyingRewardSpawner>(); !spawners.empty())
+    keys.flyingRewards = engine::Ref<FlyingRewardSpawner>(spawners.front());
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
@@ -187,6 +214,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
   }
   content->guide = LoadGuideContent(problems);
   AttachMapIcons({&content->site.progressionA, &content->site.progressionB}, problems);
+  if (auto bonus = LoadBonusContent(problems)) content->bonus = std::move(*bonus);
   if (!problems.empty()) return nullptr;
   return content;
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bonus/bonus_content.h"
 #include "builders/builder_manager.h"
 #include "builders/loot_box_content.h"
 #include "economy/away_content.h"
@@ -40,6 +41,7 @@ struct GameContent {
   AwayContent away;  // offline earnings and the daily calendar
   GuideContent guide;
   LootBoxContent boxes;
+  BonusContent bonus;
 };
 
 constexpr int kGameSceneId = 0;

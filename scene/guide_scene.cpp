@@ -7,7 +7,7 @@
 
 #include "builders/builder_interface.h"
 #include "builders/builder_widgets.h"
-#include "economy/time_scale.h"
+#include "economy/time_booster.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets.h"
@@ -451,8 +451,9 @@ IntroductionBehaviour& CreateIntroduction(engine::Scene& scene, const GuideConte
 }  // namespace
 
 void SetGameSpeed(engine::Runtime& runtime, float scale) {
+  if (TimeBooster* booster = TimeBooster::Instance()) return booster->SetTimeScale(scale);
   runtime.time.timeScale = scale;
-  TimeScaleEvents::OnTimeScaleUpdated.Raise(scale);
+  TimeBooster::OnTimeScaleUpdated.Raise(scale);
 }
 
 TutorialManager& CreateTutorialManager(engine::Scene& scene, const GuideContent& content) {

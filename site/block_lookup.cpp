@@ -61,6 +61,24 @@ engine::Template MakeRewardTemplate(const RewardTemplate& t) {
                             reward.RewardID = t.RewardID;
                             reward.Type = t.type;
                             reward.RewardAmount = t.defaultValue;
+                            reward.description = t.description;
+                            reward.actionVerb = t.actionVerb;
+                            reward.removeAfterClaim = t.removeAfterClaim;
+                            reward.continueIdleAfterClaim = t.continueIdleAfterClaim;
+                            if (t.spawnAnimation) reward.spawnAnimation = *t.spawnAnimation;
+                            if (t.despawnAnimation) reward.despawnAnimation = *t.despawnAnimation;
+                            if (t.idleAnimation) reward.idleAnimation = *t.idleAnimation;
+                            // The sparkle while it waits to be claimed, in the reward's colour.
+                            auto& sparkle = o.CreateChild("Sparkle").AddComponent<engine::ParticleEffect>();
+                            sparkle.burstCount = 0;
+                            sparkle.ratePerSecond = 6;
+                            sparkle.loop = true;
+                            sparkle.lifetime = 0.9f;
+                            sparkle.speed = 1.2f;
+                            sparkle.gravity = 0.5f;
+                            sparkle.size = 0.12f;
+                            sparkle.shape = "spark";
+                            sparkle.colour = t.colour;
                             reward.SetBlockTint(t.colour);
                           },
                           true};
@@ -141,6 +159,14 @@ struct EntryReader {
     problems.push_back(where + "." + key + ": \"" + text + "\" is not an HTML colour");
     return engine::Colour::White;
   }
+  std::optional<engine::Curve> OptionalCurve(const char* key) {
+    const auto it = e.find(key);
+    if (it == e.end()) return std::nullopt;
+    std::string why;
+    auto curve = engine::Curve::FromJson(*it, &why);
+    if (!curve) problems.push_back(where + "." + key + ": " + why);
+    return curve;
+  }
   bool Flag(const char* key, bool fallback) {
     const auto it = e.find(key);
     if (it == e.end()) return fallback;
@@ -198,6 +224,13 @@ std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson, std::s
       t.mesh = r.Text("mesh", "coin", false);
       t.colour = r.Colour("colour");
       t.defaultValue = r.Number("defaultValue", 0);
+      t.description = r.Text("description", t.description, false);
+      t.actionVerb = r.Text("actionVerb", t.actionVerb, false);
+      t.removeAfterClaim = r.Flag("removeAfterClaim", t.removeAfterClaim);
+      t.continueIdleAfterClaim = r.Flag("continueIdleAfterClaim", t.continueIdleAfterClaim);
+      t.spawnAnimation = r.OptionalCurve("spawnAnimation");
+      t.despawnAnimation = r.OptionalCurve("despawnAnimation");
+      t.idleAnimation = r.OptionalCurve("idleAnimation");
       rewardList.push_back(std::move(t));
     });
   }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/colour.h"
+#include "engine/math/curve.h"
 #include "engine/scene/scene.h"
 #include "site/building_data.h"
 
@@ -33,6 +34,12 @@ struct RewardTemplate {
   std::string mesh = "coin";
   engine::Colour colour = engine::Colour::White;
   float defaultValue = 0;  // the editor's starting amount
+  std::string description = "A reward!";  // the claim prompt's text
+  std::string actionVerb = "Collect";     // first word of the plain button
+  bool removeAfterClaim = true;
+  bool continueIdleAfterClaim = false;
+  // Scale over real time: growing into view, shrinking away, and idling (repeating).
+  std::optional<engine::Curve> spawnAnimation, despawnAnimation, idleAnimation;
   int RewardID = 0;
   engine::Template tmpl;  // builds the object: MeshRenderer + RewardObject (inactive)
 };
@@ -69,7 +76,9 @@ class BlockLookup {
 
 // Reads content/blocks.json ({"blocks": [{"name", "type", "mesh", "colour", "randomRotation",
 // "visible"}]}) and content/rewards.json ({"rewards": [{"name", "rewardType", "mesh", "colour",
-// "defaultValue"}]}). "type" is "Base", "Diggable", "Buildable" or "Empty"; "rewardType" a
+// "defaultValue", "description", "actionVerb", "removeAfterClaim", "continueIdleAfterClaim",
+// "spawnAnimation", "despawnAnimation", "idleAnimation"}]}; the last seven are optional, the
+// curves in engine::Curve::FromJson's form). "type" is "Base", "Diggable", "Buildable" or "Empty"; "rewardType" a
 // RewardType name; "colour" an HTML colour. Problems are appended as "file: key: why".
 [[nodiscard]] std::shared_ptr<BlockLookup> LoadBlockLookup(std::string_view blocksJson,
                                                            std::string_view rewardsJson,

@@ -11,7 +11,7 @@
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
-#include "economy/time_scale.h"
+#include "economy/time_booster.h"
 #include "frame/game_manager.h"
 #include "services/ab_test_manager.h"
 #include "services/analytics.h"
@@ -63,12 +63,12 @@ DigManager::DigManager() {
 void DigManager::Awake() { RegisterInstance(this); }
 
 void DigManager::Update() {
+  // The development keys of the game speed; the time booster owns the scale.
   auto& input = GetInput();
-  auto& time = GetRuntime().time;
-  const float before = time.timeScale;
-  if (input.GetKeyDown(engine::Key::K)) time.timeScale += 1;
-  if (input.GetKeyDown(engine::Key::R)) time.timeScale = 1;
-  if (time.timeScale != before) TimeScaleEvents::OnTimeScaleUpdated.Raise(time.timeScale);
+  TimeBooster* booster = TimeBooster::Instance();
+  if (!booster) return;
+  if (input.GetKeyDown(engine::Key::K)) booster->DevelopmentFaster();
+  if (input.GetKeyDown(engine::Key::R)) booster->DevelopmentNormal();
 }
 
 const BuildingProgression& DigManager::CurrentProgression() const {
@@ -453,6 +453,7 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
     b->SetComplete();
     // The blast pays for these blocks here; no builder may pay for them again.
     b->GoldClaimed = true;
+    OnBlockBlasted.Raise(*b);
     ++count;
   }
   if (auto* audio = AudioManager::Instance()) audio->Play("Explosion", Owner().WorldMatrix().TransformPoint(center), 1.0f);

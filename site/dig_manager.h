@@ -58,6 +58,9 @@ class DigManager : public engine::Component,
   // The next building has been laid out after the move (the tutorial shows its step again).
   // Its completion is OnComplete (the tutorial hides).
   engine::Event<> OnNextBuildingShown;
+  // A blast (ActivateTNT) completed this block without a stroke; the builders standing in its
+  // cell find their ground again.
+  engine::Event<const Block&> OnBlockBlasted;
 
   // --- state ---
   [[nodiscard]] const BuildingProgression& CurrentProgression() const;

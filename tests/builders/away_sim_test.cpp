@@ -37,11 +37,12 @@ TEST_F(AwaySimTest, EachAbsencePaysItsOfflineGoldAndANewDayItsReward) {
   o.clockStart = *engine::Clock::FromUtc({2030, 1, 7, 23, 30, 0});
   const app::SimSummary s = Run(o);
   EXPECT_EQ(s.absences, 1);
-  // 1200 s at half a gold a second, doubled by the single "Claim" (no adverts in the sim).
-  EXPECT_DOUBLE_EQ(s.offlineGold, 1200);
+  // 1200 s at half a gold a second, taken plainly (the simulated player keeps its adverts for
+  // the bonuses and the building rewards).
+  EXPECT_DOUBLE_EQ(s.offlineGold, 600);
   EXPECT_EQ(s.dailyClaims, 2);
   const auto j = s.ToJson();
-  EXPECT_EQ(j["offline_gold"], 1200);
+  EXPECT_EQ(j["offline_gold"], 600);
   EXPECT_EQ(j["daily_claims"], 2);
 }
 

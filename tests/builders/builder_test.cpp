@@ -2,7 +2,7 @@
 #include <numeric>
 
 #include "builders/builder_controller.h"
-#include "economy/time_scale.h"
+#include "economy/time_booster.h"
 #include "engine/render/world_text.h"
 #include "frame/save_manager.h"
 #include "site/dig_manager.h"
@@ -519,11 +519,11 @@ TEST_F(BuilderTest, FasterGameSpeedGivesTheToolsTheBoostLook) {
   auto& dig = Site(site_test::MakeBuilding(2, 2, 1, 1));
   auto& b = Place(dig);
   const engine::Colour hammer = b.hammer->colour, shovel = b.shovel->colour;
-  cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Raise(3);
+  cobbleton::TimeBooster::OnTimeScaleUpdated.Raise(3);
   EXPECT_EQ(b.hammer->colour, b.boostMaterial);
   EXPECT_EQ(b.shovel->colour, b.boostMaterial);
   EXPECT_TRUE(b.boostParticles->IsPlaying());
-  cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Raise(1);
+  cobbleton::TimeBooster::OnTimeScaleUpdated.Raise(1);
   EXPECT_EQ(b.hammer->colour, hammer);
   EXPECT_EQ(b.shovel->colour, shovel);
 }

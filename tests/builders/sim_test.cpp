@@ -56,10 +56,10 @@ TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
   EXPECT_GE(a.buildingsCompleted, 1);
   EXPECT_EQ(a.frames, 25 * 60 * 30);
   // Game time stands still from the introduction's first page, shown in the first frame, until
-  // its last answer: a frame for each answer after the first.
+  // its last answer; taps in a tap frenzy speed it up afterwards.
   EXPECT_TRUE(a.introAnswered);
   EXPECT_EQ(a.introAnswers, 3);
-  EXPECT_NEAR(a.gameSeconds, 25 * 60 - (a.introAnswers - 1) * app::kSimStep, 1e-6);
+  EXPECT_GE(a.gameSeconds, 25 * 60 - (a.introAnswers - 1) * app::kSimStep - 1e-6);
   EXPECT_EQ(a.builders, 4);
   EXPECT_GT(a.blocksDug, 0);
   EXPECT_GT(a.blocksBuilt, 0);
@@ -74,10 +74,14 @@ TEST_F(SimTest, WithoutTheOverrideTheRosterAndTheSlotsDecideAndTheSummarySaysSo)
   o.minutes = 2;
   const auto s = Run(o, folder / "roster");
   const auto j = s.ToJson();
-  EXPECT_EQ(j["slots"], 2) << "a new player's two slots";
-  EXPECT_EQ(j["builders_unlocked"], 1) << "only the basic builder is found";
+  // A new player's two slots, and a third when the ghost builders' help reaches its level early.
+  EXPECT_GE(j["slots"], 2);
+  EXPECT_LE(j["slots"], 3);
+  // The basic builder, and only card boxes (of level-ups and building rewards) find others.
+  if (j["boxes_opened"] == 0) EXPECT_EQ(j["builders_unlocked"], 1) << "only the basic builder is found";
+  EXPECT_GE(j["builders_unlocked"], 1);
   EXPECT_GE(s.builders, 1);
-  EXPECT_LE(s.builders, 2);
+  EXPECT_LE(s.builders, s.slots);
   EXPECT_GT(s.blocksDug, 0);
 }
 

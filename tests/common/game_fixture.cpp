@@ -18,6 +18,7 @@ void GameTest::SetUp() {
 void GameTest::TearDown() {
   runtime.reset();
   cobbleton::SaveManager::ResetStatics();
+  cobbleton::Analytics::SetClient(nullptr);  // its file goes with the folder
   engine::Clock::Reset();
   engine::Files::SetDataDir({});
   std::filesystem::remove_all(dataDir);

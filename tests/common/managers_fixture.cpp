@@ -5,6 +5,7 @@
 
 #include "common/throwaway.h"
 #include "economy/progression_manager.h"
+#include "economy/time_booster.h"
 #include "frame/game_manager.h"
 #include "engine/files/files.h"
 #include "frame/object_pool.h"
@@ -47,12 +48,14 @@ void ManagersTest::SetUp() {
   cobbleton::CreateObjectPool(scene(), std::move(*pool));
 
   std::vector<cobbleton::SoundEffect> effects;
-  for (const char* name : {"GoldEarned", "Explosion", "Click", "Billy", "MapMove", "Hammer", "Saw", "CardCollect", "LevelUp"})
+  for (const char* name : {"GoldEarned", "Explosion", "Click", "Billy", "MapMove", "Hammer", "Saw", "CardCollect", "LevelUp",
+                           "Pop", "TapBoost", "Horn", "CashBonus"})
     effects.push_back({name, {SilentClip(name)}});
   cobbleton::CreateAudioManager(scene(), std::move(effects));
 
   scene().CreateObject("GameManager").AddComponent<cobbleton::GameManager>();
   resetCounter = &scene().CreateObject("Resettable").AddComponent<ResetCounter>();
+  timeBooster = &scene().CreateObject("TimeBooster").AddComponent<cobbleton::TimeBooster>();
 }
 
 void ManagersTest::TearDown() {

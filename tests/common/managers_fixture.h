@@ -1,6 +1,7 @@
 // A scene with the game's real managers below the site: resources, the progression, the shipped
-// effect pool, the audio manager, the game manager and the test group. The sound effects are long silent clips,
-// one per effect name, so every play stays counted until the test ends. Tests read what the game
+// effect pool, the audio manager, the game manager, the test group and the time booster. The sound
+// effects are long silent clips, one per effect name, so every play stays counted until the test
+// ends. Tests read what the game
 // did from the managers themselves: the gold balance, the XP gathered, the analytics
 // events, the sounds played, the game resets.
 #pragma once
@@ -15,6 +16,10 @@
 #include "frame/save_data.h"
 #include "services/ab_test_manager.h"
 #include "tests/common/scene_fixture.h"
+
+namespace cobbleton {
+class TimeBooster;
+}
 
 namespace testing_support {
 
@@ -53,6 +58,7 @@ class ManagersTest : public SceneTest {
   cobbleton::ResourceManager* resources = nullptr;
   cobbleton::ProgressionManager* progression = nullptr;
   cobbleton::ABTestManager* testGroup = nullptr;
+  cobbleton::TimeBooster* timeBooster = nullptr;
 
  private:
   ResetCounter* resetCounter = nullptr;

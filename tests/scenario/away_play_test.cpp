@@ -64,15 +64,31 @@ TEST_F(AwayPlayTest, ASaveStampedAnHourAgoShowsTheReturnScreenWithTheHoursGold) 
   StartGame();
   Seconds(0.5);
   ASSERT_TRUE(Shown(kScreen));
-  // No advert service in this build: one "Claim" that pays double, 3600 s x 0.5 x 2.
+  // 3600 s x 0.5, taken plainly or doubled by the bonus break.
+  EXPECT_EQ(Text(kIncome), "1.8k");
+  ASSERT_TRUE(Shown("AwayCanvas/ReturnScreen/Panel/NoAdButton"));
+  const double gold = Gold();
+  Play("advert finished\nclick AdButton\nwait 4\n");
+  EXPECT_NEAR(Gold(), gold + 3600, 60);  // a block or two may pay meanwhile
+  EXPECT_FALSE(Shown(kScreen));
+  EXPECT_EQ(ReturnToGameHandler::Instance()->StoredTime(), 0);
+}
+
+// Without adverts (the advert-free players) one "Claim" pays double at once.
+TEST_F(AwayPlayTest, WithoutAdvertsOneClaimPaysDouble) {
+  LeaveAGame();
+  now += std::chrono::hours(1);
+  StartGame();
+  ReturnToGameHandler::Instance()->adsDisabled = [] { return true; };
+  Seconds(0.5);
+  ASSERT_TRUE(Shown(kScreen));
   EXPECT_EQ(Text(kIncome), "3.6k");
   EXPECT_FALSE(Shown("AwayCanvas/ReturnScreen/Panel/NoAdButton"));
   EXPECT_EQ(Text("AwayCanvas/ReturnScreen/Panel/AdButton/Label"), "Claim");
   const double gold = Gold();
   Play("click AdButton\n");
-  EXPECT_NEAR(Gold(), gold + 3600, 60);  // a block or two may pay meanwhile
+  EXPECT_NEAR(Gold(), gold + 3600, 60);
   EXPECT_FALSE(Shown(kScreen));
-  EXPECT_EQ(ReturnToGameHandler::Instance()->StoredTime(), 0);
 }
 
 // The game closed while the return screen was up: the unpaid hour is kept in the save and paid
@@ -88,7 +104,7 @@ TEST_F(AwayPlayTest, AnUnclaimedReturnIsPaidWithTheNextAbsence) {
   StartGame();
   Seconds(0.5);
   ASSERT_TRUE(Shown(kScreen));
-  EXPECT_EQ(Text(kIncome), "4.2k");  // (3600 + 600 s) x 0.5 x 2, the half second of play aside
+  EXPECT_EQ(Text(kIncome), "2.1k");  // (3600 + 600 s) x 0.5, the half second of play aside
   EXPECT_NEAR(ReturnToGameHandler::Instance()->StoredTime(), 4200.5, 1);
 }
 
@@ -134,7 +150,7 @@ TEST_F(AwayPlayTest, AnHourInTheBackgroundPaysOnResumeAndTheRemindersComeAndGo) 
   Play("wait 3600\nresume\nwait 0.5\n");
   EXPECT_TRUE(LocalNotifications::DesktopLocalNotificationServices::ReadRecorded().empty());
   ASSERT_TRUE(Shown(kScreen));
-  EXPECT_EQ(Text(kIncome), "3.6k");
+  EXPECT_EQ(Text(kIncome), "1.8k");
 }
 
 TEST_F(AwayPlayTest, ClaimingTodaysTileTurnsItClaimedAndTheNextDayOffersTheNext) {

@@ -12,6 +12,7 @@
 #include "engine/ui/widgets.h"
 #include "scene/economy_hud.h"
 #include "site/dig_manager.h"
+#include "site/reward_object.h"
 #include "site/game_camera.h"
 
 using namespace cobbleton;
@@ -62,10 +63,15 @@ TEST_F(EconomyPlayTest, BuysEachUpgradeFromTheHudThenClaimsLevelUpsByButtonAndBy
 
   EXPECT_EQ(Text("Canvas/LevelPanel/LevelPill/LevelLabel"), "Level 1");
   ASSERT_TRUE(WaitForLevelUp(120));
+  // Gem rewards dug out meanwhile pay too; the level-ups' own gems are what is counted.
+  double rewardGems = 0;
+  const auto token = RewardObject::OnRewardClaimed.Add([&rewardGems](const RewardObject& r, bool ad) {
+    if (r.Type == RewardType::GemAmount) rewardGems += ad ? 4.0 * r.RewardAmount : r.RewardAmount;
+  });
   const double gems = Gems();
   Play("wait 1\nclick ClaimButton\nwait 1\n");
   EXPECT_EQ(AccountLevel(), 2);
-  EXPECT_EQ(Gems(), gems + 10);
+  EXPECT_EQ(Gems(), gems + 10 + rewardGems);
   EXPECT_EQ(Text("Canvas/LevelPanel/LevelPill/LevelLabel"), "Level 2");
   EXPECT_FALSE(LevelUpShown());
 
@@ -74,7 +80,8 @@ TEST_F(EconomyPlayTest, BuysEachUpgradeFromTheHudThenClaimsLevelUpsByButtonAndBy
   EXPECT_EQ(AccountLevel(), 3);
   EXPECT_FALSE(LevelUpShown());
   EXPECT_FALSE(runtime->QuitRequested());  // the key went to the popup, not to the game
-  EXPECT_EQ(Gems(), gems + 20);
+  EXPECT_EQ(Gems(), gems + 20 + rewardGems);
+  RewardObject::OnRewardClaimed.Remove(token);
 }
 
 TEST_F(EconomyPlayTest, TheNextBuildingStartsAfreshWithGoldAndUpgradesAndKeepsTheLevelAndGems) {

@@ -128,6 +128,7 @@ TEST_F(ScriptedGameTest, TheNextBuildingStartsANewRunOfGold) {
   ASSERT_TRUE(script.Parse("wait 150\n", failure));
   ASSERT_TRUE(script.Run(*runtime, failure)) << failure.message;
   ResourceManager::Instance()->AddResource(Resource::Gems, 7);
+  const double gems = ResourceManager::Instance()->GetAmount(Resource::Gems);  // 7 and any reward's
   const double before = ResourceManager::Instance()->GetAmount(Resource::Gold);
   ASSERT_GT(before, 600);
   ASSERT_TRUE(script.Parse("click NextBuildingButton\nwait 1.6\n", failure));  // past the cover
@@ -135,7 +136,7 @@ TEST_F(ScriptedGameTest, TheNextBuildingStartsANewRunOfGold) {
   ASSERT_EQ(DigManager::Instance()->BuildID(), 1);
   EXPECT_LT(ResourceManager::Instance()->GetAmount(Resource::Gold), before);
   EXPECT_LT(ResourceManager::Instance()->GetAmount(Resource::Gold), 600);
-  EXPECT_DOUBLE_EQ(ResourceManager::Instance()->GetAmount(Resource::Gems), 7);
+  EXPECT_DOUBLE_EQ(ResourceManager::Instance()->GetAmount(Resource::Gems), gems);
 }
 
 }  // namespace

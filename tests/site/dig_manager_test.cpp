@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "economy/time_scale.h"
+#include "economy/time_booster.h"
 #include "frame/save_data.h"
 #include "site/building_manager.h"
 #include "site/reward_object.h"
@@ -378,7 +378,7 @@ TEST_F(DigManagerTest, LayOutPlacesBlocksAndTintsThemByTheirRecords) {
 TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeedAndSayWhatItBecame) {
   ThreeHouses();
   std::vector<float> told;
-  const auto token = cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Add([&](float s) { told.push_back(s); });
+  const auto token = cobbleton::TimeBooster::OnTimeScaleUpdated.Add([&](float s) { told.push_back(s); });
   runtime.input.QueueKey(engine::Key::K, true);
   Frames(1);
   runtime.input.QueueKey(engine::Key::K, false);
@@ -389,7 +389,7 @@ TEST_F(DigManagerTest, KeysKAndRChangeTheGameSpeedAndSayWhatItBecame) {
   Frames(1);
   EXPECT_FLOAT_EQ(runtime.time.timeScale, 1);
   EXPECT_EQ(told, (std::vector<float>{2, 3, 1}));
-  cobbleton::TimeScaleEvents::OnTimeScaleUpdated.Remove(token);
+  cobbleton::TimeBooster::OnTimeScaleUpdated.Remove(token);
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+// Look checks: `cobbleton play --look NAME` puts the game in a state worth a screenshot at once,
+// so a counted run (`--frames N --screenshot F.png`) shows it without playing up to it. A
+// measuring and reviewing aid, not a way to play:
+//   reward       a reward on the top layer uncovered, its prompt coming up
+//   bonus-break  the desktop's advert stand-in showing
+//   offer        a bonus offered and its popup open
+//   ghosts       the big ghost-builder bonus running
+//   flying       a flying reward on its way
+#pragma once
+
+#include <string>
+
+namespace engine {
+class Runtime;
+}
+
+namespace app {
+
+inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying";
+
+// After the game's first frame of starts. False, with the reason, for a name it does not know or
+// a game without the part to show.
+bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& why);
+
+}  // namespace app
