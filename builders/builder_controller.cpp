@@ -209,6 +209,7 @@ engine::Routine BuilderController::SpawnRoutine() {
 }
 
 void BuilderController::Despawn() {
+  leaving = true;
   StopAllRoutines();
   ReleaseClaim();
   if (!Owner().ActiveInHierarchy()) {

@@ -113,6 +113,7 @@ class BuilderController : public engine::Component, public ISiteWorker {
   Tool currentTool = Tool::None;
   engine::Vec3 initialScale{1, 1, 1};
   bool isSetup = false;
+  bool leaving = false;  // despawning: cheering and shrinking out
   int level = 0;
 
   // The builder's own stats at its level; built when the builder wakes (or by SetLevel).
@@ -137,8 +138,10 @@ class BuilderController : public engine::Component, public ISiteWorker {
   // The same, starting at the block the site offers next to `spawnBlock`.
   virtual void SetUp(Block& spawnBlock);
   virtual void SetLevel(int value);
-  // Stops at once, releases its claim, cheers and shrinks out, then destroys its object.
+  // Stops at once, releases its claim, cheers and shrinks out where it stands (mid-step too),
+  // then destroys its object.
   void Despawn();
+  [[nodiscard]] bool Leaving() const { return leaving; }
   // Stops and cheers, facing the camera.
   void SetIdle();
   void SwapTool(Tool toSwapTo);

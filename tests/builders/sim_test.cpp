@@ -188,7 +188,8 @@ TEST_F(SimTest, BuildersStandOnTheTopFaceOfTheirBlockAndApartFromEachOther) {
       if (++frame % 90 != 0 || !site) return false;
       std::vector<engine::Vec3> spots;
       for (auto* b : site->GetScene().FindAllObjectsOfType<cobbleton::BuilderController>()) {
-        if (!b->isSetup || !b->currentPos || b->Owner().DestroyPending()) continue;
+        // A builder leaving (a slot given to another) cheers and shrinks out where it stood.
+        if (!b->isSetup || !b->currentPos || b->Owner().DestroyPending() || b->Leaving()) continue;
         if (b->anim && b->anim->GetBool("Walk")) continue;
         const engine::Vec3 feet = b->Owner().transform.LocalPosition();
         for (const engine::Vec3& s : spots) together += engine::Distance(s, feet) < 0.05f ? 1 : 0;
