@@ -216,8 +216,9 @@ void CreateCalendarWindow(SceneObject& canvas, DailyRewardManager& daily) {
   daily.display = window;
 }
 
-// Puts the calendar button where the shape of the screen leaves room for it: portrait, at the
-// right under the level bar; landscape, under the gem balance, above the upgrade column.
+// Puts the calendar button where the shape of the screen leaves room for it: portrait, on the
+// left under the bonus offer (the income boost holds the right); landscape, under the gem
+// balance, above the upgrade column.
 class DailyButtonLayout : public engine::Component {
  public:
   DailyButtonLayout() { WantsUpdate(); }
@@ -231,12 +232,12 @@ class DailyButtonLayout : public engine::Component {
     if (size.x > size.y)
       rect->Place({1, 1}, {-62, -108}, {96, 50});
     else
-      rect->Place({1, 1}, {-62, -222}, {96, 64});
+      rect->Place({0, 1}, {62, -440}, {96, 64});
   }
 };
 
 void CreateDailyButton(SceneObject& hudCanvas, DailyRewardManager& daily) {
-  SceneObject& o = Piece(hudCanvas, away_ui::kDailyButton, {1, 1}, {-62, -222}, {96, 64}, "panel", kGold);
+  SceneObject& o = Piece(hudCanvas, away_ui::kDailyButton, {0, 1}, {62, -440}, {96, 64}, "panel", kGold);
   engine::Label& label = Caption(o, "Label", "Daily", 22, true);
   label.colour = {0.2f, 0.14f, 0.05f, 1};
   auto& button = o.AddComponent<engine::Button>();

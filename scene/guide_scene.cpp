@@ -118,7 +118,8 @@ class GuideLayout : public engine::Component {
 
  private:
   // Portrait: a band right above the upgrade row (which stands above the slot row). Landscape:
-  // the free left side of the screen, low down, clear of the building in the middle.
+  // the bottom left corner, clear of the building in the middle, the slot row and the bonuses'
+  // controls down the left side.
   static bool Place(engine::Ref<engine::UiRect>& marker, engine::Ref<SceneObject>& bar, Vec2 canvas, bool portrait,
                     Vec2 screen) {
     engine::UiRect* m = marker.Get();
@@ -130,8 +131,9 @@ class GuideLayout : public engine::Component {
       size = {std::min(canvas.x - 20, 500.0f), 70};
       pos = {canvas.x / 2, area->y + area->height + 10 + size.y / 2};
     } else {
-      size = {360, 110};
-      pos = {12 + size.x / 2, hud::kSlotRowHeight + 40 + size.y / 2};
+      // Short of the slot row, which stands in the middle of the bottom edge.
+      size = {316, 110};
+      pos = {12 + size.x / 2, 12 + size.y / 2};
     }
     if (m->anchoredPosition == pos && m->sizeDelta == size && m->anchorMin == Vec2{0, 0}) return false;
     m->anchorMin = m->anchorMax = {0, 0};
