@@ -119,6 +119,10 @@ TEST(BuildingText, WhatTheWritersWriteIsReadCleanly) {
     const BuildingParse full = ParseBuildingInFull(text);
     ASSERT_TRUE(full.data) << name;
     EXPECT_TRUE(WriteBuilding(*clean) == WriteBuilding(*full.data)) << name;
+    // The writers' own layout is read in one pass, without a document.
+    const auto written = ReadWrittenBuilding(text);
+    ASSERT_TRUE(written) << name;
+    EXPECT_TRUE(WriteBuilding(*written) == WriteBuilding(*full.data)) << name;
   }
 }
 
@@ -237,6 +241,29 @@ TEST(BuildingText, CleanReadTakesOnlyWhatTheFullReadTakesWithoutAWord) {
     for (const auto& c : ReadCases())
       if (c.name == std::string_view(declined)) {
         EXPECT_FALSE(ReadCleanBuilding(c.text)) << c.name;
+      }
+  }
+}
+
+// The one-pass read of the writers' layout takes nothing the full read has a word about, and
+// what it takes it reads to the bit as the full read does.
+TEST(BuildingText, LayoutReadTakesOnlyWhatTheFullReadTakesAlike) {
+  int taken = 0;
+  for (const auto& c : ReadCases()) {
+    const auto written = ReadWrittenBuilding(c.text);
+    if (!written) continue;
+    ++taken;
+    const BuildingParse full = ParseBuildingInFull(c.text);
+    ASSERT_TRUE(full.data && full.problems.empty() && full.notes.empty()) << c.name;
+    EXPECT_EQ(WriteBuilding(*written), WriteBuilding(*full.data)) << c.name;
+    EXPECT_TRUE(*written == *full.data) << c.name;
+  }
+  EXPECT_GT(taken, 1) << "the clean file and the edits within the layout are taken";
+  for (const char* declined : {"white space around", "keys in another order", "whole number written as a fraction",
+                               "colour written with an escape", "progress past a double"}) {
+    for (const auto& c : ReadCases())
+      if (c.name == std::string_view(declined)) {
+        EXPECT_FALSE(ReadWrittenBuilding(c.text)) << c.name;
       }
   }
 }
