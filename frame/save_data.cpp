@@ -43,6 +43,13 @@ void SaveTable::Clear() {
   index_.clear();
 }
 
+const std::string* LoadDataWrapper::LoadText(const std::string& tag) const {
+  const SaveValue* v = table_->Get(tag);
+  if (!v) return nullptr;
+  if (const auto* text = std::get_if<std::string>(v)) return text;
+  throw SaveTypeError("Tag \"" + tag + "\" holds another kind of value");
+}
+
 void LoadDataWrapper::WarnRefused(const std::string& tag) {
   engine::Log::Warning("Refused the saved \"" + tag + "\": it holds another kind of value");
 }

@@ -87,6 +87,9 @@ class LoadDataWrapper {
   [[nodiscard]] std::string LoadData(const std::string& tag, const char* defaultValue) const {
     return LoadData<std::string>(tag, std::string(defaultValue));
   }
+  // The stored text itself, not a copy of it (a site's building text runs to megabytes):
+  // nullptr when the tag is absent. A value of another kind throws SaveTypeError, as LoadData.
+  [[nodiscard]] const std::string* LoadText(const std::string& tag) const;
   [[nodiscard]] const SaveTable& GetData() const { return *table_; }
   // The stored value when the tag holds the kind asked for. None when the tag is absent, and
   // none with a warning ("Refused the saved "TAG": ...") when it holds another kind.

@@ -17,6 +17,28 @@ float BlockStrength(BlockType type, int layerNum, float strengthScaling) {
 
 // --- Block ------------------------------------------------------------------------------------
 
+template <class F>
+void Block::ForEachLook(F&& visit) {
+  if (looksKept_) {
+    for (engine::MeshRenderer* r : looks_) visit(*r);
+    return;
+  }
+  std::vector<engine::MeshRenderer*> found;
+  Owner().GetComponentsInChildren(found, true);
+  for (engine::MeshRenderer* r : found) visit(*r);
+}
+
+void Block::MarkLooksChanged() {
+  if (!looksKept_) return engine::MarkRenderersChanged(Owner());
+  for (engine::MeshRenderer* r : looks_) r->MarkChanged();
+}
+
+void Block::Awake() {
+  looks_.clear();
+  Owner().GetComponentsInChildren(looks_, true);
+  looksKept_ = true;
+}
+
 bool Block::IsEmpty() const {
   switch (Type) {
     case BlockType::Diggable: return Complete();
@@ -41,7 +63,7 @@ void Block::Interact(float amount) {
   } else {
     Owner().transform.SetLocalScale(done ? engine::Vec3{1, 1, 1} : engine::Vec3{part, part, part});
   }
-  engine::MarkRenderersChanged(Owner());
+  MarkLooksChanged();
   if (done && !completeEventFired) {
     completeEventFired = true;
     OnBlockCompleted.Raise();
@@ -49,12 +71,10 @@ void Block::Interact(float amount) {
 }
 
 void Block::SetColour(const engine::Colour& newColour) {
-  std::vector<engine::MeshRenderer*> renderers;
-  Owner().GetComponentsInChildren(renderers, true);
-  for (auto* r : renderers) {
-    r->colour = {newColour.r, newColour.g, newColour.b, r->colour.a};
-    r->MarkChanged();
-  }
+  ForEachLook([&newColour](engine::MeshRenderer& r) {
+    r.colour = {newColour.r, newColour.g, newColour.b, r.colour.a};
+    r.MarkChanged();
+  });
 }
 
 BlockData Block::GetData() const {
@@ -81,13 +101,11 @@ void Block::Start() {
     t.SetLocalYaw(t.LocalEulerAngles().y + static_cast<float>(GetRandom().Range(0, 5) * 90));
   }
   if (Type == BlockType::Buildable && !BuildMode) Interact(0);
-  std::vector<engine::MeshRenderer*> renderers;
-  Owner().GetComponentsInChildren(renderers, true);
-  for (auto* r : renderers) {
-    blockTint.a = r->colour.a;
-    r->colour = {blockTint.r, blockTint.g, blockTint.b, r->colour.a};
-  }
-  engine::MarkRenderersChanged(Owner());  // the turn above and the tint
+  ForEachLook([this](engine::MeshRenderer& r) {
+    blockTint.a = r.colour.a;
+    r.colour = {blockTint.r, blockTint.g, blockTint.b, r.colour.a};
+  });
+  MarkLooksChanged();  // the turn above and the tint
 }
 
 void Block::OnEnable() {

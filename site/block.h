@@ -5,6 +5,8 @@
 // The block's look is the MeshRenderer on its object or below it; the block scales its own
 // object, so a look on a child scales with it. The looks of the standard templates stand still
 // (MeshRenderer::SetStill): the block marks them changed whenever it scales, turns or tints.
+// The block finds its looks once, when it wakes (a template has built the whole look by then),
+// and keeps them: they stay on it for as long as it lives.
 //
 // BlockLayer holds one horizontal layer as an x-by-y grid; BlockRow collects the blocks under it.
 #pragma once
@@ -16,6 +18,10 @@
 #include "engine/math/colour.h"
 #include "engine/scene/component.h"
 #include "site/building_data.h"
+
+namespace engine {
+class MeshRenderer;
+}
 
 namespace cobbleton {
 
@@ -75,12 +81,20 @@ class Block : public engine::Component {
   [[nodiscard]] BlockData GetData() const;
 
  protected:
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  // The renderers of the look: the kept ones once awake, else those found now.
+  template <class F>
+  void ForEachLook(F&& visit);
+  void MarkLooksChanged();
+
+  std::vector<engine::MeshRenderer*> looks_;
+  bool looksKept_ = false;
   engine::Colour blockTint = engine::Colour::White;
   float progress = 0;
   bool completeEventFired = false;

@@ -94,19 +94,25 @@ bool DigManager::Load(const TextAsset& file) {
     engine::Log::Warning("Building \"" + file.name + "\" is malformed; the site is left as it was.");
     return false;
   }
-  return LayOut(data, true);
+  return LayOutChecked(data, true);
 }
 
 bool DigManager::Load(const BuildingData& loaded) { return LayOut(loaded, false); }
 
 bool DigManager::LayOut(const BuildingData& data, bool fresh) {
-  if (!blockInfo) {
-    engine::Log::Warning("The site has no block table; nothing is laid out.");
-    return false;
-  }
-  if (const auto problems = ValidateBuilding(data, blockInfo.get()); !problems.empty()) {
+  // Without a block table nothing is laid out; LayOutChecked says so.
+  if (const auto problems = blockInfo ? ValidateBuilding(data, blockInfo.get()) : std::vector<BuildingProblem>{};
+      !problems.empty()) {
     for (const auto& p : problems) engine::Log::Warning(FormatProblem("building", p));
     engine::Log::Warning("Building is malformed; the site is left as it was.");
+    return false;
+  }
+  return LayOutChecked(data, fresh);
+}
+
+bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
+  if (!blockInfo) {
+    engine::Log::Warning("The site has no block table; nothing is laid out.");
     return false;
   }
 
@@ -118,7 +124,6 @@ bool DigManager::LayOut(const BuildingData& data, bool fresh) {
   offset = data.DiggableLayerCount;
 
   engine::Scene& scene = GetScene();
-  const engine::Ref<DigManager> self(this);
   for (const BlockData& rec : data.Blocks) {
     const BlockTemplate* tmpl = blockInfo->GetBlockForID(rec.BlockID);
     if (!tmpl) continue;  // validated above; kept for templates swapped under us
@@ -158,11 +163,10 @@ bool DigManager::LayOut(const BuildingData& data, bool fresh) {
       // Moving on weighs a built block twice; a restore counts every block once.
       const int weight = (fresh && block->Type == BlockType::Buildable) ? 2 : 1;
       blockCount += weight;
-      block->OnBlockCompleted.Add([self, weight] {
-        if (DigManager* site = self.Get()) {
-          site->completedCount += weight;
-          site->UpdateProgressBar();
-        }
+      // The blocks stand below the site's object: none outlives the site.
+      block->OnBlockCompleted.Add([site = this, weight] {
+        site->completedCount += weight;
+        site->UpdateProgressBar();
       });
     }
     const int layer = LayerIndexOf(rec, offset);
@@ -516,9 +520,9 @@ void DigManager::Load(LoadDataWrapper loadedData) {
     Load(info.Data);
     return;
   }
-  const std::string text = loadedData.LoadData<std::string>("buildProgress", std::string());
+  const std::string* text = loadedData.LoadText("buildProgress");
   BuildingData saved;
-  const auto problems = CheckBuildingText(text, blockInfo.get(), &saved);
+  const auto problems = CheckBuildingText(*text, blockInfo.get(), &saved);
   if (!problems.empty()) {
     for (const auto& p : problems) engine::Log::Warning(FormatProblem("buildProgress", p));
     engine::Log::Warning("Saved building progress is malformed; laying out \"" + info.Data.name + "\" afresh.");
@@ -533,7 +537,7 @@ void DigManager::Load(LoadDataWrapper loadedData) {
     return;
   }
   restoringSave = true;
-  Load(saved);
+  LayOutChecked(saved, false);
   restoringSave = false;
 }
 

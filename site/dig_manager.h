@@ -137,6 +137,8 @@ class DigManager : public engine::Component,
 
  private:
   bool LayOut(const BuildingData& data, bool fresh);
+  // LayOut of a building that ValidateBuilding has passed against blockInfo.
+  bool LayOutChecked(const BuildingData& data, bool fresh);
   void ChooseProgression();
   void TakeUpLevel(int level);  // sky, completed = false, strength scaling
   void SetSky(int skyId);
