@@ -15,8 +15,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <memory>
 
+#include "engine/core/side_task.h"
 #include "engine/json.h"
 #include "engine/math/colour.h"
 
@@ -270,14 +273,63 @@ bool ReadWrittenBlock(LayoutReader& r, BlockData& b) {
 // The shortest block the writer makes: room enough for the records a text can hold.
 constexpr std::size_t kShortestBlock = 200;
 
-bool ReadWrittenBlocks(LayoutReader& r, std::vector<BlockData>& blocks, std::size_t cells) {
-  if (!r.Lit("\"Blocks\":[")) return false;
-  if (r.Lit("]")) return true;
-  blocks.reserve(std::min(cells, r.Left() / kShortestBlock + 1));
+// Blocks of `part`, which holds whole records one after another, separated by commas.
+bool ReadWrittenRun(std::string_view part, std::vector<BlockData>& blocks, std::size_t cells) {
+  LayoutReader r(part);
+  const std::size_t room = std::min(cells, part.size() / kShortestBlock + 1);
+  if (blocks.capacity() < room) blocks.reserve(room);
   do {
     if (!ReadWrittenBlock(r, blocks.emplace_back())) return false;
   } while (r.Lit(","));
-  return r.Lit("]");
+  return r.AtEnd();
+}
+
+// A large text's records are read in parts at once, each part on a thread of its own. Parts end
+// where one record ends and the next begins ("}},{"GridX":"); were such bytes inside a record
+// (they cannot be in a clean one), a part would not read whole and the text would be declined.
+// Read part by part, the records are the ones a single pass gives, since a record's layout
+// tells where it ends.
+constexpr std::size_t kPartBytes = 1 << 20;
+constexpr std::size_t kMostParts = 4;
+constexpr std::string_view kBetweenRecords = "}},{\"GridX\":";
+
+std::vector<std::string_view> SplitRecords(std::string_view run) {
+  const std::size_t parts = std::clamp<std::size_t>(run.size() / kPartBytes, 1, kMostParts);
+  std::vector<std::string_view> out;
+  std::size_t from = 0;
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t near = std::max(from, run.size() * k / parts);
+    const std::size_t at = run.find(kBetweenRecords, near);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = at + 2;  // after the record's "}}"
+    out.push_back(run.substr(from, end - from));
+    from = end + 1;  // past the comma
+  }
+  out.push_back(run.substr(from));
+  return out;
+}
+
+bool ReadWrittenBlocks(std::string_view run, std::vector<BlockData>& blocks, std::size_t cells) {
+  const std::vector<std::string_view> parts = SplitRecords(run);
+  // Room for every record in the first part's list, which takes the others' in the end.
+  blocks.reserve(std::min(cells, run.size() / kShortestBlock + 1));
+  std::vector<std::vector<BlockData>> later(parts.size() - 1);
+  std::vector<char> read(parts.size() - 1, 0);
+  {
+    std::vector<std::unique_ptr<engine::SideTask>> tasks;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      tasks.push_back(std::make_unique<engine::SideTask>([&, k] {
+        read[k - 1] = ReadWrittenRun(parts[k], later[k - 1], cells);
+      }));
+    }
+    if (!ReadWrittenRun(parts[0], blocks, cells)) return false;
+  }  // every part read
+  if (std::find(read.begin(), read.end(), 0) != read.end()) return false;
+  std::size_t total = blocks.size();
+  for (const auto& part : later) total += part.size();
+  blocks.reserve(total);
+  for (auto& part : later) std::move(part.begin(), part.end(), std::back_inserter(blocks));
+  return true;
 }
 
 // --- clean reading ----------------------------------------------------------------------------
@@ -455,7 +507,12 @@ std::optional<BuildingData> ReadWrittenBuilding(std::string_view text) {
   // The cells the grid claims, when it is within the bounds: no more records are kept room for.
   const bool sized = SizeProblems(d).empty();
   const std::size_t cells = sized ? static_cast<std::size_t>(d.DimensionsX) * d.DimensionsY * d.LayerCount : 0;
-  if (!ReadWrittenBlocks(r, d.Blocks, cells) || !r.Lit(",\"Rewards\":[]}") || !r.AtEnd()) return std::nullopt;
+  constexpr std::string_view kTail = "],\"Rewards\":[]}";
+  if (!r.Lit("\"Blocks\":[")) return std::nullopt;
+  const std::string_view rest = text.substr(text.size() - r.Left());
+  if (rest.size() < kTail.size() || !rest.ends_with(kTail)) return std::nullopt;
+  const std::string_view run = rest.substr(0, rest.size() - kTail.size());
+  if (!run.empty() && !ReadWrittenBlocks(run, d.Blocks, cells)) return std::nullopt;
   return d;
 }
 

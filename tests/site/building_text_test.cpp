@@ -268,4 +268,27 @@ TEST(BuildingText, LayoutReadTakesOnlyWhatTheFullReadTakesAlike) {
   }
 }
 
+// A text of a few megabytes is read in parts at once: the records are the full read's, in their
+// order, and a fault in a later part declines the whole text as a single pass would.
+TEST(BuildingText, LargeTextIsReadInPartsAsInOnePass) {
+  const BuildingData large = MakeBuilding(30, 30, 6, 12, site_test::kSoil, site_test::kBrick, [&](BlockData& b) {
+    b.Rotation = static_cast<float>(b.GridX * 90);
+    b.Progress = static_cast<float>(b.GridY) / 7;
+    b.hexColour = b.GridX % 2 ? "8a5a2bff" : "";
+    b.HasReward = (b.GridX + b.GridY) % 5 == 0;
+  });
+  const std::string text = WriteBuilding(large);
+  ASSERT_GT(text.size(), std::size_t{3} << 20) << "enough for several parts";
+  const auto written = ReadWrittenBuilding(text);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(*written == large);
+  EXPECT_TRUE(*written == *ParseBuildingInFull(text).data);
+
+  std::string faulty = text;
+  const auto last = faulty.rfind("\"Progress\":");
+  faulty.insert(last + 11, "-");  // a negative progress in the last record
+  EXPECT_FALSE(ReadWrittenBuilding(faulty));
+  EXPECT_TRUE(ParseBuilding(faulty) == ParseBuildingInFull(faulty));
+}
+
 }  // namespace
