@@ -20,7 +20,8 @@ float BlockStrength(BlockType type, int layerNum, float strengthScaling) {
 template <class F>
 void Block::ForEachLook(F&& visit) {
   if (looksKept_) {
-    for (engine::MeshRenderer* r : looks_) visit(*r);
+    if (look_) visit(*look_);
+    for (engine::MeshRenderer* r : moreLooks_) visit(*r);
     return;
   }
   std::vector<engine::MeshRenderer*> found;
@@ -29,13 +30,15 @@ void Block::ForEachLook(F&& visit) {
 }
 
 void Block::MarkLooksChanged() {
-  if (!looksKept_) return engine::MarkRenderersChanged(Owner());
-  for (engine::MeshRenderer* r : looks_) r->MarkChanged();
+  ForEachLook([](engine::MeshRenderer& r) { r.MarkChanged(); });
 }
 
 void Block::Awake() {
-  looks_.clear();
-  Owner().GetComponentsInChildren(looks_, true);
+  thread_local std::vector<engine::MeshRenderer*> found;
+  found.clear();
+  Owner().GetComponentsInChildren(found, true);
+  look_ = found.empty() ? nullptr : found.front();
+  moreLooks_.assign(found.size() > 1 ? found.begin() + 1 : found.end(), found.end());
   looksKept_ = true;
 }
 

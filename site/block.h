@@ -93,7 +93,9 @@ class Block : public engine::Component {
   void ForEachLook(F&& visit);
   void MarkLooksChanged();
 
-  std::vector<engine::MeshRenderer*> looks_;
+  // The kept looks: most blocks have one, kept without a list of its own.
+  engine::MeshRenderer* look_ = nullptr;
+  std::vector<engine::MeshRenderer*> moreLooks_;
   bool looksKept_ = false;
   engine::Colour blockTint = engine::Colour::White;
   float progress = 0;

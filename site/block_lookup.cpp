@@ -41,6 +41,9 @@ engine::Template MakeBlockTemplate(const BlockTemplate& t) {
                             block.Type = t.type;
                             block.RandomRotation = t.randomRotation;
                             block.BlockID = t.BlockID;
+                            // The template's tint is what a block without a readable colour keeps
+                            // (its look is made in that colour).
+                            block.SetBlockTint(t.colour);
                             // The block's origin is the middle of its bottom face, so that
                             // scaling it (digging, building) keeps it standing on the layer below;
                             // its look is drawn half a cell up, on the block's own object.
@@ -48,8 +51,6 @@ engine::Template MakeBlockTemplate(const BlockTemplate& t) {
                             look.meshOffset = {0, 0.5f, 0};
                             look.visible = t.visible;
                             look.SetStill(true);  // drawn from a kept copy until the block changes
-                            // The template's tint is what a block without a readable colour keeps.
-                            block.SetBlockTint(t.colour);
                           },
                           true};
 }

@@ -63,6 +63,8 @@ SceneObject::~SceneObject() {
 void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   Component& comp = *c;
   comp.owner_ = this;
+  // Most objects carry a component or two: room for both at once.
+  if (components_.empty()) components_.reserve(2);
   components_.push_back(std::move(c));
   if (comp.wantsUpdate_) scene_->RegisterUpdater(comp);
   if (activeInHierarchy_) scene_->AwakeAndEnable(comp);
