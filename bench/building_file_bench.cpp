@@ -14,7 +14,7 @@
 //                           and laid out, and the first frame stepped (counters: the
 //                           milliseconds of each part)
 //   SiteLoad/LayOutOnly     the site's records laid out without any text, for the share of
-//                           the load that is not reading
+//                           the load that is not reading (counter: allocations per block)
 //   StartUp/ToFirstFrame    the game's content read and checked, the game scene built in a
 //                           throwaway data folder (a new game) and its first frame stepped
 //
@@ -44,6 +44,7 @@
 #include "site/site_setup.h"
 #include "tests/site/dom_building_writer.h"
 #include "ui/effects/pool_templates.h"
+#include "bench/counting_allocator.h"
 
 namespace {
 
@@ -258,12 +259,18 @@ void SiteLoad(benchmark::State& state) {
 BENCHMARK(SiteLoad)->Name("SiteLoad/ToFirstFrame")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void SiteLayOut(benchmark::State& state) {
+  long long made = 0;
   for (auto _ : state) {
     SiteScene scene;
+    const long long before = allocations.load();
     const auto start = Clock::now();
     if (!scene.dig->Load(Site())) state.SkipWithError("the site does not lay out");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    made += allocations.load() - before;
   }
+  // Allocations of the lay-out for each block of the site.
+  state.counters["allocs_per_block"] =
+      static_cast<double>(made) / static_cast<double>(state.iterations() * Site().Blocks.size());
 }
 BENCHMARK(SiteLayOut)->Name("SiteLoad/LayOutOnly")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "site/dig_manager.h"
 #include "site/reward_object.h"
 
 namespace cobbleton {
@@ -70,6 +71,7 @@ void Block::Interact(float amount) {
   if (done && !completeEventFired) {
     completeEventFired = true;
     OnBlockCompleted.Raise();
+    if (countingSite) countingSite->CountCompleted(completionWeight);
   }
 }
 

@@ -25,6 +25,7 @@ class MeshRenderer;
 
 namespace cobbleton {
 
+class DigManager;
 class RewardObject;
 
 class Block : public engine::Component {
@@ -51,6 +52,11 @@ class Block : public engine::Component {
   int Offset = 0;        // the building's DiggableLayerCount
   float Strength = 1;
   engine::Ref<RewardObject> linkedReward;
+  // The site whose finished work this block's completion counts towards, and how much it
+  // counts for (a site stands above its blocks in the scene: none outlives it). None for a
+  // block that no site counts.
+  DigManager* countingSite = nullptr;
+  int completionWeight = 0;
 
   // progress >= Strength.
   [[nodiscard]] bool Complete() const { return progress >= Strength; }

@@ -163,11 +163,8 @@ bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
       // Moving on weighs a built block twice; a restore counts every block once.
       const int weight = (fresh && block->Type == BlockType::Buildable) ? 2 : 1;
       blockCount += weight;
-      // The blocks stand below the site's object: none outlives the site.
-      block->OnBlockCompleted.Add([site = this, weight] {
-        site->completedCount += weight;
-        site->UpdateProgressBar();
-      });
+      block->countingSite = this;
+      block->completionWeight = weight;
     }
     const int layer = LayerIndexOf(rec, offset);
     grids[static_cast<std::size_t>(layer)][static_cast<std::size_t>(rec.GridX)][static_cast<std::size_t>(rec.GridY)] = block;
@@ -189,6 +186,11 @@ float DigManager::ProgressFill() const {
   // Nothing to dig or build: the building is as done as it will get.
   if (blockCount <= 0) return 1.0f;
   return static_cast<float>(completedCount) / static_cast<float>(blockCount);
+}
+
+void DigManager::CountCompleted(int weight) {
+  completedCount += weight;
+  UpdateProgressBar();
 }
 
 void DigManager::UpdateProgressBar() {

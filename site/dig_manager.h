@@ -136,6 +136,10 @@ class DigManager : public engine::Component,
   void Update() override;
 
  private:
+  friend class Block;
+  // A counted block has been completed (Block::countingSite).
+  void CountCompleted(int weight);
+
   bool LayOut(const BuildingData& data, bool fresh);
   // LayOut of a building that ValidateBuilding has passed against blockInfo.
   bool LayOutChecked(const BuildingData& data, bool fresh);
