@@ -10,9 +10,10 @@
 //                           blocks and written as "buildProgress"
 //   SiteSave/Total          the same, then the save table sealed and written to a throwaway
 //                           folder as the store does
-//   SiteLoad/ToFirstFrame   a sealed save holding the site opened, its progress read, checked
-//                           and laid out, and the first frame stepped (counters: the
-//                           milliseconds of each part)
+//   SiteLoad/ToFirstFrame   a sealed save holding the site opened as the store opens it (the
+//                           site's progress read and checked while the seal is), the site laid
+//                           out, and the first frame stepped (counters: the milliseconds of
+//                           each part)
 //   SiteLoad/LayOutOnly     the site's records laid out without any text, for the share of
 //                           the load that is not reading (counter: allocations per block)
 //   StartUp/ToFirstFrame    the game's content read and checked, the game scene built in a
@@ -232,7 +233,9 @@ void SiteLoad(benchmark::State& state) {
   for (auto _ : state) {
     SiteScene scene;
     const auto start = Clock::now();
-    SaveOpenResult opened = OpenSaveFile(file);
+    // As the store opens it: the site reads its progress ahead while the seal is checked.
+    SaveOpenResult opened =
+        OpenSaveFile(file, [&scene](const SaveTable& table) { scene.dig->PrepareLoad(LoadDataWrapper(table)); });
     if (!opened.read.table) {
       state.SkipWithError("the save does not open");
       break;
@@ -249,7 +252,8 @@ void SiteLoad(benchmark::State& state) {
     blocks = scene.dig->BlockCount();
     if (scene.dig->LayerCount() != kLayers) state.SkipWithError("the saved site was not laid out");
   }
-  // Milliseconds per load: the save file opened, the site read, checked and laid out, the frame.
+  // Milliseconds per load: the save file opened with the site's progress read, the site laid
+  // out, the frame.
   const auto perLoad = [&](double total) { return 1000 * total / static_cast<double>(state.iterations()); };
   state.counters["open_ms"] = perLoad(open);
   state.counters["restore_ms"] = perLoad(restore);

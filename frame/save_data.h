@@ -116,6 +116,12 @@ class ISaveLoad {
   virtual void Save(SaveDataWrapper saveData) = 0;
   virtual void Load(LoadDataWrapper loadedData) = 0;
   virtual void LoadDefault() = 0;
+  // Reading ahead, for a participant whose load holds long work that changes nothing of the
+  // game (a site's building text read): the store hands it the table of a file whose seal is
+  // still being checked. Load follows with that same table, or ForgetLoad when the file turns
+  // out unreadable; neither comes without a PrepareLoad first. Both are optional.
+  virtual void PrepareLoad(LoadDataWrapper loadedData) {}
+  virtual void ForgetLoad() {}
 };
 
 // Takes part in the game reset that runs when the site moves on to another building.

@@ -359,7 +359,7 @@ std::string SealSaveFile(const SaveTable& table) {
   return out;
 }
 
-SaveOpenResult OpenSaveFile(std::string_view bytes) {
+SaveOpenResult OpenSaveFile(std::string_view bytes, const std::function<void(const SaveTable&)>& meanwhile) {
   SaveOpenResult result;
   if (bytes.empty()) {
     result.read.error = SaveReadError{"file is empty", 0};
@@ -384,6 +384,7 @@ SaveOpenResult OpenSaveFile(std::string_view bytes) {
   }
   std::size_t entries = 0;
   result.read = ReadCounted(bytes, entries);
+  if (result.read.Ok() && meanwhile) meanwhile(*result.read.table);
   if (hashing) hashing->Join();
   if (!result.read.Ok()) return result;
   SaveTable& table = *result.read.table;

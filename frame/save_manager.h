@@ -114,8 +114,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   };
 
   // The table of the save, else of the backup, else nullopt (a new game); `readFrom` is set to
-  // the file it came from.
-  std::optional<SaveTable> ReadBestSave(std::filesystem::path& readFrom);
+  // the file it came from. The participants prepare their loads from each file while its seal
+  // is checked, and forget them when it is refused.
+  std::optional<SaveTable> ReadBestSave(std::filesystem::path& readFrom, const std::vector<ISaveLoad*>& participants);
   // Save() past its checks: the participants' tags and the stamps of `now` (set here), or
   // nullopt when a participant threw.
   std::optional<SaveTable> BuildSave(TimePoint& now);

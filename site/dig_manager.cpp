@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/runtime.h"
@@ -496,6 +497,8 @@ void DigManager::ChooseProgression() {
 }
 
 void DigManager::Load(LoadDataWrapper loadedData) {
+  // What PrepareLoad read from this table, taken whichever way the load goes.
+  std::optional<ReadProgress> prepared = std::exchange(preparedProgress, std::nullopt);
   ChooseProgression();
   const BuildingProgression& progression = CurrentProgression();
   if (progression.Empty()) {
@@ -523,8 +526,9 @@ void DigManager::Load(LoadDataWrapper loadedData) {
     return;
   }
   const std::string* text = loadedData.LoadText("buildProgress");
-  BuildingData saved;
-  const auto problems = CheckBuildingText(*text, blockInfo.get(), &saved);
+  const ReadProgress read = prepared ? std::move(*prepared) : ReadSavedProgress(*text);
+  const auto& problems = read.problems;
+  const BuildingData& saved = read.building;
   if (!problems.empty()) {
     for (const auto& p : problems) engine::Log::Warning(FormatProblem("buildProgress", p));
     engine::Log::Warning("Saved building progress is malformed; laying out \"" + info.Data.name + "\" afresh.");
@@ -541,6 +545,20 @@ void DigManager::Load(LoadDataWrapper loadedData) {
   restoringSave = true;
   LayOutChecked(saved, false);
   restoringSave = false;
+}
+
+DigManager::ReadProgress DigManager::ReadSavedProgress(const std::string& text) const {
+  ReadProgress read;
+  read.problems = CheckBuildingText(text, blockInfo.get(), &read.building);
+  return read;
+}
+
+void DigManager::PrepareLoad(LoadDataWrapper loadedData) {
+  preparedProgress.reset();
+  // A value of the wrong kind is left for Load to report.
+  if (const auto* text = std::get_if<std::string>(loadedData.GetData().Get("buildProgress"))) {
+    preparedProgress = ReadSavedProgress(*text);
+  }
 }
 
 void DigManager::LoadDefault() {

@@ -229,6 +229,45 @@ TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
   EXPECT_EQ(engine::Files::ReadAll(BackupFile()).value(), backup);
 }
 
+// Reads ahead and says so in the journal: what it was given, and when it was told to forget it.
+class Preparer : public frame_testing::Participant {
+ public:
+  using Participant::Participant;
+  void PrepareLoad(LoadDataWrapper data) override { record->push_back("prepared " + std::to_string(data.LoadData("a", -1))); }
+  void ForgetLoad() override { record->push_back("forgot"); }
+  std::vector<std::string>* record = nullptr;
+};
+
+// Each file is handed over for reading ahead while its seal is checked; one that is refused is
+// forgotten before the next is tried, and the load follows the one that is taken.
+TEST_F(SaveManagerTest, ParticipantsReadAheadFromEachFileAndForgetTheRefusedOne) {
+  StartSession({{"a", 1}});
+  EXPECT_TRUE(SaveAndFinish());
+  parts[0]->value = 2;
+  EndSession();  // file holds 2, backup holds 1
+  std::string damaged = engine::Files::ReadAll(SaveFile()).value();
+  damaged[damaged.size() - 2] ^= 0x01;  // the entries still read; the seal does not match
+  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+
+  const auto session = [this] {
+    journal.clear();
+    runtime = std::make_unique<engine::Runtime>(7);
+    auto& reader = runtime->GetScene().CreateObject("a").AddComponent<Preparer>(journal, "a", 0);
+    reader.record = &journal;
+    CreateFrameObjects(runtime->GetScene());
+    runtime->Step(1.0 / 60.0);
+    return reader.value;
+  };
+  EXPECT_EQ(session(), 1);
+  EXPECT_THAT(journal, ElementsAre("prepared 2", "forgot", "prepared 1", "a.Load", "OnReturnToGame", "OnLoad"));
+  runtime->Quit();
+  runtime.reset();
+  SaveManager::ResetStatics();
+  HookEvents();
+  EXPECT_EQ(session(), 1);
+  EXPECT_THAT(journal, ElementsAre("prepared 1", "a.Load", "OnReturnToGame", "OnLoad"));
+}
+
 TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {
   StartSession({{"a", 1}});
   EXPECT_TRUE(SaveAndFinish());
