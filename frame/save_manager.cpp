@@ -149,7 +149,12 @@ fs::path SaveManager::SavePath() const {
 fs::path SaveManager::BackupPath() const { return SavePath().string() + ".bak"; }
 
 std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
-  return ObjectFinder::FindAllObjectsOfType<ISaveLoad>(GetScene());
+  const std::uint64_t now = GetScene().StructureChanges();
+  if (participantsFoundAt != now) {
+    participants = ObjectFinder::FindAllObjectsOfType<ISaveLoad>(GetScene());
+    participantsFoundAt = now;
+  }
+  return participants;
 }
 
 // --- load ---

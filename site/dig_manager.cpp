@@ -487,7 +487,8 @@ BuildingData DigManager::GetBuildingData() const {
 }
 
 void DigManager::Save(SaveDataWrapper saveData) {
-  saveData.Add("buildProgress", WriteBuilding(GetBuildingData()));
+  // The records are taken now; their text is written by the save writer's thread.
+  saveData.AddText("buildProgress", [data = GetBuildingData()] { return WriteBuilding(data); });
   saveData.Add("currentBuildID", buildID);
   saveData.Add("buildingCompleted", completed);
 }

@@ -63,6 +63,7 @@ SceneObject::~SceneObject() {
 void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   Component& comp = *c;
   comp.owner_ = this;
+  ++scene_->structureChanges_;
   // Most objects carry a component or two: room for both at once.
   if (components_.empty()) components_.reserve(2);
   components_.push_back(std::move(c));
@@ -243,6 +244,7 @@ SceneObject& Scene::Instantiate(const Template& t, SceneObject* parent) {
 
 void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   SceneObject& obj = *object;
+  ++structureChanges_;
   obj.parent_ = parent;
   obj.MarkWorldStale();
   if (parent) {
@@ -268,6 +270,7 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
   std::unique_ptr<SceneObject> owned = std::move(*it);
   list.erase(it);
   object.parent_ = nullptr;
+  ++structureChanges_;
   return owned;
 }
 
@@ -374,12 +377,14 @@ std::size_t Scene::ObjectCount() const {
 void Scene::Destroy(SceneObject& object) {
   if (object.destroyPending_) return;
   object.destroyPending_ = true;
+  ++structureChanges_;
   pendingObjects_.emplace_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
   if (component.destroyPending_) return;
   component.destroyPending_ = true;
+  ++structureChanges_;
   pendingComponents_.emplace_back(&component);
 }
 
@@ -432,6 +437,7 @@ void Scene::FlushDestroys() {
       UnregisterUpdater(*c);
       auto& list = c->owner_->components_;
       std::erase_if(list, [&](const auto& p) { return p.get() == c; });
+      ++structureChanges_;
     }
     auto objects = std::move(pendingObjects_);
     pendingObjects_.clear();

@@ -8,6 +8,7 @@
 // (an object, then its children in order), inactive objects included.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,11 @@ class Scene {
   void BroadcastPause(bool paused);
   void BroadcastQuit();
 
+  // Counts the changes of the tree and of the components on it (objects and components added,
+  // moved, destroyed or marked for it): what was found in the scene is still what a search
+  // would find while this count has not moved.
+  [[nodiscard]] std::uint64_t StructureChanges() const { return structureChanges_; }
+
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
   [[nodiscard]] std::size_t UpdaterCount() const;
   [[nodiscard]] std::size_t ObjectCount() const;
@@ -104,6 +110,7 @@ class Scene {
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   bool updatersDirty_ = false;
+  std::uint64_t structureChanges_ = 0;
   bool clearing_ = false;
   ScratchStack<SceneObject*> changedScratch_;
   ScratchStack<Ref<Component>> componentScratch_;
