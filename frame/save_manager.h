@@ -81,7 +81,8 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // save of this store.
   void DeleteSave();
 
-  // Found again only after the scene's tree changed (a walk of a large site's blocks is long).
+  // Found again only after components came or went (a walk of a large site's blocks is long);
+  // put back in scene order otherwise.
   [[nodiscard]] std::vector<ISaveLoad*> GetAllSaveable() const;
   [[nodiscard]] std::filesystem::path SavePath() const;
   [[nodiscard]] std::filesystem::path BackupPath() const;
@@ -140,7 +141,7 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;
-  // The participants as last found, and the scene's structure count then.
+  // The participants as last found, and the scene's count of component changes then.
   mutable std::vector<ISaveLoad*> participants;
   mutable std::optional<std::uint64_t> participantsFoundAt;
 };

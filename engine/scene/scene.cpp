@@ -63,7 +63,7 @@ SceneObject::~SceneObject() {
 void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   Component& comp = *c;
   comp.owner_ = this;
-  ++scene_->structureChanges_;
+  ++scene_->componentChanges_;
   // Most objects carry a component or two: room for both at once.
   if (components_.empty()) components_.reserve(2);
   components_.push_back(std::move(c));
@@ -244,7 +244,6 @@ SceneObject& Scene::Instantiate(const Template& t, SceneObject* parent) {
 
 void Scene::Adopt(std::unique_ptr<SceneObject> object, SceneObject* parent) {
   SceneObject& obj = *object;
-  ++structureChanges_;
   obj.parent_ = parent;
   obj.MarkWorldStale();
   if (parent) {
@@ -270,7 +269,6 @@ std::unique_ptr<SceneObject> Scene::Detach(SceneObject& object) {
   std::unique_ptr<SceneObject> owned = std::move(*it);
   list.erase(it);
   object.parent_ = nullptr;
-  ++structureChanges_;
   return owned;
 }
 
@@ -377,14 +375,14 @@ std::size_t Scene::ObjectCount() const {
 void Scene::Destroy(SceneObject& object) {
   if (object.destroyPending_) return;
   object.destroyPending_ = true;
-  ++structureChanges_;
+  ++componentChanges_;
   pendingObjects_.emplace_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
   if (component.destroyPending_) return;
   component.destroyPending_ = true;
-  ++structureChanges_;
+  ++componentChanges_;
   pendingComponents_.emplace_back(&component);
 }
 
@@ -395,6 +393,7 @@ void Scene::CollectComponents(std::vector<Component*>& out) const {
 }
 
 void Scene::DestroyNow(SceneObject& object) {
+  ++componentChanges_;
   // OnDisable for everything active, then OnDestroy, each parent first through the subtree.
   std::vector<SceneObject*> subtree;
   std::function<void(SceneObject&)> gather = [&](SceneObject& o) {
@@ -437,7 +436,7 @@ void Scene::FlushDestroys() {
       UnregisterUpdater(*c);
       auto& list = c->owner_->components_;
       std::erase_if(list, [&](const auto& p) { return p.get() == c; });
-      ++structureChanges_;
+      ++componentChanges_;
     }
     auto objects = std::move(pendingObjects_);
     pendingObjects_.clear();
@@ -460,6 +459,22 @@ void Scene::Clear() {
 }
 
 SceneObject* Scene::Find(std::string_view path) const { return FindInList(roots_, path); }
+
+namespace {
+// Where a component stands in scene order: the place of each object from the root down, then
+// the component's place on its object.
+std::vector<std::size_t> SceneOrderKey(const Component& c) {
+  std::vector<std::size_t> key;
+  const SceneObject& owner = c.Owner();
+  for (std::size_t i = 0; i < owner.ComponentCount(); ++i)
+    if (owner.ComponentAt(i) == &c) key.push_back(i);
+  for (const SceneObject* o = &owner; o; o = o->Parent()) key.push_back(o->SiblingIndex());
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+}  // namespace
+
+bool Scene::InSceneOrder(const Component& a, const Component& b) { return SceneOrderKey(a) < SceneOrderKey(b); }
 
 void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
   std::function<void(SceneObject&)> walk = [&](SceneObject& o) {

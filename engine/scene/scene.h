@@ -74,10 +74,13 @@ class Scene {
   void BroadcastPause(bool paused);
   void BroadcastQuit();
 
-  // Counts the changes of the tree and of the components on it (objects and components added,
-  // moved, destroyed or marked for it): what was found in the scene is still what a search
-  // would find while this count has not moved.
-  [[nodiscard]] std::uint64_t StructureChanges() const { return structureChanges_; }
+  // Counts the components added to the scene and those destroyed or marked for it (objects
+  // destroyed included), not objects moving about the tree: the components a search found are
+  // still the ones it would find, perhaps in another order, while this count has not moved.
+  [[nodiscard]] std::uint64_t ComponentChanges() const { return componentChanges_; }
+  // Whether `a` comes before `b` in scene order (an object before its children, each object's
+  // components in the order added).
+  [[nodiscard]] static bool InSceneOrder(const Component& a, const Component& b);
 
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
   [[nodiscard]] std::size_t UpdaterCount() const;
@@ -110,7 +113,7 @@ class Scene {
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   bool updatersDirty_ = false;
-  std::uint64_t structureChanges_ = 0;
+  std::uint64_t componentChanges_ = 0;
   bool clearing_ = false;
   ScratchStack<SceneObject*> changedScratch_;
   ScratchStack<Ref<Component>> componentScratch_;

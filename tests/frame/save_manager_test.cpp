@@ -268,6 +268,21 @@ TEST_F(SaveManagerTest, ParticipantsReadAheadFromEachFileAndForgetTheRefusedOne)
   EXPECT_THAT(journal, ElementsAre("prepared 1", "a.Load", "OnReturnToGame", "OnLoad"));
 }
 
+// The participants are kept between saves; moving one about the tree puts it in its new place
+// in scene order, and one added is found.
+TEST_F(SaveManagerTest, ParticipantsFollowTheSceneOrderAsObjectsMove) {
+  StartSession({{"a", 1}, {"b", 2}});
+  const std::vector<ISaveLoad*> first = save->GetAllSaveable();
+  ASSERT_EQ(first, (std::vector<ISaveLoad*>{parts[0], parts[1]}));
+  parts[0]->Owner().SetParent(&parts[1]->Owner());  // a now below b
+  EXPECT_EQ(save->GetAllSaveable(), (std::vector<ISaveLoad*>{parts[1], parts[0]}));
+  auto& c = parts[1]->Owner().CreateChild("c").AddComponent<frame_testing::Participant>(journal, "c", 3);
+  EXPECT_EQ(save->GetAllSaveable(), (std::vector<ISaveLoad*>{parts[1], parts[0], &c}));
+  runtime->GetScene().Destroy(parts[0]->Owner());
+  runtime->GetScene().FlushDestroys();
+  EXPECT_EQ(save->GetAllSaveable(), (std::vector<ISaveLoad*>{parts[1], &c})) << "one destroyed takes no part";
+}
+
 TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {
   StartSession({{"a", 1}});
   EXPECT_TRUE(SaveAndFinish());
