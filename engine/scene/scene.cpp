@@ -28,6 +28,13 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && owner_->ActiveInHierarchy() && !destroyPending_;
 }
 
+void Component::PauseUpdates(bool paused) {
+  if (!wantsUpdate_ || !owner_ || destroyPending_) return;
+  const bool listed = updaterSlot_ != kNoUpdaterSlot;
+  if (paused && listed) GetScene().UnregisterUpdater(*this);
+  if (!paused && !listed) GetScene().RegisterUpdater(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
