@@ -52,5 +52,9 @@ class ResourceDependentButton : public engine::Component {
 // Takes "GoldText" from the pool (nothing when the scene has no pool or no free text), puts it
 // under `parent` at `localPosition` and shows `gold` in the short notation.
 void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold);
+// The same in the world, under no object: it rises where `worldPosition` is now, whatever moves
+// afterwards, drawn at `scale` (the scale of what earned it, so that it shows as large as a text
+// under that would).
+void ShowGoldTextAt(engine::Vec3 worldPosition, float scale, double gold);
 
 }  // namespace cobbleton
