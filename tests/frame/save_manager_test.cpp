@@ -37,6 +37,18 @@ class SaveManagerTest : public FrameTest {
     EXPECT_TRUE(r.read.Ok()) << r.read.error.Describe();
     return r.read.table.value_or(SaveTable{});
   }
+  // A session that leaves a save holding 2 over a backup holding 1, then `damage` done to the
+  // save's bytes; the damaged bytes.
+  std::string DamagedOverBackup(const std::function<void(std::string&)>& damage) {
+    StartSession({{"a", 1}});
+    EXPECT_TRUE(SaveAndFinish());
+    parts[0]->value = 2;
+    EndSession();
+    std::string damaged = engine::Files::ReadAll(SaveFile()).value();
+    damage(damaged);
+    EXPECT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+    return damaged;
+  }
   std::vector<double> returns;
 };
 
@@ -207,13 +219,7 @@ TEST_F(SaveManagerTest, ParticipantWhoseLoadThrewKeepsItsTagsAsLoaded) {
 }
 
 TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
-  StartSession({{"a", 1}});
-  EXPECT_TRUE(SaveAndFinish());
-  parts[0]->value = 2;
-  EndSession();  // file holds 2, backup holds 1
-  std::string damaged = engine::Files::ReadAll(SaveFile()).value();
-  damaged[0] = 'X';
-  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+  const std::string damaged = DamagedOverBackup([](std::string& bytes) { bytes[0] = 'X'; });
   const std::string backup = engine::Files::ReadAll(BackupFile()).value();
 
   engine::LogCapture log;
@@ -241,13 +247,8 @@ class Preparer : public frame_testing::Participant {
 // Each file is handed over for reading ahead while its seal is checked; one that is refused is
 // forgotten before the next is tried, and the load follows the one that is taken.
 TEST_F(SaveManagerTest, ParticipantsReadAheadFromEachFileAndForgetTheRefusedOne) {
-  StartSession({{"a", 1}});
-  EXPECT_TRUE(SaveAndFinish());
-  parts[0]->value = 2;
-  EndSession();  // file holds 2, backup holds 1
-  std::string damaged = engine::Files::ReadAll(SaveFile()).value();
-  damaged[damaged.size() - 2] ^= 0x01;  // the entries still read; the seal does not match
-  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+  // The entries still read; the seal does not match.
+  (void)DamagedOverBackup([](std::string& bytes) { bytes[bytes.size() - 2] ^= 0x01; });
 
   const auto session = [this] {
     journal.clear();
