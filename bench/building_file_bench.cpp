@@ -10,11 +10,12 @@
 //                           blocks and written as "buildProgress"
 //   SiteSave/Total          the same, then the save table sealed and written to a throwaway
 //                           folder as the store does
-//   SiteLoad/ToFirstFrame   a sealed save holding the site opened, its progress read, checked
-//                           and laid out, and the first frame stepped (counters: the
-//                           milliseconds of each part)
+//   SiteLoad/ToFirstFrame   a sealed save holding the site opened as the store opens it (the
+//                           site's progress read and checked while the seal is), the site laid
+//                           out, and the first frame stepped (counters: the milliseconds of
+//                           each part)
 //   SiteLoad/LayOutOnly     the site's records laid out without any text, for the share of
-//                           the load that is not reading
+//                           the load that is not reading (counter: allocations per block)
 //   StartUp/ToFirstFrame    the game's content read and checked, the game scene built in a
 //                           throwaway data folder (a new game) and its first frame stepped
 //
@@ -44,6 +45,7 @@
 #include "site/site_setup.h"
 #include "tests/site/dom_building_writer.h"
 #include "ui/effects/pool_templates.h"
+#include "bench/counting_allocator.h"
 
 namespace {
 
@@ -231,7 +233,9 @@ void SiteLoad(benchmark::State& state) {
   for (auto _ : state) {
     SiteScene scene;
     const auto start = Clock::now();
-    SaveOpenResult opened = OpenSaveFile(file);
+    // As the store opens it: the site reads its progress ahead while the seal is checked.
+    SaveOpenResult opened =
+        OpenSaveFile(file, [&scene](const SaveTable& table) { scene.dig->PrepareLoad(LoadDataWrapper(table)); });
     if (!opened.read.table) {
       state.SkipWithError("the save does not open");
       break;
@@ -248,7 +252,8 @@ void SiteLoad(benchmark::State& state) {
     blocks = scene.dig->BlockCount();
     if (scene.dig->LayerCount() != kLayers) state.SkipWithError("the saved site was not laid out");
   }
-  // Milliseconds per load: the save file opened, the site read, checked and laid out, the frame.
+  // Milliseconds per load: the save file opened with the site's progress read, the site laid
+  // out, the frame.
   const auto perLoad = [&](double total) { return 1000 * total / static_cast<double>(state.iterations()); };
   state.counters["open_ms"] = perLoad(open);
   state.counters["restore_ms"] = perLoad(restore);
@@ -258,12 +263,18 @@ void SiteLoad(benchmark::State& state) {
 BENCHMARK(SiteLoad)->Name("SiteLoad/ToFirstFrame")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void SiteLayOut(benchmark::State& state) {
+  long long made = 0;
   for (auto _ : state) {
     SiteScene scene;
+    const long long before = allocations.load();
     const auto start = Clock::now();
     if (!scene.dig->Load(Site())) state.SkipWithError("the site does not lay out");
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    made += allocations.load() - before;
   }
+  // Allocations of the lay-out for each block of the site.
+  state.counters["allocs_per_block"] =
+      static_cast<double>(made) / static_cast<double>(state.iterations() * Site().Blocks.size());
 }
 BENCHMARK(SiteLayOut)->Name("SiteLoad/LayOutOnly")->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -536,7 +536,8 @@ void BuilderController::FinishBlock() {
   const float amount = income * 10.0f * statValues[StatType::EarningBonus] * global * statMultiplier;
   if (resources) resources->AddResource(Resource::Gold, amount);
 
-  ShowGoldText(Owner(), {0, 4.5f, 0}, amount);
+  // Rises where it was earned, in the world: the builder walks on without it.
+  ShowGoldTextAt(Owner().WorldMatrix().TransformPoint({0, 4.5f, 0}), Owner().LossyScale().y, amount);
   ObjectPool* pool = ObjectPool::Instance();
   if (engine::SceneObject* coins = pool ? pool->GetFromPool("Coin Blast") : nullptr) {
     DigManager* site = Site();

@@ -57,13 +57,29 @@ void ResourceDependentButton::UpdateActivity() {
   b->interactable = manager->GetAmount(resourceType) >= price;
 }
 
-void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold, std::string_view poolName) {
+namespace {
+engine::SceneObject* PooledGoldText(std::string_view poolName) {
   ObjectPool* pool = ObjectPool::Instance();
-  engine::SceneObject* text = pool ? pool->GetFromPool(poolName) : nullptr;
+  return pool ? pool->GetFromPool(poolName) : nullptr;
+}
+}  // namespace
+
+void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold, std::string_view poolName) {
+  engine::SceneObject* text = PooledGoldText(poolName);
   if (!text) return;
   text->SetParent(&parent, false);
   text->transform.SetLocalPosition(localPosition);
   if (auto* floating = text->GetComponent<FloatingText>()) floating->UpdateText(ResourceManager::CurrencyToString(gold));
+}
+
+void ShowGoldTextAt(engine::Vec3 worldPosition, float scale, double gold) {
+  engine::SceneObject* text = PooledGoldText("GoldText");
+  if (!text) return;
+  text->SetParent(nullptr, false);
+  text->transform.SetLocalPosition(worldPosition);
+  if (auto* floating = text->GetComponent<FloatingText>()) {
+    floating->UpdateText(ResourceManager::CurrencyToString(gold), scale, engine::Vec3{});
+  }
 }
 
 }  // namespace cobbleton

@@ -54,5 +54,9 @@ class ResourceDependentButton : public engine::Component {
 // no free text), puts it under `parent` at `localPosition` and shows `gold` in the short notation.
 void ShowGoldText(engine::SceneObject& parent, engine::Vec3 localPosition, double gold,
                   std::string_view poolName = "GoldText");
+// The same in the world, under no object: it rises where `worldPosition` is now, whatever moves
+// afterwards, drawn at `scale` (the scale of what earned it, so that it shows as large as a text
+// under that would).
+void ShowGoldTextAt(engine::Vec3 worldPosition, float scale, double gold);
 
 }  // namespace cobbleton

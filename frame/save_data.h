@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,7 +22,14 @@ using SaveValue = std::variant<bool, std::int32_t, float, double, std::string>;
 
 class SaveTable {
  public:
+  // Makes a long text (a site's building file) from what was taken on the frame.
+  using TextMaker = std::function<std::string()>;
+
   void Set(const std::string& tag, SaveValue value);
+  // Sets the tag to the text `make` returns, made only when the table is first read: a save
+  // built on the frame has its long texts made by the save writer's thread. `make` must own
+  // what it reads.
+  void SetText(const std::string& tag, TextMaker make);
   // Sets every tag of `later` in its order, as if each had been set here in turn. The values it
   // replaces go to `replaced` when given, so their holder chooses where they are freed.
   void SetAll(SaveTable later, std::vector<SaveValue>* replaced = nullptr);
@@ -30,11 +38,16 @@ class SaveTable {
   void Remove(const std::string& tag);
   void Clear();
   [[nodiscard]] std::size_t Size() const { return entries_.size(); }
-  [[nodiscard]] const std::vector<std::pair<std::string, SaveValue>>& Entries() const { return entries_; }
-  friend bool operator==(const SaveTable& a, const SaveTable& b) { return a.entries_ == b.entries_; }
+  // Every text still to be made is made first.
+  [[nodiscard]] const std::vector<std::pair<std::string, SaveValue>>& Entries() const;
+  friend bool operator==(const SaveTable& a, const SaveTable& b) { return a.Entries() == b.Entries(); }
 
  private:
-  std::vector<std::pair<std::string, SaveValue>> entries_;
+  void MakeTexts() const;
+
+  // Read through const members, which make the texts still owed first.
+  mutable std::vector<std::pair<std::string, SaveValue>> entries_;
+  mutable std::unordered_map<std::string, TextMaker> makers_;  // tags whose text is owed
   std::unordered_map<std::string, std::size_t> index_;
 };
 
@@ -62,6 +75,9 @@ class SaveDataWrapper {
       table_->Set(tag, SaveValue(std::move(value)));
     }
   }
+  // Sets the tag to a long text that `make` writes later, away from the frame (SaveTable::SetText);
+  // `make` owns a copy of what it writes.
+  void AddText(const std::string& tag, SaveTable::TextMaker make) { table_->SetText(tag, std::move(make)); }
   // The tags written in this save so far (the store keeps the others as they were).
   [[nodiscard]] SaveTable& GetData() { return *table_; }
 
@@ -87,6 +103,9 @@ class LoadDataWrapper {
   [[nodiscard]] std::string LoadData(const std::string& tag, const char* defaultValue) const {
     return LoadData<std::string>(tag, std::string(defaultValue));
   }
+  // The stored text itself, not a copy of it (a site's building text runs to megabytes):
+  // nullptr when the tag is absent. A value of another kind throws SaveTypeError, as LoadData.
+  [[nodiscard]] const std::string* LoadText(const std::string& tag) const;
   [[nodiscard]] const SaveTable& GetData() const { return *table_; }
   // The stored value when the tag holds the kind asked for. None when the tag is absent, and
   // none with a warning ("Refused the saved "TAG": ...") when it holds another kind.
@@ -113,6 +132,12 @@ class ISaveLoad {
   virtual void Save(SaveDataWrapper saveData) = 0;
   virtual void Load(LoadDataWrapper loadedData) = 0;
   virtual void LoadDefault() = 0;
+  // Reading ahead, for a participant whose load holds long work that changes nothing of the
+  // game (a site's building text read): the store hands it the table of a file whose seal is
+  // still being checked. Load follows with that same table, or ForgetLoad when the file turns
+  // out unreadable; neither comes without a PrepareLoad first. Both are optional.
+  virtual void PrepareLoad(LoadDataWrapper loadedData) {}
+  virtual void ForgetLoad() {}
 };
 
 // Takes part in the game reset that runs when the site moves on to another building.

@@ -4,6 +4,8 @@
 #include <bit>
 #include <vector>
 
+#include "engine/core/side_task.h"
+
 namespace cobbleton {
 namespace {
 
@@ -221,13 +223,16 @@ bool ReadEntry(Reader& r, SaveTable& table) {
   return true;
 }
 
-// Entries in a well-formed run of entries; a later "saveCheck" would merge into the first.
-std::size_t CountEntries(std::string_view bytes) {
+// Every entry of `bytes` into a table, counting them: a tag given twice is one in the table.
+SaveReadResult ReadCounted(std::string_view bytes, std::size_t& entries) {
   Reader r(bytes);
-  std::size_t n = 0;
-  SaveTable scratch;
-  while (!r.AtEnd() && ReadEntry(r, scratch)) ++n;
-  return n;
+  SaveTable table;
+  entries = 0;
+  while (!r.AtEnd()) {
+    if (!ReadEntry(r, table)) return SaveReadResult{std::nullopt, r.Error()};
+    ++entries;
+  }
+  return SaveReadResult{std::move(table), {}};
 }
 
 // Edits (a byte changed, missing or added) between two short texts, or more than `most`.
@@ -330,12 +335,8 @@ std::string WriteSaveFile(const SaveTable& table) {
 }
 
 SaveReadResult ReadSaveFile(std::string_view bytes) {
-  Reader r(bytes);
-  SaveTable table;
-  while (!r.AtEnd()) {
-    if (!ReadEntry(r, table)) return SaveReadResult{std::nullopt, r.Error()};
-  }
-  return SaveReadResult{std::move(table), {}};
+  std::size_t entries = 0;
+  return ReadCounted(bytes, entries);
 }
 
 std::string SealSaveFile(const SaveTable& table) {
@@ -358,16 +359,36 @@ std::string SealSaveFile(const SaveTable& table) {
   return out;
 }
 
-SaveOpenResult OpenSaveFile(std::string_view bytes) {
+SaveOpenResult OpenSaveFile(std::string_view bytes, const std::function<void(const SaveTable&)>& meanwhile) {
   SaveOpenResult result;
   if (bytes.empty()) {
     result.read.error = SaveReadError{"file is empty", 0};
     return result;
   }
-  result.read = ReadSaveFile(bytes);
+  // A sealed file's hash covers everything after its check entry. On a large file (a site's
+  // building text) it is worked out beside the read of the entries, which takes as long.
+  Reader first(bytes);
+  SaveTable firstEntry;
+  const bool checkFirst = ReadEntry(first, firstEntry) && firstEntry.Entries().front().first == kSaveCheckTag;
+  const std::size_t checkSize = first.Pos();
+  constexpr std::size_t kHashAside = 1 << 20;
+  std::uint32_t hash = 0;
+  std::optional<engine::SideTask> hashing;
+  if (checkFirst) {
+    auto work = [&hash, rest = bytes.substr(checkSize)] { hash = SealHash(rest); };
+    if (bytes.size() >= kHashAside) {
+      hashing.emplace(work);
+    } else {
+      work();
+    }
+  }
+  std::size_t entries = 0;
+  result.read = ReadCounted(bytes, entries);
+  if (result.read.Ok() && meanwhile) meanwhile(*result.read.table);
+  if (hashing) hashing->Join();
   if (!result.read.Ok()) return result;
   SaveTable& table = *result.read.table;
-  if (table.Entries().empty() || table.Entries().front().first != kSaveCheckTag) {
+  if (!checkFirst) {
     if (table.Has(kSaveCheckTag)) {
       result.read.table.reset();
       result.read.error = SaveReadError{"save check is not the first entry", 0};
@@ -377,14 +398,9 @@ SaveOpenResult OpenSaveFile(std::string_view bytes) {
     }
     return result;
   }
-  // The hash covers everything after the check entry; read that entry alone to find its end.
-  Reader first(bytes);
-  SaveTable firstEntry;
-  ReadEntry(first, firstEntry);
-  const std::size_t checkSize = first.Pos();
+  // A tag given twice (a later "saveCheck" among them) would have merged into the first.
   const auto* stored = std::get_if<std::int32_t>(firstEntry.Get(kSaveCheckTag));
-  const bool matches = stored != nullptr && table.Entries().size() == 1 + CountEntries(bytes.substr(checkSize)) &&
-                       static_cast<std::uint32_t>(*stored) == SealHash(bytes.substr(checkSize));
+  const bool matches = stored != nullptr && table.Entries().size() == entries && static_cast<std::uint32_t>(*stored) == hash;
   if (!matches) {
     result.read.table.reset();
     result.read.error = SaveReadError{"save check does not match the file (cut short or changed)", checkSize};

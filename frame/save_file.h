@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,6 +73,11 @@ struct SaveOpenResult {
 // Reads `bytes`; a file whose first entry is "saveCheck" must match its hash, and the check entry
 // is left out of the table. A first entry that looks like a damaged check is refused, and so is
 // an empty input (the store never writes one).
-[[nodiscard]] SaveOpenResult OpenSaveFile(std::string_view bytes);
+//
+// `meanwhile`, when given, is called with the table once every entry has been read (the check
+// entry still in it) and before the verdict, on the calling thread: work that needs the table
+// but changes nothing can go on while a large file's seal is still being checked.
+[[nodiscard]] SaveOpenResult OpenSaveFile(std::string_view bytes,
+                                          const std::function<void(const SaveTable&)>& meanwhile = {});
 
 }  // namespace cobbleton

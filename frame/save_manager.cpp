@@ -149,7 +149,19 @@ fs::path SaveManager::SavePath() const {
 fs::path SaveManager::BackupPath() const { return SavePath().string() + ".bak"; }
 
 std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
-  return ObjectFinder::FindAllObjectsOfType<ISaveLoad>(GetScene());
+  const std::uint64_t now = GetScene().ComponentChanges();
+  if (participantsFoundAt != now) {
+    participants = ObjectFinder::FindAllObjectsOfType<ISaveLoad>(GetScene());
+    participantsFoundAt = now;
+    return participants;
+  }
+  // The same participants; objects may have moved about the tree since.
+  std::stable_sort(participants.begin(), participants.end(), [](const ISaveLoad* a, const ISaveLoad* b) {
+    const auto* ca = dynamic_cast<const engine::Component*>(a);
+    const auto* cb = dynamic_cast<const engine::Component*>(b);
+    return ca && cb && engine::Scene::InSceneOrder(*ca, *cb);
+  });
+  return participants;
 }
 
 // --- load ---
@@ -163,21 +175,31 @@ fs::path SaveManager::KeepAside(const fs::path& path, const std::string& why) {
   return kept;
 }
 
-std::optional<SaveTable> SaveManager::ReadBestSave(fs::path& readFrom) {
+std::optional<SaveTable> SaveManager::ReadBestSave(fs::path& readFrom, const std::vector<ISaveLoad*>& participants) {
   const fs::path candidates[] = {SavePath(), BackupPath()};
   bool anyFound = false;
+  const auto prepare = [&participants](const SaveTable& table) {
+    for (ISaveLoad* p : participants) {
+      // Only a head start: whatever goes wrong here, the participant's Load meets again.
+      try {
+        p->PrepareLoad(LoadDataWrapper(table));
+      } catch (...) {
+      }
+    }
+  };
   for (const fs::path& path : candidates) {
     std::error_code ec;
     if (!fs::exists(path, ec)) continue;
     anyFound = true;
     std::string why;
     if (const std::optional<std::string> bytes = engine::Files::ReadAll(path, &why)) {
-      SaveOpenResult opened = OpenSaveFile(*bytes);
+      SaveOpenResult opened = OpenSaveFile(*bytes, prepare);
       if (opened.read.Ok()) {
         if (path != candidates[0]) Log::Warning("Loaded the backup save " + path.string());
         readFrom = path;
         return std::move(opened.read.table);
       }
+      for (ISaveLoad* p : participants) p->ForgetLoad();
       why = opened.read.error.Describe();
     }
     (void)KeepAside(path, why);
@@ -194,7 +216,7 @@ void SaveManager::Load() {
   pausePending = false;
   SaveTable loadedData;
   fs::path readFrom;
-  if (std::optional<SaveTable> table = ReadBestSave(readFrom)) {
+  if (std::optional<SaveTable> table = ReadBestSave(readFrom, participants)) {
     loadedData = std::move(*table);
     // Back to the latest time this game has trusted before anyone asks for "now".
     for (const char* tag : {kTrustedTimeTag, kTimeLeftTag}) {

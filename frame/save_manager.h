@@ -81,6 +81,8 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // save of this store.
   void DeleteSave();
 
+  // Found again only after components came or went (a walk of a large site's blocks is long);
+  // put back in scene order otherwise.
   [[nodiscard]] std::vector<ISaveLoad*> GetAllSaveable() const;
   [[nodiscard]] std::filesystem::path SavePath() const;
   [[nodiscard]] std::filesystem::path BackupPath() const;
@@ -114,8 +116,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   };
 
   // The table of the save, else of the backup, else nullopt (a new game); `readFrom` is set to
-  // the file it came from.
-  std::optional<SaveTable> ReadBestSave(std::filesystem::path& readFrom);
+  // the file it came from. The participants prepare their loads from each file while its seal
+  // is checked, and forget them when it is refused.
+  std::optional<SaveTable> ReadBestSave(std::filesystem::path& readFrom, const std::vector<ISaveLoad*>& participants);
   // Save() past its checks: the participants' tags and the stamps of `now` (set here), or
   // nullopt when a participant threw.
   std::optional<SaveTable> BuildSave(TimePoint& now);
@@ -138,6 +141,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;
+  // The participants as last found, and the scene's count of component changes then.
+  mutable std::vector<ISaveLoad*> participants;
+  mutable std::optional<std::uint64_t> participantsFoundAt;
 };
 
 }  // namespace cobbleton

@@ -13,6 +13,7 @@
 #include "site/block_lookup.h"
 #include "site/building_data.h"
 #include "site/building_manager.h"
+#include "site/building_text.h"
 #include "site/validate_files.h"
 #include "tests/site/dom_building_writer.h"
 
@@ -44,6 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const cobbleton::BuildingParse fast = cobbleton::ParseBuilding(text);
   const cobbleton::BuildingParse full = cobbleton::ParseBuildingInFull(text);
   if (!(fast == full)) __builtin_trap();
+  // So does the one-pass read of the writers' layout, where it takes the text at all.
+  if (const auto layout = cobbleton::ReadWrittenBuilding(text); layout && !(full.data && *layout == *full.data)) {
+    __builtin_trap();
+  }
   if (fast.data) {
     const std::string written = cobbleton::WriteBuilding(*fast.data);
     if (written != cobbleton::WriteBuilding(*full.data)) __builtin_trap();

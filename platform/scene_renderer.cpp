@@ -228,6 +228,15 @@ bool Flat(const Mat4& m) {
   return false;
 }
 
+// Where a renderer's mesh is drawn: its object's world matrix, moved by the mesh's offset in
+// the object's space (the same product a child object at that offset would have).
+Mat4 DrawnMatrix(const engine::MeshRenderer& r) {
+  const Mat4 world = r.Owner().WorldMatrix();
+  const Vec3 o = r.meshOffset;
+  if (o.x == 0 && o.y == 0 && o.z == 0) return world;
+  return world.AffineTimes(Mat4::Translation(o));
+}
+
 constexpr float kRadians = engine::kPi / 180.0f;
 constexpr int kSkyRows = 48;
 
@@ -433,7 +442,7 @@ void SceneRenderer::Refresh(int handle) {
     return;
   }
   const engine::MeshRenderer& r = *p.renderer;
-  const Mat4 world = r.visible ? r.Owner().WorldMatrix() : Mat4{};
+  const Mat4 world = r.visible ? DrawnMatrix(r) : Mat4{};
   const bool solid = r.visible && r.IsStill() && p.mesh == cubeMesh_ && r.colour.a >= 0.999f && WholeCube(world);
   const CellKey cell = solid ? CellOf(Column(world, 3)) : CellKey{};
   if (p.solid && (!solid || !(cell == p.cell))) LeaveCell(handle);

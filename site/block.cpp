@@ -6,6 +6,7 @@
 #include "engine/render/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
+#include "site/dig_manager.h"
 #include "site/reward_object.h"
 
 namespace cobbleton {
@@ -16,6 +17,31 @@ float BlockStrength(BlockType type, int layerNum, float strengthScaling) {
 }
 
 // --- Block ------------------------------------------------------------------------------------
+
+template <class F>
+void Block::ForEachLook(F&& visit) {
+  if (looksKept_) {
+    if (look_) visit(*look_);
+    for (engine::MeshRenderer* r : moreLooks_) visit(*r);
+    return;
+  }
+  std::vector<engine::MeshRenderer*> found;
+  Owner().GetComponentsInChildren(found, true);
+  for (engine::MeshRenderer* r : found) visit(*r);
+}
+
+void Block::MarkLooksChanged() {
+  ForEachLook([](engine::MeshRenderer& r) { r.MarkChanged(); });
+}
+
+void Block::Awake() {
+  thread_local std::vector<engine::MeshRenderer*> found;
+  found.clear();
+  Owner().GetComponentsInChildren(found, true);
+  look_ = found.empty() ? nullptr : found.front();
+  moreLooks_.assign(found.size() > 1 ? found.begin() + 1 : found.end(), found.end());
+  looksKept_ = true;
+}
 
 bool Block::IsEmpty() const {
   switch (Type) {
@@ -41,20 +67,19 @@ void Block::Interact(float amount) {
   } else {
     Owner().transform.SetLocalScale(done ? engine::Vec3{1, 1, 1} : engine::Vec3{part, part, part});
   }
-  engine::MarkRenderersChanged(Owner());
+  MarkLooksChanged();
   if (done && !completeEventFired) {
     completeEventFired = true;
     OnBlockCompleted.Raise();
+    if (countingSite) countingSite->CountCompleted(completionWeight);
   }
 }
 
 void Block::SetColour(const engine::Colour& newColour) {
-  std::vector<engine::MeshRenderer*> renderers;
-  Owner().GetComponentsInChildren(renderers, true);
-  for (auto* r : renderers) {
-    r->colour = {newColour.r, newColour.g, newColour.b, r->colour.a};
-    r->MarkChanged();
-  }
+  ForEachLook([&newColour](engine::MeshRenderer& r) {
+    r.colour = {newColour.r, newColour.g, newColour.b, r.colour.a};
+    r.MarkChanged();
+  });
 }
 
 BlockData Block::GetData() const {
@@ -81,13 +106,11 @@ void Block::Start() {
     t.SetLocalYaw(t.LocalEulerAngles().y + static_cast<float>(GetRandom().Range(0, 5) * 90));
   }
   if (Type == BlockType::Buildable && !BuildMode) Interact(0);
-  std::vector<engine::MeshRenderer*> renderers;
-  Owner().GetComponentsInChildren(renderers, true);
-  for (auto* r : renderers) {
-    blockTint.a = r->colour.a;
-    r->colour = {blockTint.r, blockTint.g, blockTint.b, r->colour.a};
-  }
-  engine::MarkRenderersChanged(Owner());  // the turn above and the tint
+  ForEachLook([this](engine::MeshRenderer& r) {
+    blockTint.a = r.colour.a;
+    r.colour = {blockTint.r, blockTint.g, blockTint.b, r.colour.a};
+  });
+  MarkLooksChanged();  // the turn above and the tint
 }
 
 void Block::OnEnable() {

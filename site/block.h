@@ -5,6 +5,8 @@
 // The block's look is the MeshRenderer on its object or below it; the block scales its own
 // object, so a look on a child scales with it. The looks of the standard templates stand still
 // (MeshRenderer::SetStill): the block marks them changed whenever it scales, turns or tints.
+// The block finds its looks once, when it wakes (a template has built the whole look by then),
+// and keeps them: they stay on it for as long as it lives.
 //
 // BlockLayer holds one horizontal layer as an x-by-y grid; BlockRow collects the blocks under it.
 #pragma once
@@ -17,8 +19,13 @@
 #include "engine/scene/component.h"
 #include "site/building_data.h"
 
+namespace engine {
+class MeshRenderer;
+}
+
 namespace cobbleton {
 
+class DigManager;
 class RewardObject;
 
 class Block : public engine::Component {
@@ -45,6 +52,11 @@ class Block : public engine::Component {
   int Offset = 0;        // the building's DiggableLayerCount
   float Strength = 1;
   engine::Ref<RewardObject> linkedReward;
+  // The site whose finished work this block's completion counts towards, and how much it
+  // counts for (a site stands above its blocks in the scene: none outlives it). None for a
+  // block that no site counts.
+  DigManager* countingSite = nullptr;
+  int completionWeight = 0;
 
   // progress >= Strength.
   [[nodiscard]] bool Complete() const { return progress >= Strength; }
@@ -75,12 +87,22 @@ class Block : public engine::Component {
   [[nodiscard]] BlockData GetData() const;
 
  protected:
+  void Awake() override;
   void Start() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 
  private:
+  // The renderers of the look: the kept ones once awake, else those found now.
+  template <class F>
+  void ForEachLook(F&& visit);
+  void MarkLooksChanged();
+
+  // The kept looks: most blocks have one, kept without a list of its own.
+  engine::MeshRenderer* look_ = nullptr;
+  std::vector<engine::MeshRenderer*> moreLooks_;
+  bool looksKept_ = false;
   engine::Colour blockTint = engine::Colour::White;
   float progress = 0;
   bool completeEventFired = false;

@@ -37,19 +37,20 @@ const char* RewardTypeName(RewardType t) {
 
 engine::Template MakeBlockTemplate(const BlockTemplate& t) {
   return engine::Template{t.name, [t](engine::SceneObject& o) {
-                            // The block's origin is the middle of its bottom face, so that
-                            // scaling it (digging, building) keeps it standing on the layer below.
-                            engine::SceneObject& shape = o.CreateChild("Look");
-                            shape.transform.SetLocalPosition({0, 0.5f, 0});
-                            auto& look = shape.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
-                            look.visible = t.visible;
-                            look.SetStill(true);  // drawn from a kept copy until the block changes
                             auto& block = o.AddComponent<Block>();
                             block.Type = t.type;
                             block.RandomRotation = t.randomRotation;
                             block.BlockID = t.BlockID;
-                            // The template's tint is what a block without a readable colour keeps.
+                            // The template's tint is what a block without a readable colour keeps
+                            // (its look is made in that colour).
                             block.SetBlockTint(t.colour);
+                            // The block's origin is the middle of its bottom face, so that
+                            // scaling it (digging, building) keeps it standing on the layer below;
+                            // its look is drawn half a cell up, on the block's own object.
+                            auto& look = o.AddComponent<engine::MeshRenderer>(t.mesh, t.colour);
+                            look.meshOffset = {0, 0.5f, 0};
+                            look.visible = t.visible;
+                            look.SetStill(true);  // drawn from a kept copy until the block changes
                           },
                           true};
 }

@@ -11,11 +11,15 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
+#include <memory>
 
+#include "engine/core/side_task.h"
 #include "engine/json.h"
 #include "engine/math/colour.h"
 
@@ -137,6 +141,195 @@ void WriteBlock(TextWriter& w, const BlockData& b) {
   w.Raw(",\"rewardValue\":");
   w.Float(r.rewardValue);
   w.Raw("}}");
+}
+
+// --- reading the written layout ---------------------------------------------------------------
+// What the game's writers make, read in one pass and without a document: every key where the
+// writer puts it, no white space, numbers in JSON's form, colours of hex digits only. A byte
+// out of that layout anywhere and the text is declined, for the document reader below to take:
+// so whatever is read here is JSON that the document reader would take, with the same values.
+
+bool HexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+class LayoutReader {
+ public:
+  explicit LayoutReader(std::string_view text) : s_(text) {}
+
+  [[nodiscard]] bool AtEnd() const { return p_ == s_.size(); }
+  [[nodiscard]] std::size_t Left() const { return s_.size() - p_; }
+
+  bool Lit(std::string_view lit) {
+    if (s_.compare(p_, lit.size(), lit) != 0) return false;
+    p_ += lit.size();
+    return true;
+  }
+
+  // Written whole, within 32 bits.
+  bool Int(int& out) {
+    std::size_t end = 0;
+    bool whole = false;
+    if (!Number(end, whole) || !whole || end - p_ > 11) return false;
+    long long n = 0;
+    if (std::from_chars(s_.data() + p_, s_.data() + end, n).ec != std::errc{}) return false;
+    if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(n);
+    p_ = end;
+    return true;
+  }
+
+  // Any number within the float range, through the double as the document reader takes it.
+  bool Float(float& out) {
+    std::size_t end = 0;
+    bool whole = false;
+    if (!Number(end, whole)) return false;
+    // A whole number is read as one ("-0" is a zero without a sign), then made a double.
+    double n = 0;
+    long long i = 0;
+    const auto [at, ec] = whole ? std::from_chars(s_.data() + p_, s_.data() + end, i)
+                                : std::from_chars(s_.data() + p_, s_.data() + end, n);
+    if (ec != std::errc{} || at != s_.data() + end) return false;
+    if (whole) n = static_cast<double>(i);
+    if (!std::isfinite(n) || std::fabs(n) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(n);
+    p_ = end;
+    return true;
+  }
+
+  bool Bool(bool& out) {
+    if (Lit("true")) {
+      out = true;
+      return true;
+    }
+    out = false;
+    return Lit("false");
+  }
+
+  // Empty, or hex digits that make a colour (so no escape, no byte beyond ASCII).
+  bool Colour(std::string& out) {
+    if (!Lit("\"")) return false;
+    std::size_t end = p_;
+    while (end < s_.size() && HexDigit(s_[end])) ++end;
+    if (end == s_.size() || s_[end] != '"') return false;
+    const std::string_view digits = s_.substr(p_, end - p_);
+    if (!digits.empty() && !engine::Colour::ParseHtml(digits)) return false;
+    out.assign(digits);
+    p_ = end + 1;
+    return true;
+  }
+
+ private:
+  // The end of the number at the read place: -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?, its
+  // whole part at most 18 digits (more than any writer writes); `whole` when it has neither a
+  // fraction nor an exponent.
+  bool Number(std::size_t& end, bool& whole) const {
+    std::size_t i = p_;
+    const auto digits = [&] {
+      const std::size_t from = i;
+      while (i < s_.size() && s_[i] >= '0' && s_[i] <= '9') ++i;
+      return i - from;
+    };
+    if (i < s_.size() && s_[i] == '-') ++i;
+    const std::size_t first = i;
+    const std::size_t lead = digits();
+    if (lead == 0 || lead > 18 || (lead > 1 && s_[first] == '0')) return false;
+    whole = true;
+    if (i < s_.size() && s_[i] == '.') {
+      ++i;
+      if (digits() == 0) return false;
+      whole = false;
+    }
+    if (i < s_.size() && (s_[i] == 'e' || s_[i] == 'E')) {
+      ++i;
+      if (i < s_.size() && (s_[i] == '+' || s_[i] == '-')) ++i;
+      if (digits() == 0) return false;
+      whole = false;
+    }
+    end = i;
+    return true;
+  }
+
+  std::string_view s_;
+  std::size_t p_ = 0;
+};
+
+bool ReadWrittenBlock(LayoutReader& r, BlockData& b) {
+  int ignored = 0;  // DecorationFlags and blockType: the template decides the kind
+  int rewardType = 0;
+  RewardObjectData& w = b.RewardData;
+  const bool read = r.Lit("{\"GridX\":") && r.Int(b.GridX) && r.Lit(",\"GridY\":") && r.Int(b.GridY) &&
+                    r.Lit(",\"GridZ\":") && r.Int(b.GridZ) && r.Lit(",\"Rotation\":") && r.Float(b.Rotation) &&
+                    r.Lit(",\"BlockID\":") && r.Int(b.BlockID) && r.Lit(",\"DecorationFlags\":") && r.Int(ignored) &&
+                    r.Lit(",\"Progress\":") && r.Float(b.Progress) && !(b.Progress < 0) &&
+                    r.Lit(",\"hexColour\":") && r.Colour(b.hexColour) && r.Lit(",\"blockType\":") && r.Int(ignored) &&
+                    r.Lit(",\"HasReward\":") && r.Bool(b.HasReward) && r.Lit(",\"RewardData\":{\"id\":") &&
+                    r.Int(w.id) && r.Lit(",\"claimed\":") && r.Bool(w.claimed) && r.Lit(",\"hexColour\":") &&
+                    r.Colour(w.hexColour) && r.Lit(",\"rotation\":") && r.Float(w.rotation) &&
+                    r.Lit(",\"rewardType\":") && r.Int(rewardType) && r.Lit(",\"rewardValue\":") &&
+                    r.Float(w.rewardValue) && r.Lit("}}");
+  w.rewardType = static_cast<RewardType>(rewardType);
+  return read;
+}
+
+// The shortest block the writer makes: room enough for the records a text can hold.
+constexpr std::size_t kShortestBlock = 200;
+
+// Blocks of `part`, which holds whole records one after another, separated by commas.
+bool ReadWrittenRun(std::string_view part, std::vector<BlockData>& blocks, std::size_t cells) {
+  LayoutReader r(part);
+  const std::size_t room = std::min(cells, part.size() / kShortestBlock + 1);
+  if (blocks.capacity() < room) blocks.reserve(room);
+  do {
+    if (!ReadWrittenBlock(r, blocks.emplace_back())) return false;
+  } while (r.Lit(","));
+  return r.AtEnd();
+}
+
+// A large text's records are read in parts at once, each part on a thread of its own. Parts end
+// where one record ends and the next begins ("}},{"GridX":"); were such bytes inside a record
+// (they cannot be in a clean one), a part would not read whole and the text would be declined.
+// Read part by part, the records are the ones a single pass gives, since a record's layout
+// tells where it ends.
+constexpr std::size_t kPartBytes = 1 << 20;
+constexpr std::size_t kMostParts = 4;
+constexpr std::string_view kBetweenRecords = "}},{\"GridX\":";
+
+std::vector<std::string_view> SplitRecords(std::string_view run) {
+  const std::size_t parts = std::clamp<std::size_t>(run.size() / kPartBytes, 1, kMostParts);
+  std::vector<std::string_view> out;
+  std::size_t from = 0;
+  for (std::size_t k = 1; k < parts; ++k) {
+    const std::size_t near = std::max(from, run.size() * k / parts);
+    const std::size_t at = run.find(kBetweenRecords, near);
+    if (at == std::string_view::npos) break;
+    const std::size_t end = at + 2;  // after the record's "}}"
+    out.push_back(run.substr(from, end - from));
+    from = end + 1;  // past the comma
+  }
+  out.push_back(run.substr(from));
+  return out;
+}
+
+bool ReadWrittenBlocks(std::string_view run, std::vector<BlockData>& blocks, std::size_t cells) {
+  const std::vector<std::string_view> parts = SplitRecords(run);
+  // Room for every record in the first part's list, which takes the others' in the end.
+  blocks.reserve(std::min(cells, run.size() / kShortestBlock + 1));
+  std::vector<std::vector<BlockData>> later(parts.size() - 1);
+  std::vector<char> read(parts.size() - 1, 0);
+  {
+    std::vector<std::unique_ptr<engine::SideTask>> tasks;
+    for (std::size_t k = 1; k < parts.size(); ++k) {
+      tasks.push_back(std::make_unique<engine::SideTask>([&, k] {
+        read[k - 1] = ReadWrittenRun(parts[k], later[k - 1], cells);
+      }));
+    }
+    if (!ReadWrittenRun(parts[0], blocks, cells)) return false;
+  }  // every part read
+  if (std::find(read.begin(), read.end(), 0) != read.end()) return false;
+  std::size_t total = blocks.size();
+  for (const auto& part : later) total += part.size();
+  blocks.reserve(total);
+  for (auto& part : later) std::move(part.begin(), part.end(), std::back_inserter(blocks));
+  return true;
 }
 
 // --- clean reading ----------------------------------------------------------------------------
@@ -303,7 +496,28 @@ std::string WriteBuilding(const BuildingData& data) {
   return std::move(w.out);
 }
 
+std::optional<BuildingData> ReadWrittenBuilding(std::string_view text) {
+  LayoutReader r(text);
+  BuildingData d;
+  if (!(r.Lit("{\"DimensionsX\":") && r.Int(d.DimensionsX) && r.Lit(",\"DimensionsY\":") && r.Int(d.DimensionsY) &&
+        r.Lit(",\"DiggableLayerCount\":") && r.Int(d.DiggableLayerCount) && r.Lit(",\"LayerCount\":") &&
+        r.Int(d.LayerCount) && r.Lit(","))) {
+    return std::nullopt;
+  }
+  // The cells the grid claims, when it is within the bounds: no more records are kept room for.
+  const bool sized = SizeProblems(d).empty();
+  const std::size_t cells = sized ? static_cast<std::size_t>(d.DimensionsX) * d.DimensionsY * d.LayerCount : 0;
+  constexpr std::string_view kTail = "],\"Rewards\":[]}";
+  if (!r.Lit("\"Blocks\":[")) return std::nullopt;
+  const std::string_view rest = text.substr(text.size() - r.Left());
+  if (rest.size() < kTail.size() || !rest.ends_with(kTail)) return std::nullopt;
+  const std::string_view run = rest.substr(0, rest.size() - kTail.size());
+  if (!run.empty() && !ReadWrittenBlocks(run, d.Blocks, cells)) return std::nullopt;
+  return d;
+}
+
 std::optional<BuildingData> ReadCleanBuilding(std::string_view text) {
+  if (std::optional<BuildingData> written = ReadWrittenBuilding(text)) return written;
   dom::parser parser;
   dom::element root;
   // The text is copied into a padded buffer of the parser's: simdjson reads ahead in blocks.

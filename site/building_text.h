@@ -29,6 +29,13 @@ inline constexpr std::string_view kRewardKeys[] = {"id",       "claimed",    "he
 // hexColour a colour or empty, RewardData an object, Rewards an empty array. For anything else
 // (whatever the lenient read has a problem or a note about, and the rarer forms it reads without
 // one, such as a key given twice) nullopt: the full read takes the file.
+// Tries ReadWrittenBuilding first, then a document read.
 [[nodiscard]] std::optional<BuildingData> ReadCleanBuilding(std::string_view text);
+
+// The records of a text laid out byte for byte as WriteBuilding lays it out (keys in their order,
+// no white space, colours of hex digits), read in one pass without a document; nullopt for any
+// other text, even one that ReadCleanBuilding takes. What it gives is what the document read
+// gives for the same text.
+[[nodiscard]] std::optional<BuildingData> ReadWrittenBuilding(std::string_view text);
 
 }  // namespace cobbleton

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/log.h"
 #include "engine/runtime.h"
@@ -94,19 +95,25 @@ bool DigManager::Load(const TextAsset& file) {
     engine::Log::Warning("Building \"" + file.name + "\" is malformed; the site is left as it was.");
     return false;
   }
-  return LayOut(data, true);
+  return LayOutChecked(data, true);
 }
 
 bool DigManager::Load(const BuildingData& loaded) { return LayOut(loaded, false); }
 
 bool DigManager::LayOut(const BuildingData& data, bool fresh) {
-  if (!blockInfo) {
-    engine::Log::Warning("The site has no block table; nothing is laid out.");
-    return false;
-  }
-  if (const auto problems = ValidateBuilding(data, blockInfo.get()); !problems.empty()) {
+  // Without a block table nothing is laid out; LayOutChecked says so.
+  if (const auto problems = blockInfo ? ValidateBuilding(data, blockInfo.get()) : std::vector<BuildingProblem>{};
+      !problems.empty()) {
     for (const auto& p : problems) engine::Log::Warning(FormatProblem("building", p));
     engine::Log::Warning("Building is malformed; the site is left as it was.");
+    return false;
+  }
+  return LayOutChecked(data, fresh);
+}
+
+bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
+  if (!blockInfo) {
+    engine::Log::Warning("The site has no block table; nothing is laid out.");
     return false;
   }
 
@@ -118,7 +125,6 @@ bool DigManager::LayOut(const BuildingData& data, bool fresh) {
   offset = data.DiggableLayerCount;
 
   engine::Scene& scene = GetScene();
-  const engine::Ref<DigManager> self(this);
   for (const BlockData& rec : data.Blocks) {
     const BlockTemplate* tmpl = blockInfo->GetBlockForID(rec.BlockID);
     if (!tmpl) continue;  // validated above; kept for templates swapped under us
@@ -158,12 +164,8 @@ bool DigManager::LayOut(const BuildingData& data, bool fresh) {
       // Moving on weighs a built block twice; a restore counts every block once.
       const int weight = (fresh && block->Type == BlockType::Buildable) ? 2 : 1;
       blockCount += weight;
-      block->OnBlockCompleted.Add([self, weight] {
-        if (DigManager* site = self.Get()) {
-          site->completedCount += weight;
-          site->UpdateProgressBar();
-        }
-      });
+      block->countingSite = this;
+      block->completionWeight = weight;
     }
     const int layer = LayerIndexOf(rec, offset);
     grids[static_cast<std::size_t>(layer)][static_cast<std::size_t>(rec.GridX)][static_cast<std::size_t>(rec.GridY)] = block;
@@ -185,6 +187,11 @@ float DigManager::ProgressFill() const {
   // Nothing to dig or build: the building is as done as it will get.
   if (blockCount <= 0) return 1.0f;
   return static_cast<float>(completedCount) / static_cast<float>(blockCount);
+}
+
+void DigManager::CountCompleted(int weight) {
+  completedCount += weight;
+  UpdateProgressBar();
 }
 
 void DigManager::UpdateProgressBar() {
@@ -481,7 +488,8 @@ BuildingData DigManager::GetBuildingData() const {
 }
 
 void DigManager::Save(SaveDataWrapper saveData) {
-  saveData.Add("buildProgress", WriteBuilding(GetBuildingData()));
+  // The records are taken now; their text is written by the save writer's thread.
+  saveData.AddText("buildProgress", [data = GetBuildingData()] { return WriteBuilding(data); });
   saveData.Add("currentBuildID", buildID);
   saveData.Add("buildingCompleted", completed);
 }
@@ -491,6 +499,8 @@ void DigManager::ChooseProgression() {
 }
 
 void DigManager::Load(LoadDataWrapper loadedData) {
+  // What PrepareLoad read from this table, taken whichever way the load goes.
+  std::optional<ReadProgress> prepared = std::exchange(preparedProgress, std::nullopt);
   ChooseProgression();
   const BuildingProgression& progression = CurrentProgression();
   if (progression.Empty()) {
@@ -517,9 +527,10 @@ void DigManager::Load(LoadDataWrapper loadedData) {
     Load(info.Data);
     return;
   }
-  const std::string text = loadedData.LoadData<std::string>("buildProgress", std::string());
-  BuildingData saved;
-  const auto problems = CheckBuildingText(text, blockInfo.get(), &saved);
+  const std::string* text = loadedData.LoadText("buildProgress");
+  const ReadProgress read = prepared ? std::move(*prepared) : ReadSavedProgress(*text);
+  const auto& problems = read.problems;
+  const BuildingData& saved = read.building;
   if (!problems.empty()) {
     for (const auto& p : problems) engine::Log::Warning(FormatProblem("buildProgress", p));
     engine::Log::Warning("Saved building progress is malformed; laying out \"" + info.Data.name + "\" afresh.");
@@ -534,8 +545,22 @@ void DigManager::Load(LoadDataWrapper loadedData) {
     return;
   }
   restoringSave = true;
-  Load(saved);
+  LayOutChecked(saved, false);
   restoringSave = false;
+}
+
+DigManager::ReadProgress DigManager::ReadSavedProgress(const std::string& text) const {
+  ReadProgress read;
+  read.problems = CheckBuildingText(text, blockInfo.get(), &read.building);
+  return read;
+}
+
+void DigManager::PrepareLoad(LoadDataWrapper loadedData) {
+  preparedProgress.reset();
+  // A value of the wrong kind is left for Load to report.
+  if (const auto* text = std::get_if<std::string>(loadedData.GetData().Get("buildProgress"))) {
+    preparedProgress = ReadSavedProgress(*text);
+  }
 }
 
 void DigManager::LoadDefault() {

@@ -131,6 +131,10 @@ class DigManager : public engine::Component,
   void Save(SaveDataWrapper saveData) override;
   void Load(LoadDataWrapper loadedData) override;
   void LoadDefault() override;
+  // Reads and checks the saved building progress ahead of Load (it is a long text on a large
+  // site), which then lays out what was read here.
+  void PrepareLoad(LoadDataWrapper loadedData) override;
+  void ForgetLoad() override { preparedProgress.reset(); }
   // The site as a building file record (what "buildProgress" holds).
   [[nodiscard]] BuildingData GetBuildingData() const;
 
@@ -139,7 +143,13 @@ class DigManager : public engine::Component,
   void Update() override;
 
  private:
+  friend class Block;
+  // A counted block has been completed (Block::countingSite).
+  void CountCompleted(int weight);
+
   bool LayOut(const BuildingData& data, bool fresh);
+  // LayOut of a building that ValidateBuilding has passed against blockInfo.
+  bool LayOutChecked(const BuildingData& data, bool fresh);
   void ChooseProgression();
   void TakeUpLevel(int level);  // sky, completed = false, strength scaling
   void SetSky(int skyId);
@@ -170,6 +180,13 @@ class DigManager : public engine::Component,
   bool movingOn = false;
   bool restoringSave = false;  // laying out saved progress: turns come from the save
   std::vector<Block*> searchScratch;  // reused by GetNextBlock
+  // The saved building progress as read by PrepareLoad: its problems, or the building.
+  struct ReadProgress {
+    std::vector<BuildingProblem> problems;
+    BuildingData building;
+  };
+  std::optional<ReadProgress> preparedProgress;
+  [[nodiscard]] ReadProgress ReadSavedProgress(const std::string& text) const;
 };
 
 }  // namespace cobbleton

@@ -33,8 +33,12 @@ class Event {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  // Lives as long as the event; lets a subscriber that outlives it skip its removal.
-  [[nodiscard]] std::weak_ptr<void> Guard() const { return guard_; }
+  // Lives as long as the event; lets a subscriber that outlives it skip its removal. Made when
+  // first asked for: most events (one on every block of a site) are never asked.
+  [[nodiscard]] std::weak_ptr<void> Guard() const {
+    if (!guard_) guard_ = std::make_shared<int>(0);
+    return guard_;
+  }
 
   EventToken Add(Handler handler) {
     const EventToken token = ++lastToken_;
@@ -96,7 +100,7 @@ class Event {
   mutable int raising_ = 0;
   std::size_t liveCount_ = 0;
   EventToken lastToken_ = 0;
-  std::shared_ptr<int> guard_ = std::make_shared<int>(0);
+  mutable std::shared_ptr<int> guard_;
 };
 
 class ActionList {

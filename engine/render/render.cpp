@@ -85,6 +85,7 @@ void Camera::ViewportRay(Vec2 viewport, float aspect, Vec3& origin, Vec3& direct
 Vec3 Light::Direction() const { return Owner().WorldMatrix().TransformDirection({0, 0, -1}).Normalized(); }
 
 void ParticleEffect::Play() {
+  PauseUpdates(false);
   playing_ = true;
   elapsed_ = 0;
   emitCarry_ = 0;
@@ -126,6 +127,7 @@ void ParticleEffect::Emit(int count) {
 }
 
 void ParticleEffect::EmitFrom(Vec3 origin, int count) {
+  if (count > 0) PauseUpdates(false);
   Random& rng = GetRandom();
   for (int i = 0; i < count; ++i) {
     // A cone upwards: particle effects here are bursts of coins, dust and sparkles.
@@ -143,8 +145,12 @@ void ParticleEffect::EmitFrom(Vec3 origin, int count) {
 }
 
 void ParticleEffect::Update() {
-  // Most effects wait: every builder carries one. Nothing to do costs nothing.
-  if (!playing_ && particles_.empty()) return;
+  // Most effects wait: every builder carries one. One with nothing to do leaves the frame's
+  // updates until it plays or bursts again (and then comes last in their order).
+  if (!playing_ && particles_.empty()) {
+    PauseUpdates(true);
+    return;
+  }
   const float dt = GetTime().deltaTime;
   if (playing_) {
     elapsed_ += dt;

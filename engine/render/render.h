@@ -28,6 +28,9 @@ class MeshRenderer : public Component {
   // ones from the farthest to the nearest.
   int renderLayer = 0;
   bool visible = true;
+  // Where the mesh's middle sits in the object's own space (scaled and turned with it): a block
+  // whose origin is its bottom face draws its cube half a cell up without an object of its own.
+  Vec3 meshOffset;
 
   // A still renderer is drawn from what the renderer kept when it was enabled or last marked
   // changed (see RenderRegistry). Make a renderer still when its object and every parent keep

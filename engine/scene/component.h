@@ -77,6 +77,10 @@ class Component : public Object {
 
   // Call from the constructor of a component that overrides Update().
   void WantsUpdate() { wantsUpdate_ = true; }
+  // Takes a component that asked for updates out of them while it has nothing to do, and back
+  // (it is updated again from the next frame on): a thousand waiting effects then cost nothing
+  // per frame. Allowed at any time, also from its own Update.
+  void PauseUpdates(bool paused);
 
   virtual void Awake() {}
   virtual void OnEnable() {}

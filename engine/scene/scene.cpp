@@ -28,6 +28,13 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && owner_->ActiveInHierarchy() && !destroyPending_;
 }
 
+void Component::PauseUpdates(bool paused) {
+  if (!wantsUpdate_ || !owner_ || destroyPending_) return;
+  const bool listed = updaterSlot_ != kNoUpdaterSlot;
+  if (paused && listed) GetScene().UnregisterUpdater(*this);
+  if (!paused && !listed) GetScene().RegisterUpdater(*this);
+}
+
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
@@ -63,6 +70,9 @@ SceneObject::~SceneObject() {
 void SceneObject::AttachComponent(std::unique_ptr<Component> c) {
   Component& comp = *c;
   comp.owner_ = this;
+  ++scene_->componentChanges_;
+  // Most objects carry a component or two: room for both at once.
+  if (components_.empty()) components_.reserve(2);
   components_.push_back(std::move(c));
   if (comp.wantsUpdate_) scene_->RegisterUpdater(comp);
   if (activeInHierarchy_) scene_->AwakeAndEnable(comp);
@@ -378,12 +388,14 @@ std::size_t Scene::ObjectCount() const {
 void Scene::Destroy(SceneObject& object) {
   if (object.destroyPending_) return;
   object.destroyPending_ = true;
+  ++componentChanges_;
   pendingObjects_.emplace_back(&object);
 }
 
 void Scene::Destroy(Component& component) {
   if (component.destroyPending_) return;
   component.destroyPending_ = true;
+  ++componentChanges_;
   pendingComponents_.emplace_back(&component);
 }
 
@@ -394,6 +406,7 @@ void Scene::CollectComponents(std::vector<Component*>& out) const {
 }
 
 void Scene::DestroyNow(SceneObject& object) {
+  ++componentChanges_;
   // OnDisable for everything active, then OnDestroy, each parent first through the subtree.
   std::vector<SceneObject*> subtree;
   std::function<void(SceneObject&)> gather = [&](SceneObject& o) {
@@ -436,6 +449,7 @@ void Scene::FlushDestroys() {
       UnregisterUpdater(*c);
       auto& list = c->owner_->components_;
       std::erase_if(list, [&](const auto& p) { return p.get() == c; });
+      ++componentChanges_;
     }
     auto objects = std::move(pendingObjects_);
     pendingObjects_.clear();
@@ -458,6 +472,22 @@ void Scene::Clear() {
 }
 
 SceneObject* Scene::Find(std::string_view path) const { return FindInList(roots_, path); }
+
+namespace {
+// Where a component stands in scene order: the place of each object from the root down, then
+// the component's place on its object.
+std::vector<std::size_t> SceneOrderKey(const Component& c) {
+  std::vector<std::size_t> key;
+  const SceneObject& owner = c.Owner();
+  for (std::size_t i = 0; i < owner.ComponentCount(); ++i)
+    if (owner.ComponentAt(i) == &c) key.push_back(i);
+  for (const SceneObject* o = &owner; o; o = o->Parent()) key.push_back(o->SiblingIndex());
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+}  // namespace
+
+bool Scene::InSceneOrder(const Component& a, const Component& b) { return SceneOrderKey(a) < SceneOrderKey(b); }
 
 void Scene::ForEachObject(const std::function<void(SceneObject&)>& visit) const {
   std::function<void(SceneObject&)> walk = [&](SceneObject& o) {

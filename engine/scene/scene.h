@@ -8,6 +8,7 @@
 // (an object, then its children in order), inactive objects included.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,6 +74,14 @@ class Scene {
   void BroadcastPause(bool paused);
   void BroadcastQuit();
 
+  // Counts the components added to the scene and those destroyed or marked for it (objects
+  // destroyed included), not objects moving about the tree: the components a search found are
+  // still the ones it would find, perhaps in another order, while this count has not moved.
+  [[nodiscard]] std::uint64_t ComponentChanges() const { return componentChanges_; }
+  // Whether `a` comes before `b` in scene order (an object before its children, each object's
+  // components in the order added).
+  [[nodiscard]] static bool InSceneOrder(const Component& a, const Component& b);
+
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
   [[nodiscard]] std::size_t UpdaterCount() const;
   [[nodiscard]] std::size_t ObjectCount() const;
@@ -104,6 +113,7 @@ class Scene {
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
   bool updatersDirty_ = false;
+  std::uint64_t componentChanges_ = 0;
   bool clearing_ = false;
   ScratchStack<SceneObject*> changedScratch_;
   ScratchStack<Ref<Component>> componentScratch_;

@@ -6,10 +6,13 @@
 // components destroyed that way still answer until then, and their Refs read empty afterwards.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -207,11 +210,33 @@ T* SceneObject::GetComponentInChildren(bool includeInactive) const {
   return nullptr;
 }
 
+// dynamic_cast<T*>(c), with the answer for each class of component worked out once: a walk for
+// one kind (the save store's participants among a site's thousands of blocks) then compares
+// types instead of searching every component's bases. For the frame thread's walks.
+template <class T>
+T* CastComponent(Component* c) {
+  struct Known {
+    const std::type_info* type;
+    std::ptrdiff_t offset;  // from the component to its T, or kNotT
+  };
+  static constexpr std::ptrdiff_t kNotT = PTRDIFF_MIN;
+  thread_local std::vector<Known> known;
+  const std::type_info* type = &typeid(*c);
+  for (const Known& k : known) {
+    if (k.type != type) continue;
+    if (k.offset == kNotT) return nullptr;
+    return reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+  }
+  T* t = dynamic_cast<T*>(c);
+  known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotT});
+  return t;
+}
+
 template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending_) out.push_back(t);
+    if (auto* t = CastComponent<T>(c.get()); t && !c->destroyPending_) out.push_back(t);
   }
   for (const auto& child : children_) child->GetComponentsInChildren<T>(out, includeInactive);
 }

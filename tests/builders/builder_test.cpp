@@ -111,6 +111,16 @@ struct EarningCase {
   const char* shown;
 };
 
+// The gold text shown last: the showing one nearest the end of the scene's roots (a text is
+// shown in the world, under no object).
+const engine::SceneObject* LatestGoldText(const engine::Scene& scene) {
+  for (std::size_t i = scene.RootCount(); i-- > 0;) {
+    const engine::SceneObject* o = scene.Root(i);
+    if (o->Name() == "GoldText" && o->ActiveInHierarchy()) return o;
+  }
+  return nullptr;
+}
+
 TEST_F(BuilderTest, GoldPerBlockIsReckonedInTheStatsOwnPrecision) {
   // The basic builder earns 5% more a level. Its earning bonus at level 1 is the float nearest
   // 1.05, a hair under; ten times it in float is 10.5, while in double it stays a hair under
@@ -125,12 +135,30 @@ TEST_F(BuilderTest, GoldPerBlockIsReckonedInTheStatsOwnPrecision) {
     ASSERT_NE(builder, nullptr);
     ASSERT_TRUE(RunUntil([&] { return !goldPaid.empty(); }, 60));
     EXPECT_EQ(goldPaid[0], c.gold) << "level " << c.level;
-    const engine::SceneObject* text = builder->Owner().Find("GoldText");
+    const engine::SceneObject* text = LatestGoldText(scene());
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->GetComponent<engine::WorldText>()->text, c.shown) << "level " << c.level;
     scene().Destroy(dig.Owner());
     Frames(1);
   }
+}
+
+// The gold text rises where the block was finished, at the builder's size: the builder walking
+// on (or going) takes it nowhere.
+TEST_F(BuilderTest, GoldTextStaysWhereItWasEarned) {
+  auto& dig = Site(site_test::MakeBuilding(1, 2, 0, 1));
+  BuilderController* builder = cobbleton::PlaceBuilder(dig, cobbleton::MakeBuilderTemplate(Basic()), 0);
+  ASSERT_NE(builder, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return !goldPaid.empty(); }, 60));
+  const engine::SceneObject* text = LatestGoldText(scene());
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Parent(), nullptr);
+  const engine::Vec3 earned = text->WorldPosition();
+  EXPECT_LT(engine::Distance(earned, builder->Owner().WorldMatrix().TransformPoint({0, 4.5f, 0})), 1e-4f);
+  builder->Owner().SetWorldPosition(builder->Owner().WorldPosition() + engine::Vec3{5, 0, 3});
+  Frames(3);
+  ASSERT_TRUE(text->ActiveInHierarchy());
+  EXPECT_LT(engine::Distance(text->WorldPosition(), earned), 1e-4f) << "the builder moved away";
 }
 
 TEST_F(BuilderTest, BlockWithoutPathIsCompletedWithoutPayment) {

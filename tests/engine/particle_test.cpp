@@ -71,4 +71,25 @@ TEST_F(ParticleTest, ParticlesInTheEffectsOwnSpaceGoWhereItGoesAndWorldOnesStay)
   EXPECT_FALSE(local.IsPlaying());
 }
 
+// A waiting effect leaves the frame's updates, and playing or a burst brings it back: it still
+// flies and ends as before.
+TEST_F(ParticleTest, AWaitingEffectIsNotUpdatedUntilItPlaysAgain) {
+  ParticleEffect& fx = Make({0, 0, 0}, false);
+  const std::size_t withIt = scene().UpdaterCount();
+  Seconds(0.1);
+  EXPECT_EQ(scene().UpdaterCount(), withIt - 1) << "nothing to do: out of the updates";
+  fx.Play();
+  EXPECT_EQ(scene().UpdaterCount(), withIt);
+  Seconds(0.2);
+  EXPECT_EQ(fx.Particles().size(), 20u) << "aged in the updates";
+  Seconds(1);
+  EXPECT_FALSE(fx.IsPlaying());
+  EXPECT_EQ(scene().UpdaterCount(), withIt - 1);
+  fx.BurstAt({1, 0, 0});
+  EXPECT_EQ(scene().UpdaterCount(), withIt);
+  EXPECT_TRUE(fx.IsPlaying());
+  Seconds(1);
+  EXPECT_FALSE(fx.IsPlaying()) << "a burst ends too";
+}
+
 }  // namespace

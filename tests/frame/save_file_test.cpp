@@ -196,4 +196,28 @@ TEST(SaveFileFormat, SealedFileCutAtAnyLengthOrChangedIsRefused) {
   EXPECT_FALSE(OpenSaveFile(changed).read.Ok());
 }
 
+// A large file's seal is worked out beside its read: it still opens whole, and a change anywhere
+// in it (the first byte after the check, the middle of the long text, the end) or its last entry
+// cut off is found.
+TEST(SaveFileFormat, LargeSealedFileOpensOnlyWhole) {
+  SaveTable t;
+  t.Set("buildProgress", std::string(3 << 20, 'x'));
+  SaveTable last;
+  last.Set("name", std::string("Cobbleton"));
+  t.SetAll(last);
+  const std::string sealed = SealSaveFile(t);
+  const SaveOpenResult whole = OpenSaveFile(sealed);
+  ASSERT_TRUE(whole.read.Ok()) << whole.read.error.Describe();
+  EXPECT_TRUE(whole.sealed);
+  EXPECT_EQ(*whole.read.table, t);
+  const std::size_t checkSize = sealed.size() - WriteSaveFile(t).size();
+  for (std::size_t at : {checkSize, sealed.size() / 2, sealed.size() - 2}) {
+    std::string changed = sealed;
+    changed[at] = static_cast<char>(changed[at] == 'x' ? 'y' : changed[at] ^ 0x01);
+    EXPECT_FALSE(OpenSaveFile(changed).read.Ok()) << "byte " << at << " changed";
+  }
+  const std::string cut = sealed.substr(0, sealed.size() - WriteSaveFile(last).size());
+  EXPECT_FALSE(OpenSaveFile(cut).read.Ok()) << "the last entry cut off";
+}
+
 }  // namespace

@@ -37,6 +37,18 @@ class SaveManagerTest : public FrameTest {
     EXPECT_TRUE(r.read.Ok()) << r.read.error.Describe();
     return r.read.table.value_or(SaveTable{});
   }
+  // A session that leaves a save holding 2 over a backup holding 1, then `damage` done to the
+  // save's bytes; the damaged bytes.
+  std::string DamagedOverBackup(const std::function<void(std::string&)>& damage) {
+    StartSession({{"a", 1}});
+    EXPECT_TRUE(SaveAndFinish());
+    parts[0]->value = 2;
+    EndSession();
+    std::string damaged = engine::Files::ReadAll(SaveFile()).value();
+    damage(damaged);
+    EXPECT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+    return damaged;
+  }
   std::vector<double> returns;
 };
 
@@ -207,13 +219,7 @@ TEST_F(SaveManagerTest, ParticipantWhoseLoadThrewKeepsItsTagsAsLoaded) {
 }
 
 TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
-  StartSession({{"a", 1}});
-  EXPECT_TRUE(SaveAndFinish());
-  parts[0]->value = 2;
-  EndSession();  // file holds 2, backup holds 1
-  std::string damaged = engine::Files::ReadAll(SaveFile()).value();
-  damaged[0] = 'X';
-  ASSERT_TRUE(engine::Files::WriteAtomic(SaveFile(), damaged));
+  const std::string damaged = DamagedOverBackup([](std::string& bytes) { bytes[0] = 'X'; });
   const std::string backup = engine::Files::ReadAll(BackupFile()).value();
 
   engine::LogCapture log;
@@ -227,6 +233,55 @@ TEST_F(SaveManagerTest, UnreadableFileIsKeptAsideAndTheBackupLoads) {
   EndSession();
   EXPECT_TRUE(SomeFileHolds(damaged));
   EXPECT_EQ(engine::Files::ReadAll(BackupFile()).value(), backup);
+}
+
+// Reads ahead and says so in the journal: what it was given, and when it was told to forget it.
+class Preparer : public frame_testing::Participant {
+ public:
+  using Participant::Participant;
+  void PrepareLoad(LoadDataWrapper data) override { record->push_back("prepared " + std::to_string(data.LoadData("a", -1))); }
+  void ForgetLoad() override { record->push_back("forgot"); }
+  std::vector<std::string>* record = nullptr;
+};
+
+// Each file is handed over for reading ahead while its seal is checked; one that is refused is
+// forgotten before the next is tried, and the load follows the one that is taken.
+TEST_F(SaveManagerTest, ParticipantsReadAheadFromEachFileAndForgetTheRefusedOne) {
+  // The entries still read; the seal does not match.
+  (void)DamagedOverBackup([](std::string& bytes) { bytes[bytes.size() - 2] ^= 0x01; });
+
+  const auto session = [this] {
+    journal.clear();
+    runtime = std::make_unique<engine::Runtime>(7);
+    auto& reader = runtime->GetScene().CreateObject("a").AddComponent<Preparer>(journal, "a", 0);
+    reader.record = &journal;
+    CreateFrameObjects(runtime->GetScene());
+    runtime->Step(1.0 / 60.0);
+    return reader.value;
+  };
+  EXPECT_EQ(session(), 1);
+  EXPECT_THAT(journal, ElementsAre("prepared 2", "forgot", "prepared 1", "a.Load", "OnReturnToGame", "OnLoad"));
+  runtime->Quit();
+  runtime.reset();
+  SaveManager::ResetStatics();
+  HookEvents();
+  EXPECT_EQ(session(), 1);
+  EXPECT_THAT(journal, ElementsAre("prepared 1", "a.Load", "OnReturnToGame", "OnLoad"));
+}
+
+// The participants are kept between saves; moving one about the tree puts it in its new place
+// in scene order, and one added is found.
+TEST_F(SaveManagerTest, ParticipantsFollowTheSceneOrderAsObjectsMove) {
+  StartSession({{"a", 1}, {"b", 2}});
+  const std::vector<ISaveLoad*> first = save->GetAllSaveable();
+  ASSERT_EQ(first, (std::vector<ISaveLoad*>{parts[0], parts[1]}));
+  parts[0]->Owner().SetParent(&parts[1]->Owner());  // a now below b
+  EXPECT_EQ(save->GetAllSaveable(), (std::vector<ISaveLoad*>{parts[1], parts[0]}));
+  auto& c = parts[1]->Owner().CreateChild("c").AddComponent<frame_testing::Participant>(journal, "c", 3);
+  EXPECT_EQ(save->GetAllSaveable(), (std::vector<ISaveLoad*>{parts[1], parts[0], &c}));
+  runtime->GetScene().Destroy(parts[0]->Owner());
+  runtime->GetScene().FlushDestroys();
+  EXPECT_EQ(save->GetAllSaveable(), (std::vector<ISaveLoad*>{parts[1], &c})) << "one destroyed takes no part";
 }
 
 TEST_F(SaveManagerTest, ChangedCheckTagIsADamagedFileNotAnOldOne) {

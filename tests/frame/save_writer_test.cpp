@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -134,6 +135,67 @@ TEST_F(SaveWriterTest, SavesFromInsideAFrameDoNoFileWorkOnTheFrameThread) {
   EXPECT_EQ(watch.FrameThreadAccesses(), 0);
   EXPECT_GE(watch.WriterWritesOf(SaveFile()), 1);
   EXPECT_EQ(FileValue("a"), 14);
+}
+
+// Writes its tag as a long text made later, and notes the thread that made it. The text's maker
+// owns what it touches (the record), never the participant.
+class TextWriter : public engine::Component, public ISaveLoad {
+ public:
+  struct Record {
+    std::mutex mutex;
+    std::vector<std::thread::id> madeOn;
+  };
+  void Save(SaveDataWrapper data) override {
+    data.AddText("text", [record = record, n = ++saves] {
+      std::lock_guard lock(record->mutex);
+      record->madeOn.push_back(std::this_thread::get_id());
+      return "text of save " + std::to_string(n);
+    });
+  }
+  void Load(LoadDataWrapper) override {}
+  void LoadDefault() override {}
+  int saves = 0;
+  std::shared_ptr<Record> record = std::make_shared<Record>();
+};
+
+// A participant's long text is made by the writer, not on the frame, and the file holds the text
+// of the latest save; the frame reading the table itself (a test, a participant) gets the text.
+TEST_F(SaveWriterTest, ALongTextIsMadeByTheWriterAndReadsAsMadeOnTheFrame) {
+  StartSession({{"a", 1}});
+  auto& writer = runtime->GetScene().CreateObject("text").AddComponent<TextWriter>();
+  ASSERT_TRUE(SaveAndFinish());
+  ASSERT_TRUE(SaveAndFinish());
+  {
+    std::lock_guard lock(writer.record->mutex);
+    ASSERT_EQ(writer.record->madeOn.size(), 2u);
+    for (const auto id : writer.record->madeOn) EXPECT_NE(id, std::this_thread::get_id());
+  }
+  EXPECT_EQ(std::get<std::string>(*FileTable().Get("text")), "text of save 2");
+
+  SaveTable table;
+  writer.Save(SaveDataWrapper(table));
+  EXPECT_EQ(std::get<std::string>(*table.Get("text")), "text of save 3");
+  SaveTable replaced;
+  writer.Save(SaveDataWrapper(replaced));
+  replaced.Set("text", std::string("plain"));
+  SaveTable later;
+  writer.Save(SaveDataWrapper(later));
+  SaveTable merged;
+  merged.Set("text", std::string("old"));
+  merged.SetAll(std::move(later));
+  EXPECT_EQ(std::get<std::string>(*replaced.Get("text")), "plain") << "a value set after the text replaces it";
+  EXPECT_EQ(std::get<std::string>(merged.Entries().front().second), "text of save 5") << "merged in, still owed";
+  EXPECT_EQ(writer.record->madeOn.size(), 4u) << "the replaced text was never made";
+}
+
+// The participants are found again once the scene changed: one added after a save writes its
+// tag in the next save.
+TEST_F(SaveWriterTest, AParticipantAddedAfterASaveTakesPartInTheNext) {
+  StartSession({{"a", 1}});
+  ASSERT_TRUE(SaveAndFinish());
+  runtime->GetScene().CreateObject("late").AddComponent<frame_testing::Participant>(journal, "late", 7);
+  ASSERT_TRUE(SaveAndFinish());
+  EXPECT_EQ(FileValue("late"), 7);
 }
 
 TEST_F(SaveWriterTest, SavesThatWaitAreWrittenAsOneWithTheLatestOfEveryTag) {

@@ -206,6 +206,30 @@ TEST_F(SceneRendererTest, AnInterfaceFigureIsDrawnInItsBoxUpToItsClip) {
   EXPECT_LT(dark[0], 20);
 }
 
+TEST_F(SceneRendererTest, AMeshOffsetDrawsTheLookThatFarAwayInItsObjectsSpace) {
+  // Each object stands off the camera's line; only its offset, turned with it, brings its cube
+  // to the middle of the view.
+  struct Case {
+    const char* name;
+    engine::Vec3 at, angles, offset;
+  };
+  const Case cases[] = {{"raised", {0, -2, 0}, {0, 0, 0}, {0, 2, 0}},
+                        {"turned with its object", {-2, 0, 0}, {0, 90, 0}, {0, 0, 2}}};
+  for (const Case& c : cases) {
+    MeshRenderer& r = Cube(c.at, Colour::White, true);
+    r.Owner().transform.SetLocalEulerAngles(c.angles);
+    r.meshOffset = c.offset;
+    Render();
+    const auto lit = Centre();
+    EXPECT_GT(lit[0] + lit[1] + lit[2], 300) << c.name;
+    scene().Destroy(r.Owner());
+    runtime_.RunFrames(1, 1.0 / 60);
+  }
+  Render();
+  const auto empty = Centre();
+  EXPECT_EQ(empty[0] + empty[1] + empty[2], 0) << "nothing left in the middle";
+}
+
 }  // namespace
 
 #endif  // COBBLETON_HAS_WINDOW

@@ -119,6 +119,10 @@ TEST(BuildingText, WhatTheWritersWriteIsReadCleanly) {
     const BuildingParse full = ParseBuildingInFull(text);
     ASSERT_TRUE(full.data) << name;
     EXPECT_TRUE(WriteBuilding(*clean) == WriteBuilding(*full.data)) << name;
+    // The writers' own layout is read in one pass, without a document.
+    const auto written = ReadWrittenBuilding(text);
+    ASSERT_TRUE(written) << name;
+    EXPECT_TRUE(WriteBuilding(*written) == WriteBuilding(*full.data)) << name;
   }
 }
 
@@ -239,6 +243,52 @@ TEST(BuildingText, CleanReadTakesOnlyWhatTheFullReadTakesWithoutAWord) {
         EXPECT_FALSE(ReadCleanBuilding(c.text)) << c.name;
       }
   }
+}
+
+// The one-pass read of the writers' layout takes nothing the full read has a word about, and
+// what it takes it reads to the bit as the full read does.
+TEST(BuildingText, LayoutReadTakesOnlyWhatTheFullReadTakesAlike) {
+  int taken = 0;
+  for (const auto& c : ReadCases()) {
+    const auto written = ReadWrittenBuilding(c.text);
+    if (!written) continue;
+    ++taken;
+    const BuildingParse full = ParseBuildingInFull(c.text);
+    ASSERT_TRUE(full.data && full.problems.empty() && full.notes.empty()) << c.name;
+    EXPECT_EQ(WriteBuilding(*written), WriteBuilding(*full.data)) << c.name;
+    EXPECT_TRUE(*written == *full.data) << c.name;
+  }
+  EXPECT_GT(taken, 1) << "the clean file and the edits within the layout are taken";
+  for (const char* declined : {"white space around", "keys in another order", "whole number written as a fraction",
+                               "colour written with an escape", "progress past a double"}) {
+    for (const auto& c : ReadCases())
+      if (c.name == std::string_view(declined)) {
+        EXPECT_FALSE(ReadWrittenBuilding(c.text)) << c.name;
+      }
+  }
+}
+
+// A text of a few megabytes is read in parts at once: the records are the full read's, in their
+// order, and a fault in a later part declines the whole text as a single pass would.
+TEST(BuildingText, LargeTextIsReadInPartsAsInOnePass) {
+  const BuildingData large = MakeBuilding(30, 30, 6, 12, site_test::kSoil, site_test::kBrick, [&](BlockData& b) {
+    b.Rotation = static_cast<float>(b.GridX * 90);
+    b.Progress = static_cast<float>(b.GridY) / 7;
+    b.hexColour = b.GridX % 2 ? "8a5a2bff" : "";
+    b.HasReward = (b.GridX + b.GridY) % 5 == 0;
+  });
+  const std::string text = WriteBuilding(large);
+  ASSERT_GT(text.size(), std::size_t{3} << 20) << "enough for several parts";
+  const auto written = ReadWrittenBuilding(text);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(*written == large);
+  EXPECT_TRUE(*written == *ParseBuildingInFull(text).data);
+
+  std::string faulty = text;
+  const auto last = faulty.rfind("\"Progress\":");
+  faulty.insert(last + 11, "-");  // a negative progress in the last record
+  EXPECT_FALSE(ReadWrittenBuilding(faulty));
+  EXPECT_TRUE(ParseBuilding(faulty) == ParseBuildingInFull(faulty));
 }
 
 }  // namespace

@@ -291,14 +291,16 @@ TEST_F(DigManagerTest, SavedProgressOfAnotherSizeOrBeyondTheBoundsIsLaidOutAfres
   }
 }
 
+// A level as start-up hands it out: its file's read kept with it.
+BuildingInfo Kept(BuildingInfo info) {
+  info.Data = BuildingManager::Prepare(info.Data.name, info.Data.text);
+  return info;
+}
+
 // The levels as start-up hands them out, each file parsed once and kept: a new game's first
 // building and the check of saved progress against its level read no building file again.
 TEST_F(DigManagerTest, LayingOutAndRestoringParseNoLevelFileAgain) {
-  const auto kept = [](BuildingInfo info) {
-    info.Data = BuildingManager::Prepare(info.Data.name, info.Data.text);
-    return info;
-  };
-  const std::vector<BuildingInfo> levels = {kept(Info("one", House())), kept(Info("two", MakeBuilding(2, 2, 1, 1)))};
+  const std::vector<BuildingInfo> levels = {Kept(Info("one", House())), Kept(Info("two", MakeBuilding(2, 2, 1, 1)))};
   {
     DigManager& dig = MakeSite(levels);
     const std::uint64_t before = BuildingTextsParsed();
@@ -316,6 +318,41 @@ TEST_F(DigManagerTest, LayingOutAndRestoringParseNoLevelFileAgain) {
   EXPECT_EQ(BuildingTextsParsed() - before, 1u);  // the saved progress alone
   EXPECT_TRUE(dig.CheckReady());
   EXPECT_EQ(dig.GetDimensions().x, 2);
+}
+
+// Saved progress read ahead (while the store checks the file) is what Load lays out: read once.
+// Forgotten, or read from another table before the load, it is read again from the table given.
+TEST_F(DigManagerTest, ProgressReadAheadIsLaidOutWithoutReadingItAgain) {
+  const std::vector<BuildingInfo> levels = {Kept(Info("one", House())), Kept(Info("two", MakeBuilding(2, 2, 1, 1)))};
+  SaveTable table;
+  table.Set("buildProgress", WriteBuilding(MakeBuilding(2, 2, 1, 1)));
+  table.Set("currentBuildID", 1);
+  const struct {
+    const char* name;
+    bool forget;
+    std::uint64_t reads;
+  } cases[] = {{"read ahead", false, 1}, {"read ahead and forgotten", true, 2}};
+  for (const auto& c : cases) {
+    DigManager& dig = MakeSite(levels);
+    const std::uint64_t before = BuildingTextsParsed();
+    dig.PrepareLoad(LoadDataWrapper(table));
+    if (c.forget) dig.ForgetLoad();
+    dig.Load(LoadDataWrapper(table));
+    EXPECT_EQ(BuildingTextsParsed() - before, c.reads) << c.name;
+    EXPECT_TRUE(dig.CheckReady()) << c.name;
+    EXPECT_EQ(dig.GetDimensions().x, 2) << c.name;
+    scene().Clear();
+  }
+  // A preparation is used once: the next load reads its own table.
+  DigManager& dig = MakeSite(levels);
+  dig.PrepareLoad(LoadDataWrapper(table));
+  dig.Load(LoadDataWrapper(table));
+  SaveTable broken = table;
+  broken.Set("buildProgress", std::string("{"));
+  engine::LogCapture log;
+  dig.Reset();
+  dig.Load(LoadDataWrapper(broken));
+  EXPECT_TRUE(log.Contains("Saved building progress is malformed")) << "the second load read its own table";
 }
 
 TEST_F(DigManagerTest, SavedBuildNumberIsClampedIntoTheProgression) {
