@@ -310,7 +310,9 @@ void CreateEconomyInterface(engine::Scene& scene, const Hud& hud, DigManager& si
     if (SceneObject* b = barRef.Get()) b->SetActive(true);
   });
 
-  progression.OnBuilderBox.Add([](int) { engine::Log::Info("Card boxes are not in this build yet"); });
+  progression.OnBuilderBox.Add(OpenBuilderBox);
 }
+
+void OpenBuilderBox(int kind) { engine::Log::Info("Card boxes are not in this build yet (box " + std::to_string(kind) + ")"); }
 
 }  // namespace cobbleton

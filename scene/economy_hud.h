@@ -34,6 +34,9 @@ constexpr float kSlotRowHeight = 104;
 // Builds the upgrade bar, the level label with the XP bar and the level-up popup under the HUD
 // canvas (the popup on its own canvas), links them to the two managers, and lays them out with
 // the HUD's next-building control and the site camera's framing.
+// Every card box the game grants (a level-up, the gem store, a cheat) is opened here.
+void OpenBuilderBox(int kind);
+
 void CreateEconomyInterface(engine::Scene& scene, const Hud& hud, DigManager& site, UpgradeManager& upgrades,
                             ProgressionManager& progression);
 

@@ -16,6 +16,7 @@
 #include "scene/dev_keys.h"
 #include "scene/economy_hud.h"
 #include "scene/hud.h"
+#include "scene/store_wiring.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
 #include "ui/ui_manager.h"
@@ -67,6 +68,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // Scene order is the save store's load order. The test-group manager, when it comes, goes
   // first: the site picks its building list by group when it loads. The roster comes before the
   // upgrades (the slot upgrade's maximum needs its slot count) and both before the site.
+  CreateABTestManager(scene);
   CreateResourceManager(scene);
   engine::SceneObject& roster = CreateRoster(scene, content, options);
   auto& upgrades = *CreateUpgradeManager(scene, content.economy.upgrades).GetComponent<UpgradeManager>();
@@ -129,6 +131,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   keys.sky = engine::Ref<SkyBehaviour>(&sky);
   keys.darkMode = engine::Ref<DarkModeBehaviour>(&dark);
   keys.keyHelp = engine::Ref<engine::SceneObject>(&CreateKeyHelp(*hud.canvas));
+  // The gem store and the options with the cheat codes.
+  WireStoreInterface(CreateStoreInterface(scene, *hud.canvas, content.store, keys.keyHelp.Get()), site);
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
@@ -155,6 +159,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
     problems.push_back(error);
   }
   AddBuilderContent(*content, problems);
+  if (auto store = LoadStoreContent(problems)) content->store = std::move(*store);
   if (!problems.empty()) return nullptr;
   return content;
 }

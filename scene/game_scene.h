@@ -12,6 +12,7 @@
 
 #include "builders/builder_manager.h"
 #include "economy/economy_content.h"
+#include "economy/store_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
 #include "site/site_setup.h"
@@ -32,6 +33,7 @@ struct GameContent {
   std::vector<PoolableObject> pool;
   std::vector<SoundEffect> sounds;
   RosterContent roster;
+  StoreContent store;  // the gem store's offers, the cheat codes, the chat invitation
 };
 
 constexpr int kGameSceneId = 0;
