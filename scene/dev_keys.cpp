@@ -1,12 +1,17 @@
 #include "scene/dev_keys.h"
 
 #include "builders/builder_manager.h"
+#include "economy/resource_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "site/dig_manager.h"
 #include "site/sky_behaviour.h"
 
 namespace cobbleton {
+
+namespace {
+constexpr double kDevGems = 500;
+}  // namespace
 
 void DevKeys::Update() {
   const engine::Input& input = GetInput();
@@ -20,13 +25,14 @@ void DevKeys::Update() {
     if (DigManager* d = site.Get()) d->SkipBuilding();
   if (input.GetKeyDown(engine::Key::F5))
     if (BuilderManager* roster = BuilderManager::Instance()) roster->UnlockAll();
+  if (input.GetKeyDown(engine::Key::F6))
+    if (ResourceManager* resources = ResourceManager::Instance()) resources->AddResource(Resource::Gems, kDevGems);
 }
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
-  // In the sky under the balances and the level bar, clear of the building in portrait and
-  // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -303}, {330, 218});
+  // In the sky under the balances, the level bar and the options control.
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -372}, {330, 238});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
@@ -44,6 +50,7 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
       "F5  a card of every builder\n"
+      "F6  500 gems\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

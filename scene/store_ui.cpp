@@ -4,6 +4,7 @@
 #include <string>
 
 #include "builders/builder_widgets.h"
+#include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "ui/audio_manager.h"
 
@@ -117,10 +118,12 @@ UIPopup& CreateConfirmBox(SceneObject& canvas, PremiumStoreManager& store) {
 
 PremiumStoreManager& CreateStoreWindow(SceneObject& canvas, const StoreContent& content) {
   SceneObject& window = canvas.CreateChild(store_ui::kStoreWindow);
+  // Asleep until first shown: it sets its offers up when it wakes, once they are all here.
+  window.SetActive(false);
   auto& store = window.AddComponent<PremiumStoreManager>();
   store.upgrades = content.offers;
   const float rows = static_cast<float>(store.upgrades.size());
-  const float height = 200 + rows * (kOfferHeight + kOfferGap);
+  const float height = 176 + rows * (kOfferHeight + kOfferGap);
   SceneObject& panel = WindowPanel(window, {480, height}, "Gem Store");
   engine::Label& income = TextAt(panel, "IncomeBonus", "", 20, {0.5f, 1}, {0, -76}, {440, 28});
   engine::Label& xp = TextAt(panel, "XPBonus", "", 20, {0.5f, 1}, {0, -102}, {440, 28});
@@ -189,6 +192,7 @@ void CreateCheatRow(Rows& rows, CheatMenu& cheats) {
 void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engine::SceneObject* keyHelp,
                          StoreInterface& out) {
   SceneObject& window = canvas.CreateChild(store_ui::kOptionsWindow);
+  window.SetActive(false);
   auto& windowPart = window.AddComponent<UIWindow>();
   auto& options = window.AddComponent<OptionsMenu>();
   auto& cheats = window.AddComponent<CheatMenu>();
@@ -213,10 +217,10 @@ void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engin
   Rows rows{panel, -86};
   SceneObject& sound = rows.Next("SoundRow", "Sound");
   options.muteButton = engine::Ref<SceneObject>(
-      &ButtonBox(sound, store_ui::kMuteButton, {1, 0.5f}, {-100, 0}, {200, 38}, kOffer, "On: tap to mute", 20,
+      &ButtonBox(sound, store_ui::kMuteButton, {1, 0.5f}, {-100, 0}, {200, 38}, kOffer, "Mute", 21,
                  with([](OptionsMenu& m) { m.MuteAudio(true); })).Owner());
   options.unmuteButton = engine::Ref<SceneObject>(
-      &ButtonBox(sound, store_ui::kUnmuteButton, {1, 0.5f}, {-100, 0}, {200, 38}, kQuiet, "Muted: tap for sound", 20,
+      &ButtonBox(sound, store_ui::kUnmuteButton, {1, 0.5f}, {-100, 0}, {200, 38}, kQuiet, "Unmute", 21,
                  with([](OptionsMenu& m) { m.MuteAudio(false); })).Owner());
   options.musicBar = engine::Ref<engine::Image>(&VolumeControls(rows.Next("MusicRow", "Music"), "Music", [o](float d) {
     if (OptionsMenu* m = o.Get()) m->SetMusicVolume(m->MusicVolume() + d);
@@ -246,6 +250,33 @@ void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engin
   out.cheats = &cheats;
 }
 
+// The two corner controls: portrait, under the level bar; landscape, where the level bar stands
+// on the upgrade column at the right, straight under the balances.
+class CornerControlsLayout : public engine::Component {
+ public:
+  CornerControlsLayout() { WantsUpdate(); }
+  engine::Ref<engine::UiRect> store, options;
+
+ protected:
+  void Update() override {
+    const engine::Canvas* canvas = engine::Ui::CanvasOf(Owner());
+    if (!canvas) return;
+    const Vec2 size = canvas->CanvasSize(GetInput().ScreenSize());
+    const bool landscape = size.x > size.y;
+    if (laidOut_ && landscape == landscape_) return;
+    laidOut_ = true;
+    landscape_ = landscape;
+    const float y = landscape ? -110.0f : -214.0f;
+    if (engine::UiRect* r = store.Get()) r->Place({1, 1}, {-62, y}, kSize);
+    if (engine::UiRect* r = options.Get()) r->Place({0, 1}, {62, y}, kSize);
+  }
+
+ private:
+  static constexpr Vec2 kSize{108, 52};
+  bool laidOut_ = false;
+  bool landscape_ = false;
+};
+
 }  // namespace
 
 StoreInterface CreateStoreInterface(engine::Scene& scene, engine::SceneObject& hudCanvas, const StoreContent& content,
@@ -260,15 +291,18 @@ StoreInterface CreateStoreInterface(engine::Scene& scene, engine::SceneObject& h
 
   // In the sky's top corners, under the level bar.
   const engine::Ref<UIWindow> storeRef(&store);
-  ButtonBox(hudCanvas, store_ui::kStoreButton, {1, 1}, {-62, -214}, {108, 52}, kHudButton, "<sprite index=1> Store",
+  engine::Button& storeButton = ButtonBox(hudCanvas, store_ui::kStoreButton, {1, 1}, {-62, -214}, {108, 52}, kHudButton, "<sprite index=1> Store",
             20, [storeRef] {
               if (UIWindow* w = storeRef.Get()) w->Show();
             });
   const engine::Ref<UIWindow> optionsRef(out.options->Owner().GetComponent<UIWindow>());
-  ButtonBox(hudCanvas, store_ui::kOptionsButton, {0, 1}, {62, -214}, {108, 52}, kHudButton, "Options", 20,
+  engine::Button& optionsButton = ButtonBox(hudCanvas, store_ui::kOptionsButton, {0, 1}, {62, -214}, {108, 52}, kHudButton, "Options", 20,
             [optionsRef] {
               if (UIWindow* w = optionsRef.Get()) w->Show();
             });
+  auto& layout = hudCanvas.CreateChild("CornerControlsLayout").AddComponent<CornerControlsLayout>();
+  layout.store = storeButton.Owner().GetComponent<engine::UiRect>();
+  layout.options = optionsButton.Owner().GetComponent<engine::UiRect>();
   return out;
 }
 
