@@ -26,8 +26,9 @@ std::string CheatMenu::HashCode(const std::string& salt, const std::string& code
 }
 
 bool CheatMenu::ApplyCheatCode(const std::string& input) {
-  if (engine::InputField* field = cheatInput.Get()) field->text.clear();
+  // Hashed before the field is cleared: the text may be the field's own.
   const std::string hash = HashCode(salt, input);
+  if (engine::InputField* field = cheatInput.Get()) field->text.clear();
   if (hash.empty()) return false;
   for (Cheat& cheat : cheats) {
     if (cheat.CodeHash != hash || (cheat.Claimed && cheat.SingleUse)) continue;

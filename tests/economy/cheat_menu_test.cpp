@@ -68,6 +68,13 @@ TEST_F(CheatMenuTest, ASingleUseCodeWorksOncePerPlayerAlsoAfterARestart) {
   EXPECT_EQ(Gems(), 100) << "still used after the restart";
 }
 
+TEST_F(CheatMenuTest, TheFieldsOwnTextIsReadBeforeTheFieldIsCleared) {
+  menu->cheatInput->text = "GOLD";
+  EXPECT_TRUE(menu->ApplyCheatCode(menu->cheatInput->text));
+  EXPECT_EQ(Gold(), 600 + 1000);
+  EXPECT_EQ(menu->cheatInput->text, "");
+}
+
 TEST_F(CheatMenuTest, AReusableCodeWorksEveryTime) {
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(menu->ApplyCheatCode("GOLD"));
   EXPECT_EQ(Gold(), 600 + 3000);
