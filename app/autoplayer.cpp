@@ -43,7 +43,7 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
 bool Autoplayer::Tick() {
   LevelBuilders();
   FillSlots();
-  return ClaimLevelUp() || BuyCheapestUpgrade() || PressNextBuilding();
+  return ClaimLevelUp() || BuyCheapestUpgrade() || PressNextBuilding() || shopper_.Tick();
 }
 
 bool Autoplayer::ClaimLevelUp() {

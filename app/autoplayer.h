@@ -5,11 +5,12 @@
 // one control of the HUD, in this order: the level-up popup's Claim, the cheapest upgrade that is
 // not maxed and that the gold covers (on equal prices the first in the bar), or the
 // next-building control. A control counts as offered when its object is active and its Button
-// interactable.
+// interactable. When it pressed none of them, it shops at the gem store (app/store_shopper.h).
 #pragma once
 
 #include <array>
 
+#include "app/store_shopper.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
 #include "engine/runtime.h"
@@ -19,7 +20,7 @@ namespace app {
 
 class Autoplayer {
  public:
-  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime) {}
+  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), shopper_(runtime) {}
   // Looks once per frame; true when it pressed something.
   bool Tick();
   // Presses of the next-building control.
@@ -30,6 +31,7 @@ class Autoplayer {
   [[nodiscard]] double GoldSpent() const { return goldSpent_; }
   [[nodiscard]] int LevelUps() const { return levelUps_; }
   [[nodiscard]] int SlotChanges() const { return slotChanges_; }
+  [[nodiscard]] const StoreShopper& Shopper() const { return shopper_; }
 
  private:
   bool ClaimLevelUp();
@@ -44,6 +46,7 @@ class Autoplayer {
   engine::Ref<engine::Button> next_, claim_;
   int presses_ = 0, claims_ = 0, purchases_ = 0, levelUps_ = 0, slotChanges_ = 0;
   double goldSpent_ = 0;
+  StoreShopper shopper_;
 };
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.

@@ -9,6 +9,7 @@
 #include "app/autoplayer.h"
 #include "builders/builder_controller.h"
 #include "builders/builder_manager.h"
+#include "economy/premium_store.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
 #include "economy/upgrade_manager.h"
@@ -16,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "scene/game_scene.h"
+#include "services/ab_test_manager.h"
 #include "site/dig_manager.h"
 
 namespace app {
@@ -40,6 +42,11 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["slots"] = slots;
   j["builders_unlocked"] = buildersUnlocked;
   j["next_building_presses"] = presses;
+  j["store_purchases"] = storePurchases;
+  j["store_gems_spent"] = storeGemsSpent;
+  j["income_bonus"] = incomeBonus;
+  j["xp_bonus"] = xpBonus;
+  j["ab_group"] = abGroup;
   return j;
 }
 
@@ -74,6 +81,13 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
                                                         [](const cobbleton::BuilderData& b) { return b.Unlocked(); }));
   }
   s.presses = player.Presses();
+  s.storePurchases = player.Shopper().Purchases();
+  s.storeGemsSpent = player.Shopper().GemsSpent();
+  if (const auto* store = runtime.GetScene().FindObjectOfType<cobbleton::PremiumStoreManager>()) {
+    s.incomeBonus = store->boughtEarningsMultiplier;
+    s.xpBonus = store->boughtXPMultiplier;
+  }
+  s.abGroup = cobbleton::ABTestManager::GroupName(cobbleton::ABTestManager::Current());
 }
 
 std::string Line(const SimSummary& s) {

@@ -42,6 +42,12 @@ struct SimSummary {
   int slots = 0;             // slots in existence, locked or not (K under the override)
   int buildersUnlocked = 0;  // roster entries found (the basic builder among them)
   int presses = 0;
+  // The gem store: purchases and gems paid this run; the bonuses bought (fractions) and the
+  // player's test group at the end.
+  int storePurchases = 0;
+  double storeGemsSpent = 0;
+  double incomeBonus = 0, xpBonus = 0;
+  std::string abGroup;
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };
