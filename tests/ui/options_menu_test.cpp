@@ -7,7 +7,10 @@
 #include "engine/scene/scene_object.h"
 #include "services/analytics_consent.h"
 #include "services/url_opener.h"
+#include "ui/effects/bounce_effect.h"
+#include "ui/effects/confetti.h"
 #include "ui/options_menu.h"
+#include "common/scene_fixture.h"
 
 using namespace cobbleton;
 
@@ -158,6 +161,38 @@ TEST_F(OptionsMenuTest, TheChatLinkOpensOnlyItsHttpsSetting) {
     EXPECT_FALSE(options->OpenChatInvite()) << address;
   }
   EXPECT_EQ(opened, std::vector<std::string>{"https://chat.example.org/invite"});
+}
+
+}  // namespace
+
+namespace {
+
+class ReducedMotionTest : public testing_support::SceneTest {
+ protected:
+  void SetUp() override { options = &scene().CreateObject("Options").AddComponent<OptionsMenu>(); }
+  void TearDown() override { options->SetReducedMotion(false); }
+  OptionsMenu* options = nullptr;
+};
+
+TEST_F(ReducedMotionTest, ABounceKeepsStillAndConfettiLeavesOutItsShower) {
+  options->SetReducedMotion(true);
+  engine::SceneObject& marker = scene().CreateObject("Marker");
+  marker.transform.SetLocalPosition({0, 5, 0});
+  auto& bounce = marker.AddComponent<BounceEffect>();
+  bounce.animation = engine::Curve({{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}, engine::WrapMode::Loop,
+                                   engine::WrapMode::Loop);
+  bounce.displacement = 2;
+  engine::SceneObject& party = scene().CreateObject("Confetti");
+  party.SetActive(false);
+  auto& blast = party.CreateChild("Blast").AddComponent<engine::ParticleEffect>();
+  auto& shower = party.CreateChild("Shower").AddComponent<engine::ParticleEffect>();
+  auto& confetti = party.AddComponent<Confetti>();
+  confetti.blast = blast;
+  confetti.shower = shower;
+  party.SetActive(true);
+  Seconds(3);
+  EXPECT_EQ(marker.transform.LocalPosition().y, 5);
+  EXPECT_FALSE(shower.IsPlaying());
 }
 
 }  // namespace
