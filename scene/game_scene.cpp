@@ -65,8 +65,8 @@ void ShowBalance(engine::Label* label, Resource resource) {
 }
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content, const GameOptions& options) {
-  // Scene order is the save store's load order. The test-group manager, when it comes, goes
-  // first: the site picks its building list by group when it loads. The roster comes before the
+  // Scene order is the save store's load order. The test-group manager goes first: the site
+  // picks its building list by group when it loads. The roster comes before the
   // upgrades (the slot upgrade's maximum needs its slot count) and both before the site.
   CreateABTestManager(scene);
   CreateResourceManager(scene);
