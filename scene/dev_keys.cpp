@@ -25,7 +25,7 @@ void DevKeys::Update() {
     if (DigManager* d = site.Get()) d->SkipBuilding();
   if (input.GetKeyDown(engine::Key::F5))
     if (BuilderManager* roster = BuilderManager::Instance()) roster->UnlockAll();
-  if (input.GetKeyDown(engine::Key::F6))
+  if (input.GetKeyDown(engine::Key::F9))
     if (ResourceManager* resources = ResourceManager::Instance()) resources->AddResource(Resource::Gems, kDevGems);
 }
 
@@ -50,7 +50,7 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "F3  dark or light scheme\n"
       "F4  skip this building\n"
       "F5  a card of every builder\n"
-      "F6  500 gems\n"
+      "F9  500 gems\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

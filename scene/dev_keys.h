@@ -1,7 +1,7 @@
 // The development keys of the game scene. K and R (the game speed) belong to the site itself;
 // these add the scene-level ones and the key help that lists them all:
 //   F1 shows or hides the key help, F2 the next sky preset, F3 the dark scheme, F4 skips the
-//   building on the site, F5 gives a card of every builder (BuilderManager::UnlockAll), F6 gives
+//   building on the site, F5 gives a card of every builder (BuilderManager::UnlockAll), F9 gives
 //   500 gems (for the gem store).
 #pragma once
 

@@ -1,4 +1,4 @@
-// A player's path through the gem store and the options: gems in hand (the development key F6),
+// A player's path through the gem store and the options: gems in hand (the development key F9),
 // the store opened from the HUD, a card box bought through the confirm box, then the options
 // opened and the sound muted, which a restart keeps; a typed cheat code; and the test group kept
 // from the first start on.
@@ -54,7 +54,7 @@ TEST_F(StorePlayTest, APlayerBuysACardBoxInTheStoreAndMutesTheSoundFromTheOption
   Store()->OnGrantBox.Add([&](int kind) { boxes.push_back(kind); });
   Analytics::ClearEvents();
 
-  Play("wait 1\nkey F6\nclick StoreButton\nwait 0.3\n");
+  Play("wait 1\nkey F9\nclick StoreButton\nwait 0.3\n");
   ASSERT_EQ(Gems(), 500);
   EXPECT_TRUE(Named(store_ui::kStoreWindow)->ActiveSelf());
   EXPECT_EQ(UIWindow::CurrentWindow(), Store());
@@ -93,7 +93,7 @@ TEST_F(StorePlayTest, APlayerBuysACardBoxInTheStoreAndMutesTheSoundFromTheOption
 
 TEST_F(StorePlayTest, TheOptionsChangeTheNotationAndAnalyticsAndATypedCodeGivesGems) {
   StartGame();
-  Play("wait 1\nkey F6\nkey F6\nkey F6\nclick OptionsButton\nclick NotationButton\nclick AnalyticsButton\n");
+  Play("wait 1\nkey F9\nkey F9\nkey F9\nclick OptionsButton\nclick NotationButton\nclick AnalyticsButton\n");
   EXPECT_EQ(ResourceManager::CurrentNotation(), ResourceManager::Notation::Scientific);
   EXPECT_EQ(Named("GemLabel")->GetComponent<engine::Label>()->text, "1.5e3") << "the balance redraws";
   EXPECT_FALSE(AnalyticsConsent::Enabled());
