@@ -11,13 +11,15 @@
 // that is not maxed and that the gold covers (on equal prices the first in the bar; the upgrade
 // step of the tutorial is done that way), the world map's next-building control once its advance
 // has played, or the HUD's next-building control. A control counts as offered when its object is
-// active and its Button interactable.
+// active and its Button interactable. When it pressed none of them, it shops at the gem store
+// (app/store_shopper.h).
 #pragma once
 
 #include <array>
 
 #include "app/away_player.h"
 #include "app/bonus_player.h"
+#include "app/store_shopper.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
 #include "engine/runtime.h"
@@ -27,7 +29,7 @@ namespace app {
 
 class Autoplayer {
  public:
-  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), away_(runtime), bonus_(runtime) {}
+  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), away_(runtime), bonus_(runtime), shopper_(runtime) {}
   // Looks once per frame; true when it pressed something.
   bool Tick();
   // Presses of the next-building control.
@@ -45,6 +47,7 @@ class Autoplayer {
   [[nodiscard]] int MapAdvances() const { return mapAdvances_; }
   // Bonuses, rewards, flying rewards and adverts (app/bonus_player.h).
   [[nodiscard]] const BonusPlayer& Bonus() const { return bonus_; }
+  [[nodiscard]] const StoreShopper& Shopper() const { return shopper_; }
 
  private:
   // True while the loot view is showing (a tap is pressed once the card before is revealed).
@@ -69,6 +72,7 @@ class Autoplayer {
   int introAnswers_ = 0, mapAdvances_ = 0;
   double goldSpent_ = 0;
   BonusPlayer bonus_;
+  StoreShopper shopper_;
 };
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.

@@ -10,6 +10,7 @@
 #include "builders/builder_controller.h"
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
+#include "economy/premium_store.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
 #include "economy/upgrade_manager.h"
@@ -18,6 +19,7 @@
 #include "engine/runtime.h"
 #include "scene/game_scene.h"
 #include "site/block_lookup.h"
+#include "services/ab_test_manager.h"
 #include "site/dig_manager.h"
 #include "ui/introduction.h"
 #include "ui/tutorial_manager.h"
@@ -68,6 +70,11 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["bombs"] = bombs;
   j["flying_rewards"] = flyingRewards;
   j["adverts_watched"] = advertsWatched;
+  j["store_purchases"] = storePurchases;
+  j["store_gems_spent"] = storeGemsSpent;
+  j["income_bonus"] = incomeBonus;
+  j["xp_bonus"] = xpBonus;
+  j["ab_group"] = abGroup;
   return j;
 }
 
@@ -125,6 +132,13 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
   s.bombs = player.Bonus().Bombs();
   s.flyingRewards = player.Bonus().FlyingRewards();
   s.advertsWatched = player.Bonus().AdvertsWatched();
+  s.storePurchases = player.Shopper().Purchases();
+  s.storeGemsSpent = player.Shopper().GemsSpent();
+  if (const auto* store = runtime.GetScene().FindObjectOfType<cobbleton::PremiumStoreManager>()) {
+    s.incomeBonus = store->boughtEarningsMultiplier;
+    s.xpBonus = store->boughtXPMultiplier;
+  }
+  s.abGroup = cobbleton::ABTestManager::GroupName(cobbleton::ABTestManager::Current());
 }
 
 // The run's wall clock: its start plus the frames played and the time spent away. It gives

@@ -68,6 +68,12 @@ struct SimSummary {
   // What the bonus player got (app/bonus_player.h).
   int bonusesTaken = 0, bombs = 0, flyingRewards = 0, advertsWatched = 0;
   std::map<std::string, int> rewardsClaimed;  // by reward type name
+  // The gem store: purchases and gems paid this run; the bonuses bought (fractions) and the
+  // player's test group at the end.
+  int storePurchases = 0;
+  double storeGemsSpent = 0;
+  double incomeBonus = 0, xpBonus = 0;
+  std::string abGroup;
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };

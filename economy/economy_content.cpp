@@ -4,75 +4,15 @@
 #include <limits>
 
 #include "engine/files/files.h"
+#include "economy/content_record.h"
 #include "engine/json.h"
 
 namespace cobbleton {
 namespace {
 
-// Pulls the typed values of one record, noting "where.key: why" for each fault.
-struct Record {
-  const engine::Json& e;
-  std::string where;
-  std::vector<std::string>& problems;
-
-  void Problem(const std::string& key, const std::string& why) { problems.push_back(where + "." + key + ": " + why); }
-
-  std::optional<std::string> Text(const char* key, bool required) {
-    const auto it = e.find(key);
-    if (it == e.end()) {
-      if (required) Problem(key, "missing");
-      return std::nullopt;
-    }
-    if (!it->is_string()) {
-      Problem(key, "is not a text");
-      return std::nullopt;
-    }
-    return it->get<std::string>();
-  }
-
-  std::optional<double> Number(const char* key, bool required) {
-    const auto it = e.find(key);
-    if (it == e.end()) {
-      if (required) Problem(key, "missing");
-      return std::nullopt;
-    }
-    if (!it->is_number()) {
-      Problem(key, "is not a number");
-      return std::nullopt;
-    }
-    const double v = it->get<double>();
-    // Tuning is kept in floats: a value past their range would turn infinite.
-    if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
-      Problem(key, "is not a finite number");
-      return std::nullopt;
-    }
-    return v;
-  }
-
-  std::optional<int> Whole(const char* key, int min, int max) {
-    const auto it = e.find(key);
-    if (it == e.end()) return std::nullopt;
-    if (!it->is_number_integer() || it->get<long long>() < min || it->get<long long>() > max) {
-      Problem(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
-      return std::nullopt;
-    }
-    return static_cast<int>(it->get<long long>());
-  }
-
-  const engine::Json* List(const char* key) {
-    const auto it = e.find(key);
-    if (it == e.end()) return nullptr;
-    if (!it->is_array()) {
-      Problem(key, "is not a list");
-      return nullptr;
-    }
-    return &*it;
-  }
-};
-
 // What each effect needs of its amounts: a dig power or multiplier of 0 would stall the
 // builders or pay nothing, and a slot upgrade unlocks one slot a level from at least one.
-void CheckAmounts(Record& r, UpgradeType type, double base, double increase) {
+void CheckAmounts(ContentRecord& r, UpgradeType type, double base, double increase) {
   switch (type) {
     case UpgradeType::DigPower:
     case UpgradeType::EarningMultiplier:
@@ -86,7 +26,7 @@ void CheckAmounts(Record& r, UpgradeType type, double base, double increase) {
   }
 }
 
-void ReadUpgrade(Record& r, std::size_t index, std::vector<UpgradeInfo>& out) {
+void ReadUpgrade(ContentRecord& r, std::size_t index, std::vector<UpgradeInfo>& out) {
   UpgradeInfo info;
   const auto type = r.Text("type", true);
   const auto parsed = type ? UpgradeTypeFromName(*type) : std::nullopt;
@@ -119,7 +59,7 @@ void ReadUpgrade(Record& r, std::size_t index, std::vector<UpgradeInfo>& out) {
   out.push_back(std::move(info));
 }
 
-void ReadReward(Record& r, Level& level) {
+void ReadReward(ContentRecord& r, Level& level) {
   LevelUpReward reward;
   const auto type = r.Text("type", true);
   if (!type) return;
@@ -152,7 +92,7 @@ void ReadReward(Record& r, Level& level) {
   level.Rewards.push_back(reward);
 }
 
-void ReadLevel(Record& r, std::vector<Level>& out) {
+void ReadLevel(ContentRecord& r, std::vector<Level>& out) {
   Level level;
   if (auto xp = r.Number("requiredXP", true)) {
     level.RequiredXP = *xp;
@@ -160,7 +100,7 @@ void ReadLevel(Record& r, std::vector<Level>& out) {
   }
   if (const engine::Json* rewards = r.List("rewards")) {
     engine::ForEachObjectEntry(*rewards, r.where + ".rewards", r.problems, [&](const engine::Json& e, const std::string& where) {
-      Record reward{e, where, r.problems};
+      ContentRecord reward{e, where, r.problems};
       ReadReward(reward, level);
     });
   }
@@ -185,7 +125,7 @@ std::optional<std::vector<UpgradeInfo>> ParseUpgrades(std::string_view text, std
   std::vector<UpgradeInfo> out;
   if (const engine::Json* list = engine::ContentList(root, "upgrades", file, problems)) {
     engine::ForEachObjectEntry(*list, file + ": upgrades", problems, [&](const engine::Json& e, const std::string& where) {
-      Record r{e, where, problems};
+      ContentRecord r{e, where, problems};
       ReadUpgrade(r, out.size(), out);
     });
     if (list->size() != static_cast<std::size_t>(kUpgradeTypeCount)) {
@@ -211,7 +151,7 @@ std::optional<LevelTable> ParseLevels(std::string_view text, std::vector<std::st
         problems.push_back(file + ": postmaxScaling: must be a whole number from 0 to 1000000000");
     }
     engine::ForEachObjectEntry(*list, file + ": levels", problems, [&](const engine::Json& e, const std::string& where) {
-      Record r{e, where, problems};
+      ContentRecord r{e, where, problems};
       ReadLevel(r, table.levels);
     });
     if (list->empty()) problems.push_back(file + ": levels: needs at least one level");
@@ -219,17 +159,6 @@ std::optional<LevelTable> ParseLevels(std::string_view text, std::vector<std::st
   if (problems.size() != before) return std::nullopt;
   return table;
 }
-
-namespace {
-
-std::optional<std::string> ReadContent(const char* file, std::vector<std::string>& problems) {
-  std::string why;
-  auto text = engine::Files::ReadResource(file, &why);
-  if (!text) problems.push_back(std::string(file) + ": " + why + " in " + engine::Files::ContentDir().string());
-  return text;
-}
-
-}  // namespace
 
 std::optional<std::vector<UpgradeInfo>> LoadUpgrades(std::vector<std::string>& problems) {
   const auto text = ReadContent("upgrades.json", problems);

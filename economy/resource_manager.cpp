@@ -72,7 +72,36 @@ void ResourceManager::ModifyTemporaryGenerationMultiplier(float amount) {
   OnResourceUpdate.Raise();
 }
 
+namespace {
+
+ResourceManager::Notation& ChosenNotation() {
+  static ResourceManager::Notation notation = ResourceManager::Notation::Short;
+  return notation;
+}
+
+// Three significant digits times a power of ten; the power a multiple of `step` (1 or 3).
+std::string PowerOfTen(double value, int step) {
+  int exponent = static_cast<int>(std::floor(std::log10(value)));
+  exponent -= ((exponent % step) + step) % step;
+  double mantissa = value / std::pow(10.0, exponent);
+  const int whole = mantissa >= 100 ? 3 : mantissa >= 10 ? 2 : 1;
+  mantissa = engine::RoundTo(mantissa, 3 - whole, engine::Rounding::HalfAwayFromZero);
+  // 9.996 rounds to 10: the next power takes over.
+  if (mantissa >= std::pow(10.0, step)) {
+    mantissa /= std::pow(10.0, step);
+    exponent += step;
+  }
+  return engine::FormatCustom(mantissa, "0.##", engine::Rounding::HalfAwayFromZero) + "e" + std::to_string(exponent);
+}
+
+}  // namespace
+
+void ResourceManager::SetNotation(Notation notation) { ChosenNotation() = notation; }
+ResourceManager::Notation ResourceManager::CurrentNotation() { return ChosenNotation(); }
+
 std::string ResourceManager::CurrencyToString(double valueToConvert) {
+  if (ChosenNotation() != Notation::Short && std::isfinite(valueToConvert) && valueToConvert >= 1000)
+    return PowerOfTen(valueToConvert, ChosenNotation() == Notation::Engineering ? 3 : 1);
   double v = valueToConvert;
   std::size_t i = 0;
   while (v >= 1000) {

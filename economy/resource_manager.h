@@ -49,8 +49,15 @@ class ResourceManager : public engine::Component,
   // Additive steps; a negative step undoes an earlier one.
   void ModifyTemporaryGenerationMultiplier(float amount);
 
-  // The short number notation: 999, 1.23k, 12.3k, 1.5m, 2.5B, 1BZ, then 1.00e+250.
+  // The short number notation: 999, 1.23k, 12.3k, 1.5m, 2.5B, 1BZ, then 1.00e+250. The player
+  // may choose a power-of-ten form instead (the options panel): scientific 1.23e4, engineering
+  // 12.3e3 (exponents in threes); below 1000 every form writes the plain number.
   [[nodiscard]] static std::string CurrencyToString(double valueToConvert);
+  enum class Notation { Short = 0, Scientific = 1, Engineering = 2 };
+  static constexpr int kNotationCount = 3;
+  // The notation CurrencyToString writes; Short until the player picks another.
+  static void SetNotation(Notation notation);
+  [[nodiscard]] static Notation CurrentNotation();
   // Unit suffixes, index i standing for 1000^i.
   static const std::array<std::string_view, 83> suffix;
 

@@ -378,7 +378,7 @@ void UiRenderer::DrawParticles(const engine::ParticleEffect& fx, Box box, float 
 void UiRenderer::DrawLabel(const engine::Label& label, Box box, float alpha, float scale) {
   // Light text on a busy picture needs an edge to stay readable.
   const bool outline = Luminance(label.colour) > 0.7f;
-  DrawText(label.text, label.rich, label.bold, label.fontSize * scale, label.colour, label.align, box, alpha, outline);
+  DrawText(label.text, label.rich, label.bold, label.fontSize * engine::Label::textScale * scale, label.colour, label.align, box, alpha, outline);
 }
 
 void UiRenderer::DrawText(std::string_view text, bool rich, bool bold, float size, Colour colour, engine::TextAlign align,

@@ -5,12 +5,17 @@
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
 #include "economy/daily_reward_manager.h"
+#include "economy/resource_manager.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "site/dig_manager.h"
 #include "site/sky_behaviour.h"
 
 namespace cobbleton {
+
+namespace {
+constexpr double kDevGems = 500;
+}  // namespace
 
 void DevKeys::Update() {
   const engine::Input& input = GetInput();
@@ -35,13 +40,14 @@ void DevKeys::Update() {
     }
   if (input.GetKeyDown(engine::Key::F9))
     if (FlyingRewardSpawner* spawner = flyingRewards.Get()) spawner->Spawn();
+  if (input.GetKeyDown(engine::Key::F10))
+    if (ResourceManager* resources = ResourceManager::Instance()) resources->AddResource(Resource::Gems, kDevGems);
 }
 
 engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
   engine::SceneObject& panel = canvas.CreateChild("KeyHelp");
-  // In the sky under the balances and the level bar, clear of the building in portrait and
-  // landscape.
-  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -336}, {330, 300});
+  // In the sky under the balances, the level bar and the options control.
+  panel.AddComponent<engine::UiRect>().Place({0, 1}, {185, -413}, {330, 320});
   auto& back = panel.AddComponent<engine::Image>();
   back.sprite = "panel";
   back.colour = {0.08f, 0.09f, 0.14f, 0.88f};
@@ -64,6 +70,7 @@ engine::SceneObject& CreateKeyHelp(engine::SceneObject& canvas) {
       "F7  the next daily reward now\n"
       "F8  a bonus offer now\n"
       "F9  a flying reward now\n"
+      "F10  500 gems\n"
       "F1  hide this help";
   panel.SetActive(false);
   return panel;

@@ -4,7 +4,8 @@
 //   building on the site, F5 gives a card of every builder (BuilderManager::UnlockAll), F6
 //   opens a card box of the first kind (LootBoxManager::OpenBox), F7 makes the next daily
 //   reward available at once (DailyRewardManager::AddDay), F8 makes a bonus offer now
-//   (unlocking ghost builders when nothing is), F9 sends a flying reward.
+//   (unlocking ghost builders when nothing is), F9 sends a flying reward, F10 gives
+//   500 gems (for the gem store).
 //   (The held S key's tap boost belongs to the time booster.)
 #pragma once
 

@@ -25,6 +25,7 @@
 #include "services/ad_manager.h"
 #include "services/analytics.h"
 #include "site/map_icons.h"
+#include "scene/store_wiring.h"
 #include "site/site_setup.h"
 #include "ui/audio_manager.h"
 #include "ui/introduction.h"
@@ -74,9 +75,10 @@ void ShowBalance(engine::Label* label, Resource resource) {
 }
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content, const GameOptions& options) {
-  // Scene order is the save store's load order. The test-group manager, when it comes, goes
-  // first: the site picks its building list by group when it loads. The roster comes before the
+  // Scene order is the save store's load order. The test-group manager goes first: the site
+  // picks its building list by group when it loads. The roster comes before the
   // upgrades (the slot upgrade's maximum needs its slot count) and both before the site.
+  CreateABTestManager(scene);
   TutorialManager& tutorial = CreateTutorialManager(scene, content.guide);
   CreateResourceManager(scene);
   engine::SceneObject& roster = CreateRoster(scene, content, options);
@@ -178,6 +180,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   keys.keyHelp = engine::Ref<engine::SceneObject>(&CreateKeyHelp(*hud.canvas));
   if (const auto spawners = scene.FindAllObjectsOfType<FlyingRewardSpawner>(); !spawners.empty())
     keys.flyingRewards = engine::Ref<FlyingRewardSpawner>(spawners.front());
+  // The gem store and the options with the cheat codes.
+  WireStoreInterface(CreateStoreInterface(scene, *hud.canvas, content.store, keys.keyHelp.Get()), site);
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
@@ -215,6 +219,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
   content->guide = LoadGuideContent(problems);
   AttachMapIcons({&content->site.progressionA, &content->site.progressionB}, problems);
   if (auto bonus = LoadBonusContent(problems)) content->bonus = std::move(*bonus);
+  if (auto store = LoadStoreContent(problems)) content->store = std::move(*store);
   if (!problems.empty()) return nullptr;
   return content;
 }

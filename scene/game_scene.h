@@ -15,6 +15,7 @@
 #include "builders/loot_box_content.h"
 #include "economy/away_content.h"
 #include "economy/economy_content.h"
+#include "economy/store_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
 #include "scene/guide_content.h"
@@ -42,6 +43,7 @@ struct GameContent {
   GuideContent guide;
   LootBoxContent boxes;
   BonusContent bonus;
+  StoreContent store;  // the gem store's offers, the cheat codes, the chat invitation
 };
 
 constexpr int kGameSceneId = 0;

@@ -1,5 +1,8 @@
 #include "ui/audio_manager.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/log.h"
 #include "engine/math/random.h"
 #include "engine/runtime.h"
@@ -79,12 +82,29 @@ engine::AudioSource* AudioManager::Play(std::shared_ptr<const engine::AudioClip>
   return source;
 }
 
+float AudioManager::LevelToDecibels(float level) {
+  if (!(level > 0)) return kOffDecibels;
+  return std::clamp(20 * std::log10(std::min(level, 1.0f)), kOffDecibels, kOnDecibels);
+}
+
 void AudioManager::ToggleMusic(bool value) {
-  GetRuntime().audio.mixer.SetFloat("MusicVolume", value ? kOnDecibels : kOffDecibels);
+  musicOn_ = value;
+  GetRuntime().audio.mixer.SetFloat("MusicVolume", value ? LevelToDecibels(musicLevel_) : kOffDecibels);
 }
 
 void AudioManager::ToggleSFX(bool value) {
-  GetRuntime().audio.mixer.SetFloat("SFXVolume", value ? kOnDecibels : kOffDecibels);
+  sfxOn_ = value;
+  GetRuntime().audio.mixer.SetFloat("SFXVolume", value ? LevelToDecibels(sfxLevel_) : kOffDecibels);
+}
+
+void AudioManager::SetMusicLevel(float level) {
+  musicLevel_ = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f;
+  ToggleMusic(musicOn_);
+}
+
+void AudioManager::SetSFXLevel(float level) {
+  sfxLevel_ = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f;
+  ToggleSFX(sfxOn_);
 }
 
 engine::SceneObject& CreateAudioManager(engine::Scene& scene, std::vector<SoundEffect> effects) {

@@ -43,9 +43,16 @@ class AudioManager : public engine::Component, public engine::SingleInstance<Aud
   // A given clip on a pooled player (a builder's spawn clip, a card's reveal, a voice line).
   engine::AudioSource* Play(std::shared_ptr<const engine::AudioClip> clip, engine::Vec3 position, float volume);
 
-  // "MusicVolume" / "SFXVolume" to 0 dB (on) or -80 dB (off); the groups are independent.
+  // "MusicVolume" / "SFXVolume" to the group's level (on; 0 dB at full level) or -80 dB (off);
+  // the groups are independent.
   void ToggleMusic(bool value);
   void ToggleSFX(bool value);
+  // A group's level from 0 (silent) to 1 (0 dB), the player's volume; it sounds while the group
+  // is on. Values outside are taken to the nearest end.
+  void SetMusicLevel(float level);
+  void SetSFXLevel(float level);
+  // The decibels of a level: 20 log10(level), -80 dB at most as quiet.
+  [[nodiscard]] static float LevelToDecibels(float level);
 
   [[nodiscard]] bool HasEffect(std::string_view name) const { return sfxLookup.find(name) != sfxLookup.end(); }
   [[nodiscard]] const std::vector<std::shared_ptr<const engine::AudioClip>>* Clips(std::string_view name) const;
@@ -57,6 +64,8 @@ class AudioManager : public engine::Component, public engine::SingleInstance<Aud
   [[nodiscard]] engine::Vec3 CameraPosition();
 
   std::map<std::string, std::vector<std::shared_ptr<const engine::AudioClip>>, std::less<>> sfxLookup;
+  bool musicOn_ = true, sfxOn_ = true;
+  float musicLevel_ = 1, sfxLevel_ = 1;
 };
 
 // Places the manager with its effects (see LoadSoundEffects).

@@ -65,6 +65,8 @@ class Label : public Component {
   bool bold = false;
   // Rich text: `<sprite index=N>` draws icon N inline (0 gold, 1 gem, 2...), `<b>`, `<color=#..>`.
   bool rich = false;
+  // The player's text size: every label is drawn at fontSize times this (1: as laid out).
+  static inline float textScale = 1;
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };

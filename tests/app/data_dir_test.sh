@@ -72,7 +72,7 @@ case "$case" in
     play 1 "is not writable (No space left on device)" full
     sim 1 "is not writable (No space left on device)" full
     # Room for the probe but not for the save: the final save fails.
-    rm full/fill && dd if=/dev/zero of=full/fill bs=1k count=52 2>/dev/null
+    rm full/fill && dd if=/dev/zero of=full/fill bs=1k count=44 2>/dev/null
     play 1 "the game could not be saved to full/Cobbleton/saveData.txt" full
     sim 1 "the game could not be saved to full/Cobbleton/saveData.txt" full
     ;;

@@ -1,5 +1,6 @@
 // Rewards, bonuses and flying rewards played through the real game scene as a player would: the
 // reward prompt and its advert, the bonus offer and its popup, a tap on a flying reward.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -135,10 +136,16 @@ TEST_F(BonusPlayTest, AFlyingRewardTappedPaysAndBursts) {
   Play("wait 47\n");
   const auto flying = scene().FindAllObjectsOfType<FlyingRewardBehaviour>();
   ASSERT_EQ(flying.size(), 1u);
-  const auto at = ScreenPointOf(scene(), flying.front()->Owner().WorldPosition());
-  ASSERT_TRUE(at.has_value());
-  ASSERT_GT(at->x, 0);
-  ASSERT_LT(at->x, 540);
+  // It crosses the sky; the player taps it in the open middle, clear of the controls at the sides.
+  std::optional<engine::Vec2> at;
+  for (int i = 0; i < 100; ++i) {
+    at = ScreenPointOf(scene(), flying.front()->Owner().WorldPosition());
+    ASSERT_TRUE(at.has_value());
+    if (at->x > 150 && at->x < 390) break;
+    Play("wait 0.05\n");
+  }
+  ASSERT_GT(at->x, 150);
+  ASSERT_LT(at->x, 390);
   Play("tap " + std::to_string(at->x) + " " + std::to_string(at->y) + "\nwait 0.1\n");
   EXPECT_EQ(caught.size(), 1u);
   EXPECT_TRUE(scene().FindAllObjectsOfType<FlyingRewardBehaviour>().empty());

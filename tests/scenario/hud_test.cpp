@@ -69,7 +69,7 @@ TEST_F(HudTest, TheNextBuildingControlStandsBelowTheFinishedBuilding) {
       for (float x : {-0.5f, 0.5f})
         for (float y : {-0.5f, 0.5f})
           for (float z : {-0.5f, 0.5f})
-            lowest = std::min(lowest, camera->WorldToViewport(world.TransformPoint({x, y, z}), screen.x / screen.y).y * screen.y);
+            lowest = std::min(lowest, camera->WorldToViewport(world.TransformPoint(engine::Vec3{x, y, z} + look->meshOffset), screen.x / screen.y).y * screen.y);
     }
   }
   EXPECT_LT(top, lowest) << "the control's top edge must stay under the base";

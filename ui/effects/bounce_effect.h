@@ -1,6 +1,6 @@
 // An endless vertical bob, of a scene object (local position) or of an interface element
 // (anchored position). Each copy starts at a random phase so that copies sharing a curve do
-// not move in step.
+// not move in step. It keeps still while the player wants reduced motion.
 #pragma once
 
 #include "engine/core/ref.h"
