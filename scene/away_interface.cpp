@@ -217,8 +217,8 @@ void CreateCalendarWindow(SceneObject& canvas, DailyRewardManager& daily) {
 }
 
 // Puts the calendar button where the shape of the screen leaves room for it: portrait, on the
-// left under the bonus offer (the income boost holds the right); landscape, under the gem
-// balance, above the upgrade column.
+// left under the bonus offer (the income boost holds the right); landscape, in the top row left
+// of the gem balance (the store stands under the gems).
 class DailyButtonLayout : public engine::Component {
  public:
   DailyButtonLayout() { WantsUpdate(); }
@@ -230,7 +230,7 @@ class DailyButtonLayout : public engine::Component {
     if (!canvas || !rect) return;
     const Vec2 size = canvas->CanvasSize(GetInput().ScreenSize());
     if (size.x > size.y)
-      rect->Place({1, 1}, {-62, -108}, {96, 50});
+      rect->Place({1, 1}, {-263, -45}, {96, 50});
     else
       rect->Place({0, 1}, {62, -440}, {96, 64});
   }

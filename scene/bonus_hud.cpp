@@ -243,7 +243,7 @@ void CreateBonusInterface(engine::Scene& scene, const BonusContent& content, Bon
   widgets::Text(hint, "Text", "Tap the site to speed up!", 17).colour = {0.15f, 0.12f, 0.05f, 1};
   hint.SetActive(false);
   booster.prompt = engine::Ref<SceneObject>(&hint);
-  SceneObject& premium = widgets::Box(canvas, "PremiumBoost", {1, 1}, {-110, -330}, {200, 30}, kPanel, "pill");
+  SceneObject& premium = widgets::Box(canvas, "PremiumBoost", {1, 1}, {-110, -385}, {200, 30}, kPanel, "pill");
   premium.GetComponent<engine::Image>()->raycastTarget = false;
   engine::Label& premiumText = widgets::Text(premium, "Text", "", 15);
   booster.premiumBoostTimeLabel = engine::Ref<engine::Label>(&premiumText);
@@ -258,30 +258,31 @@ void CreateBonusInterface(engine::Scene& scene, const BonusContent& content, Bon
   });
 
   // The offer button and its countdown, on the left under the level bar.
-  SceneObject& offer = Button(canvas, hud::kBonusButton, {0, 1}, {62, -250}, {96, 96}, kBonusColour, "", 16, "round");
+  SceneObject& offer = Button(canvas, hud::kBonusButton, {0, 1}, {62, -300}, {96, 96}, kBonusColour, "", 16, "round");
   offer.AddComponent<BonusButtonText>().label =
       engine::Ref<engine::Label>(offer.GetComponentInChildren<engine::Label>());
   widgets::TextAt(offer, "Tag", "BONUS", 14, {0.5f, 0}, {0, -10}, {90, 20}).bold = true;
   bonuses.bonusButton = engine::Ref<engine::Button>(offer.GetComponent<engine::Button>());
   bonuses.bonusImage = engine::Ref<engine::Image>(offer.GetComponent<engine::Image>());
   bonuses.bonusIcons = {"round", "round"};
-  bonuses.bonusTimer = engine::Ref<Timer>(&Countdown(canvas, "BonusTimer", {0, 1}, {62, -250}, kBonusColour));
+  bonuses.bonusTimer = engine::Ref<Timer>(&Countdown(canvas, "BonusTimer", {0, 1}, {62, -300}, kBonusColour));
   bonuses.bonusDisplay = engine::Ref<BonusDisplay>(&CreateBonusPopup(scene));
 
   // The optional income boost on the right.
-  SceneObject& boost = Button(canvas, hud::kExtraBoostButton, {1, 1}, {-74, -250}, {124, 80}, kBoostColour,
+  SceneObject& boost = Button(canvas, hud::kExtraBoostButton, {1, 1}, {-74, -300}, {124, 80}, kBoostColour,
                               "<sprite index=0> x2\n5 min", 18);
   widgets::TextAt(boost, "Tag", "WATCH AD", 13, {0.5f, 0}, {0, -10}, {120, 20}).bold = true;
   bonuses.extraBoostButton = engine::Ref<engine::Button>(boost.GetComponent<engine::Button>());
-  bonuses.extraBoostTimer = engine::Ref<Timer>(&Countdown(canvas, "ExtraBoostTimer", {1, 1}, {-74, -250}, kBoostColour));
+  bonuses.extraBoostTimer = engine::Ref<Timer>(&Countdown(canvas, "ExtraBoostTimer", {1, 1}, {-74, -300}, kBoostColour));
   bonuses.extraBoostIcons = {"coin"};
 
   auto& layout = canvas.CreateChild("BonusLayout").AddComponent<BonusHudLayout>();
-  layout.Add(offer, {0, 1}, {62, -250}, {70, -205});
-  layout.Add(bonuses.bonusTimer->Owner(), {0, 1}, {62, -250}, {70, -205});
-  layout.Add(boost, {1, 1}, {-74, -250}, {82, -320});
-  layout.Add(bonuses.extraBoostTimer->Owner(), {1, 1}, {-74, -250}, {82, -320});
-  layout.Add(premium, {1, 1}, {-110, -330}, {122, -400});
+  // In portrait the row under the level bar holds the options and the store: these stand below.
+  layout.Add(offer, {0, 1}, {62, -300}, {70, -205});
+  layout.Add(bonuses.bonusTimer->Owner(), {0, 1}, {62, -300}, {70, -205});
+  layout.Add(boost, {1, 1}, {-74, -300}, {82, -320});
+  layout.Add(bonuses.extraBoostTimer->Owner(), {1, 1}, {-74, -300}, {82, -320});
+  layout.Add(premium, {1, 1}, {-110, -385}, {122, -400});
 
   bonuses.rewardUIParent = engine::Ref<SceneObject>(&prompts);
   bonuses.rewardUITemplate = MakeRewardClaimUITemplate();
