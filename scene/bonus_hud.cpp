@@ -85,12 +85,14 @@ class BonusHudLayout : public engine::Component {
   struct Place {
     engine::Ref<engine::UiRect> rect;
     Vec2 anchor, portrait, landscape;
+    Vec2 landscapeAnchor{0, 1};
   };
   BonusHudLayout() { WantsUpdate(); }
   std::vector<Place> places;
 
-  void Add(SceneObject& o, Vec2 anchor, Vec2 portrait, Vec2 landscape) {
-    places.push_back({engine::Ref<engine::UiRect>(o.GetComponent<engine::UiRect>()), anchor, portrait, landscape});
+  void Add(SceneObject& o, Vec2 anchor, Vec2 portrait, Vec2 landscape, Vec2 landscapeAnchor = {0, 1}) {
+    places.push_back(
+        {engine::Ref<engine::UiRect>(o.GetComponent<engine::UiRect>()), anchor, portrait, landscape, landscapeAnchor});
   }
 
  protected:
@@ -104,7 +106,7 @@ class BonusHudLayout : public engine::Component {
     landscape_ = landscape;
     for (const Place& p : places)
       if (engine::UiRect* r = p.rect.Get()) {
-        r->anchorMin = r->anchorMax = landscape ? Vec2{0, 1} : p.anchor;
+        r->anchorMin = r->anchorMax = landscape ? p.landscapeAnchor : p.anchor;
         r->anchoredPosition = landscape ? p.landscape : p.portrait;
       }
   }
@@ -283,6 +285,9 @@ void CreateBonusInterface(engine::Scene& scene, const BonusContent& content, Bon
   layout.Add(boost, {1, 1}, {-74, -300}, {82, -320});
   layout.Add(bonuses.extraBoostTimer->Owner(), {1, 1}, {-74, -300}, {82, -320});
   layout.Add(premium, {1, 1}, {-110, -385}, {122, -400});
+  // The tap hint between the offer and the boost in portrait (the map's button holds the middle
+  // of the row above); in landscape in the middle under the progress bar.
+  layout.Add(hint, {0.5f, 1}, {0, -262}, {0, -212}, {0.5f, 1});
 
   bonuses.rewardUIParent = engine::Ref<SceneObject>(&prompts);
   bonuses.rewardUITemplate = MakeRewardClaimUITemplate();

@@ -101,6 +101,9 @@ class GuideLayout : public engine::Component {
   engine::Ref<SceneObject> upgradeBar, slotBar;
   engine::Ref<engine::UiRect> overUpgrades, overSlots;
   engine::Ref<TutorialManager> tutorial;
+  // The HUD's map button: portrait, in the middle of the row under the level bar, between the
+  // options and the store; landscape, in the top row between the balances.
+  engine::Ref<engine::UiRect> mapButton;
 
  protected:
   void Update() override {
@@ -109,6 +112,12 @@ class GuideLayout : public engine::Component {
     const Vec2 screen = GetInput().ScreenSize();
     const Vec2 size = canvas->CanvasSize(screen);
     const bool portrait = size.y >= size.x;
+    if (engine::UiRect* map = mapButton.Get()) {
+      if (portrait)
+        map->Place({0.5f, 1}, {0, -214}, {100, 48});
+      else
+        map->Place({1, 1}, {-370, -45}, {100, 48});
+    }
     bool moved = Place(overUpgrades, upgradeBar, size, portrait, screen);
     moved = Place(overSlots, upgradeBar, size, portrait, screen) || moved;
     if (moved) {
@@ -225,6 +234,7 @@ void CreateTutorialInterface(const GuideContent& content, const Hud& hud, Tutori
   layout.overUpgrades = markers["OverUpgradeBar"];
   layout.overSlots = markers["OverSlotBar"];
   layout.tutorial = engine::Ref<TutorialManager>(&tutorial);
+  layout.mapButton = engine::Ref<engine::UiRect>(mapButton.GetComponent<engine::UiRect>());
 
   for (std::size_t i = 0; i < content.steps.size() && i < tutorial.tutorialSteps.size(); ++i) {
     const TutorialStepContent& c = content.steps[i];

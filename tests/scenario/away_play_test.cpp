@@ -209,29 +209,37 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Portrait and landscape: the calendar button stays on the screen, clear of the balances, the
-// progress and level bars, the upgrade buttons, the slot strip and the collection button.
-TEST_F(AwayPlayTest, TheCalendarButtonKeepsClearOfTheOtherControls) {
+// Portrait and landscape: the calendar button stays on the screen, and no two of the HUD's
+// standing controls (the balances, the bars, the upgrades, the collection, the calendar, the
+// store, the options, the bonus offer, the income boost, the map) cover each other.
+TEST_F(AwayPlayTest, TheHudsControlsKeepClearOfEachOther) {
   for (const engine::Vec2 shape : {engine::Vec2{540, 960}, engine::Vec2{1280, 720}, engine::Vec2{720, 1280},
                                    engine::Vec2{960, 540}}) {
     StartGame();
     runtime->input.SetScreenSize(shape);
     Seconds(0.1);
     const std::string where = std::to_string(static_cast<int>(shape.x)) + "x" + std::to_string(static_cast<int>(shape.y));
-    const auto rect = [&](const char* path) {
-      const auto r = engine::Ui::ComputeRect(*Object(path), shape);
-      EXPECT_TRUE(r) << path;
+    const auto rect = [&](const char* name) {
+      engine::SceneObject* found = nullptr;
+      scene().ForEachObject([&](engine::SceneObject& o) {
+        if (!found && o.Name() == name) found = &o;
+      });
+      const auto r = found ? engine::Ui::ComputeRect(*found, shape) : std::nullopt;
+      EXPECT_TRUE(r) << name;
       return r.value_or(engine::Rect{});
     };
     const engine::Rect canvas = rect("Canvas");
-    const engine::Rect daily = rect("Canvas/DailyButton");
+    const engine::Rect daily = rect("DailyButton");
     EXPECT_GE(daily.x, 0) << where;
     EXPECT_LE(daily.x + daily.width, canvas.width) << where;
     EXPECT_GE(daily.y, hud::kSlotRowHeight) << where;
     EXPECT_LE(daily.y + daily.height, canvas.height) << where;
-    for (const char* other : {"Canvas/GoldPanel", "Canvas/GemPanel", "Canvas/ProgressPanel", "Canvas/LevelPanel",
-                              "Canvas/UpgradeBar", "Canvas/CollectionButton"})
-      EXPECT_FALSE(Overlap(daily, rect(other))) << where << " " << other;
+    const std::vector<const char*> controls{"GoldPanel", "GemPanel", "ProgressPanel", "LevelPanel", "UpgradeBar",
+                                            "CollectionButton", "DailyButton", "StoreButton", "OptionsButton",
+                                            "BonusButton", "ExtraBoostButton", "MapButton"};
+    for (std::size_t i = 0; i < controls.size(); ++i)
+      for (std::size_t j = i + 1; j < controls.size(); ++j)
+        EXPECT_FALSE(Overlap(rect(controls[i]), rect(controls[j]))) << where << ": " << controls[i] << " and " << controls[j];
     runtime->Quit();
   }
 }
