@@ -6,6 +6,7 @@
 #include "engine/input/input.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets.h"
+#include "ui/shape_layout.h"
 
 namespace cobbleton {
 namespace {
@@ -219,17 +220,12 @@ void CreateCalendarWindow(SceneObject& canvas, DailyRewardManager& daily) {
 // Puts the calendar button where the shape of the screen leaves room for it: portrait, on the
 // left under the bonus offer (the income boost holds the right); landscape, in the top row left
 // of the gem balance (the store stands under the gems).
-class DailyButtonLayout : public engine::Component {
- public:
-  DailyButtonLayout() { WantsUpdate(); }
-
+class DailyButtonLayout : public ShapeLayout {
  protected:
-  void Update() override {
-    const engine::Canvas* canvas = engine::Ui::CanvasOf(Owner());
+  void Lay(bool landscape) override {
     auto* rect = Owner().GetComponent<engine::UiRect>();
-    if (!canvas || !rect) return;
-    const Vec2 size = canvas->CanvasSize(GetInput().ScreenSize());
-    if (size.x > size.y)
+    if (!rect) return;
+    if (landscape)
       rect->Place({1, 1}, {-263, -45}, {96, 50});
     else
       rect->Place({0, 1}, {62, -440}, {96, 64});

@@ -26,6 +26,7 @@
 #include "site/dig_manager.h"
 #include "site/game_camera.h"
 #include "site/reward_object.h"
+#include "ui/shape_layout.h"
 
 namespace cobbleton {
 namespace {
@@ -80,14 +81,13 @@ class ScreenEdges : public engine::Component {
 // Places the bonuses' controls for the screen's shape: in portrait the offer on the left and the
 // income boost on the right under the level bar; in landscape, where the upgrades stand down
 // the right side, both down the left side under the gold balance.
-class BonusHudLayout : public engine::Component {
+class BonusHudLayout : public ShapeLayout {
  public:
   struct Place {
     engine::Ref<engine::UiRect> rect;
     Vec2 anchor, portrait, landscape;
     Vec2 landscapeAnchor{0, 1};
   };
-  BonusHudLayout() { WantsUpdate(); }
   std::vector<Place> places;
 
   void Add(SceneObject& o, Vec2 anchor, Vec2 portrait, Vec2 landscape, Vec2 landscapeAnchor = {0, 1}) {
@@ -96,23 +96,13 @@ class BonusHudLayout : public engine::Component {
   }
 
  protected:
-  void Update() override {
-    const engine::Canvas* canvas = engine::Ui::CanvasOf(Owner());
-    if (!canvas) return;
-    const Vec2 size = canvas->CanvasSize(GetInput().ScreenSize());
-    const bool landscape = size.x > size.y;
-    if (laidOut_ && landscape == landscape_) return;
-    laidOut_ = true;
-    landscape_ = landscape;
+  void Lay(bool landscape) override {
     for (const Place& p : places)
       if (engine::UiRect* r = p.rect.Get()) {
         r->anchorMin = r->anchorMax = landscape ? p.landscapeAnchor : p.anchor;
         r->anchoredPosition = landscape ? p.landscape : p.portrait;
       }
   }
-
- private:
-  bool laidOut_ = false, landscape_ = false;
 };
 
 SceneObject& Button(SceneObject& parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, Colour colour,

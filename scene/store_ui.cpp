@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "ui/audio_manager.h"
+#include "ui/shape_layout.h"
 
 namespace cobbleton {
 namespace {
@@ -252,20 +253,12 @@ void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engin
 
 // The two corner controls: portrait, under the level bar; landscape, where the level bar stands
 // on the upgrade column at the right, straight under the balances.
-class CornerControlsLayout : public engine::Component {
+class CornerControlsLayout : public ShapeLayout {
  public:
-  CornerControlsLayout() { WantsUpdate(); }
   engine::Ref<engine::UiRect> store, options;
 
  protected:
-  void Update() override {
-    const engine::Canvas* canvas = engine::Ui::CanvasOf(Owner());
-    if (!canvas) return;
-    const Vec2 size = canvas->CanvasSize(GetInput().ScreenSize());
-    const bool landscape = size.x > size.y;
-    if (laidOut_ && landscape == landscape_) return;
-    laidOut_ = true;
-    landscape_ = landscape;
+  void Lay(bool landscape) override {
     const float y = landscape ? -110.0f : -214.0f;
     if (engine::UiRect* r = store.Get()) r->Place({1, 1}, {-62, y}, kSize);
     if (engine::UiRect* r = options.Get()) r->Place({0, 1}, {62, y}, kSize);
@@ -273,8 +266,6 @@ class CornerControlsLayout : public engine::Component {
 
  private:
   static constexpr Vec2 kSize{108, 52};
-  bool laidOut_ = false;
-  bool landscape_ = false;
 };
 
 }  // namespace
