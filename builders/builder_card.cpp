@@ -1,5 +1,7 @@
 #include "builders/builder_card.h"
 
+#include "builders/special_builders.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -172,8 +174,8 @@ void LootBoxCard::SetCommon(const BuilderData& record) {
     if (const BuilderManager* manager = BuilderManager::Instance()) band->colour = manager->GetColorForRarity(record.rarity);
   if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
   FillStats(record.level, true);
-  // Special builders name their effect; the roster's builders have none of their own yet.
-  text(specialEffectLabel, "");
+  // Special builders name their power at the card's level; plain ones leave the line empty.
+  text(specialEffectLabel, SpecialEffectText(record.builderTemplate.data, record.level));
 }
 
 void LootBoxCard::SetBar(double shown) {
@@ -225,7 +227,7 @@ void LootBoxCard::UpdateDisplay() {
   if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
   FillStats(record.level, !basic);
   if (engine::Label* heading = nextLevelText.Get()) heading->Owner().SetActive(!basic);
-  text(specialEffectLabel, "");
+  text(specialEffectLabel, SpecialEffectText(record.builderTemplate.data, record.level));
 }
 
 void LootBoxCard::Show() {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "builders/site_crew.h"
+#include "builders/special_builders.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
@@ -41,6 +42,7 @@ void BuilderController::InitialiseGlobalStats() { globalStatMultipliers = StatVa
 void BuilderController::ResetStatics() {
   globalStatMultipliers.reset();
   digPower = 0.5f;
+  AuraBuilderController::ResetAuras();
 }
 
 void BuilderController::BuildStatValues() {

@@ -140,7 +140,7 @@ class BuilderController : public engine::Component, public ISiteWorker {
   virtual void SetLevel(int value);
   // Stops at once, releases its claim, cheers and shrinks out where it stands (mid-step too),
   // then destroys its object.
-  void Despawn();
+  virtual void Despawn();
   [[nodiscard]] bool Leaving() const { return leaving; }
   // Stops and cheers, facing the camera.
   void SetIdle();
@@ -181,10 +181,11 @@ class BuilderController : public engine::Component, public ISiteWorker {
   void FaceTowards(engine::Vec3 sitePoint);
   void SetFlag(const char* name, bool value);
   void SetAnimSpeed(float speed);
+  // Stands on the block (its spot among the crew there); nothing for none.
+  void PlaceOn(Block* b);
 
  private:
   void BuildStatValues();
-  void PlaceOn(Block* b);
   // The rest of both SetUp forms once the starting block is chosen (none: the builder stops).
   void SetUpOn(Block* start);
   void Claim(Block* b);
