@@ -89,7 +89,7 @@ engine::SceneObject& CreateBuilderPortal(engine::SceneObject& parent) {
   o.transform.SetLocalScale({2, 2, 2});
   auto& swirl = o.AddComponent<engine::ParticleEffect>();
   swirl.burstCount = 0, swirl.ratePerSecond = 60, swirl.loop = true, swirl.lifetime = 0.8f, swirl.speed = 1.5f;
-  swirl.gravity = 0, swirl.size = 0.25f, swirl.shape = "spark";
+  swirl.gravity = 0, swirl.size = 0.4f, swirl.shape = "spark";
   swirl.colour = {0.55f, 0.3f, 1.0f, 1};
   o.AddComponent<BuilderPortal>().parts = engine::Ref<engine::ParticleEffect>(&swirl);
   return o;

@@ -1,6 +1,7 @@
 #include "builders/special_builders.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "builders/builder_templates.h"
@@ -143,9 +144,34 @@ void AuraBuilderController::RecomputeGlobalStats() {
 
 void AuraBuilderController::ResetAuras() { ActiveAuras().clear(); }
 
+void ShowRing(engine::SceneObject& figure, const char* name, engine::Colour colour, float size, float beat, bool on) {
+  engine::SceneObject* ring = figure.Find(name);
+  if (!ring && !on) return;
+  if (!ring) {
+    // A flat glowing disc on the ground under the figure.
+    ring = &figure.CreateChild(name);
+    ring->transform.SetLocalScale({size, 0.04f, size});
+    ring->transform.SetLocalPosition({0, 0.03f, 0});
+    ring->AddComponent<engine::MeshRenderer>("sphere", colour);
+    auto& pulse = ring->AddComponent<AuraPulse>();
+    pulse.size = size;
+    pulse.beat = beat;
+  }
+  ring->SetActive(on);
+}
+
+void AuraPulse::Update() {
+  t_ += GetTime().unscaledDeltaTime;
+  const float s = size * (1.0f + 0.08f * std::sin(t_ * beat));
+  GetTransform().SetLocalScale({s, 0.04f, s});
+}
+
+void AuraBuilderController::ShowRing(bool on) { cobbleton::ShowRing(Owner(), kRingName, ringColour, 3.2f, 3, on); }
+
 void AuraBuilderController::Join() {
   if (auraActive_) return;
   auraActive_ = true;
+  ShowRing(true);
   ActiveAuras().emplace_back(this);
   RecomputeGlobalStats();
 }
@@ -153,6 +179,7 @@ void AuraBuilderController::Join() {
 void AuraBuilderController::Leave() {
   if (!auraActive_) return;
   auraActive_ = false;
+  if (!Owner().DestroyPending()) ShowRing(false);
   auto& auras = ActiveAuras();
   std::erase_if(auras, [this](const engine::Ref<AuraBuilderController>& r) { return r.Get() == this || !r.Get(); });
   RecomputeGlobalStats();
@@ -264,7 +291,12 @@ void FrenzyBuilderController::Awake() {
 }
 
 void FrenzyBuilderController::SetGlow(bool on) {
-  if (auto* figure = Owner().GetComponent<engine::MeshRenderer>()) figure->colour = on ? frenzyGlow : normalColour_;
+  if (auto* figure = Owner().GetComponent<engine::MeshRenderer>()) {
+    figure->colour = on ? frenzyGlow : normalColour_;
+    figure->MarkChanged();
+  }
+  // A quick-beating ring of fire under it, whatever its shirt.
+  cobbleton::ShowRing(Owner(), kFlameName, flameColour, 2.6f, 12, on && !Owner().DestroyPending());
 }
 
 void FrenzyBuilderController::SetLevel(int value) {
@@ -281,6 +313,7 @@ void FrenzyBuilderController::FinishBlock() {
 }
 
 void FrenzyBuilderController::StartFrenzy() {
+  if (frenzying) return;
   const engine::Ref<FrenzyBuilderController> self(this);
   if (!AfterRealSeconds(duration(), [self] {
         if (FrenzyBuilderController* b = self.Get()) b->EndFrenzy();

@@ -46,9 +46,28 @@ struct SpecialTally {
   static void Reset() { dances = frenzies = minionsSummoned = 0; }
 };
 
+// A glowing disc on the ground under a figure, child `name` of it, made when first shown.
+void ShowRing(engine::SceneObject& figure, const char* name, engine::Colour colour, float size, float beat, bool on);
+
+// The breathing of a power's ring (real time).
+class AuraPulse : public engine::Component {
+ public:
+  AuraPulse() { WantsUpdate(); }
+  float size = 3.2f;  // the disc's width, in the figure's own units
+  float beat = 3;     // radians a second
+
+ protected:
+  void Update() override;
+
+ private:
+  float t_ = 0;
+};
+
 class AuraBuilderController : public BuilderController {
  public:
   std::vector<StatBonus> globalStatBonuses;
+  engine::Colour ringColour{1.0f, 0.85f, 0.3f, 0.45f};  // the disc under it while its aura works
+  static constexpr const char* kRingName = "Aura";
 
   void SetUp() override;
   void SetUp(Block& spawnBlock) override;
@@ -70,6 +89,7 @@ class AuraBuilderController : public BuilderController {
  private:
   void Join();
   void Leave();
+  void ShowRing(bool on);
   bool auraActive_ = false;
 };
 
@@ -91,7 +111,9 @@ class FrenzyBuilderController : public BuilderController {
   float startDuration = 5, durationPerLevel = 0;
   bool frenzying = false;
   engine::Vec3 baseScale{1, 1, 1};
-  engine::Colour frenzyGlow{1.0f, 0.3f, 0.15f, 1};  // the figure while in a frenzy
+  engine::Colour frenzyGlow{1.0f, 0.9f, 0.25f, 1};    // the figure while in a frenzy
+  engine::Colour flameColour{1.0f, 0.35f, 0.05f, 0.6f};  // the ring under it meanwhile
+  static constexpr const char* kFlameName = "Frenzy";
 
   [[nodiscard]] float frenzyBoost() const { return startFrenzyBoost + boostAmountPerLevel * static_cast<float>(level); }
   [[nodiscard]] float frenzyChance() const { return startFrenzyChance + chancePerLevel * static_cast<float>(level); }
@@ -99,13 +121,14 @@ class FrenzyBuilderController : public BuilderController {
 
   void SetLevel(int value) override;
   [[nodiscard]] std::string GetSpecialEffectString() override;
+  // Goes into a frenzy now (as a finished block may): nothing while one runs.
+  void StartFrenzy();
 
  protected:
   void Awake() override;
   void FinishBlock() override;
 
  private:
-  void StartFrenzy();
   void EndFrenzy();
   void SetGlow(bool on);
   engine::Colour normalColour_ = engine::Colour::White;
@@ -123,12 +146,11 @@ class SummonerBuilderController : public BuilderController {
     return initialMinionLifetime + minionLifetimePerLevel * static_cast<float>(level);
   }
   [[nodiscard]] std::string GetSpecialEffectString() override;
+  // Calls a minion beside `spawnBlock` for its lifetime (as a finished block may).
+  void Summon(Block& spawnBlock);
 
  protected:
   void FinishBlock() override;
-
- private:
-  void Summon(Block& spawnBlock);
 };
 
 // The builder component a template's power asks for, added to `o` (a plain BuilderController
