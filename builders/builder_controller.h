@@ -172,6 +172,9 @@ class BuilderController : public engine::Component, public ISiteWorker {
   virtual engine::Routine MoveToBlock();
   virtual engine::Routine Interact();
   virtual void FinishBlock();
+  // Pays baseGold x the income multiplier x the effective earning bonus, with its floating
+  // text over the builder and a coin burst at the target.
+  void PayGold(float baseGold);
 
   // Where one stands on a block, in the site's space: the middle of its ground (SiteCrew::GroundOf).
   [[nodiscard]] engine::Vec3 TopOf(const Block& b);

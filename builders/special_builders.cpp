@@ -267,19 +267,7 @@ engine::Routine DancingAuraBuilderController::Interact() {
 void DancingAuraBuilderController::FinishBlock() {
   ++SpecialTally::dances;
   if (auto* audio = AudioManager::Instance()) audio->Play("GoldEarned", Owner().WorldPosition(), 1);
-  auto* resources = ResourceManager::Instance();
-  const float income = resources ? resources->IncomeMultiplier() : 1.0f;
-  const float global = globalStatMultipliers ? (*globalStatMultipliers)[StatType::EarningBonus] : 1.0f;
-  const float amount = startDanceIncome * income * statValues[StatType::EarningBonus] * global * statMultiplier;
-  if (resources) resources->AddResource(Resource::Gold, amount);
-  ShowGoldTextAt(Owner().WorldMatrix().TransformPoint({0, 4.5f, 0}), Owner().LossyScale().y, amount);
-  ObjectPool* pool = ObjectPool::Instance();
-  if (engine::SceneObject* coins = pool ? pool->GetFromPool("Coin Blast") : nullptr) {
-    DigManager* site = Site();
-    if (site) coins->SetParent(&site->Owner(), false);
-    if (Block* target = jobTarget.Get()) coins->transform.SetLocalPosition(target->Owner().transform.LocalPosition());
-    if (auto* fx = coins->GetComponent<engine::ParticleEffect>()) fx->Play();
-  }
+  PayGold(startDanceIncome);
 }
 
 // === frenzy builders ============================================================================
