@@ -311,7 +311,8 @@ engine::Template MakeLootBoxCardTemplate() {
     using widgets::Box;
     using widgets::TextAt;
     // The page is a little wider than the card, so that cards side by side stand apart.
-    constexpr float kWidth = 300, kHeight = 344, kGap = 24;
+    // The bottom 36 points hold a special builder's power, under the stats.
+    constexpr float kWidth = 300, kHeight = 380, kGap = 24;
     o.AddComponent<engine::UiRect>().Place({0, 0.5f}, {0, 0}, {kWidth + kGap, kHeight});
     auto& card = o.AddComponent<LootBoxCard>();
     engine::SceneObject& face = o.CreateChild("Face");
@@ -347,7 +348,7 @@ engine::Template MakeLootBoxCardTemplate() {
                                     engine::TextAlign::Right);
     heading.colour = {0.6f, 0.85f, 0.65f, 1};
     card.nextLevelText = &heading;
-    engine::Label& special = TextAt(face, "SpecialEffect", "", 12, {0, 1}, {100, -251}, {160, 16}, engine::TextAlign::Left);
+    engine::Label& special = TextAt(face, "SpecialEffect", "", 12, {0.5f, 1}, {0, -360}, {276, 32});
     special.colour = {0.98f, 0.84f, 0.4f, 1};
     card.specialEffectLabel = &special;
 
