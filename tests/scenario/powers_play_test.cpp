@@ -9,24 +9,17 @@
 #include "builders/special_builders.h"
 #include "common/game_fixture.h"
 #include "site/dig_manager.h"
+#include "tests/scenario/roster_script_fixture.h"
 
 using namespace cobbleton;
 
 namespace {
 
-class PowersPlayTest : public testing_support::GameTest {
+class PowersPlayTest : public scenario_test::RosterScriptTest {
  protected:
-  void Play(const std::string& text) {
-    app::ScriptFailure failure;
-    ASSERT_TRUE(script.Parse(text, failure)) << failure.line << ": " << failure.message;
-    ASSERT_TRUE(script.Run(*runtime, failure)) << failure.line << ": " << failure.message;
-  }
-  static BuilderManager& Roster() { return *BuilderManager::Instance(); }
-  static BuilderData& Named(const char* name) { return *Roster().GetBuilderData(name); }
   static float GlobalDig() {
     return BuilderController::globalStatMultipliers ? (*BuilderController::globalStatMultipliers)[StatType::DigSpeed] : 1;
   }
-  app::PlayScript script;
 };
 
 TEST_F(PowersPlayTest, AnAuraBuilderInASlotSpeedsTheCrewAndAFrenzyBuilderTakesItsPlace) {
