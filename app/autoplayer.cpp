@@ -140,6 +140,7 @@ void Autoplayer::FillSlots() {
   const cobbleton::DigManager* site = cobbleton::DigManager::Instance();
   // A finished building takes no new builders; one being laid out gets them when it is open.
   if (!roster || !site || !site->CheckReady() || site->Completed()) return;
+  if (!roster->developmentIDs.empty()) return;  // the command chose the slots' builders
   const std::vector<BuilderData*>& sorted = roster->GetSortedBuilders();
   const auto place = [&sorted](const BuilderData* record) {
     for (std::size_t i = 0; i < sorted.size(); ++i)

@@ -11,6 +11,7 @@
 #include "app/game_setup.h"
 #include "app/session_log.h"
 #include "app/sim_run.h"
+#include "builders/roster_content.h"
 #include "engine/files/files.h"
 
 namespace app {
@@ -23,6 +24,7 @@ constexpr double kMaxMinutes = 1e6;
 struct SimArgs {
   double minutes = 10;
   int builders = -1;  // not given: the roster and the slots decide
+  std::vector<std::string> buildersFrom;  // roster names, one slot each
   std::uint64_t seed = 1;
   double away = 0;
   std::string dataDir;
@@ -74,8 +76,27 @@ void PrintSummary(const SimArgs& a, const SimSummary& summary) {
   }
 }
 
+// Every name of --builders-from is a roster builder; else the reason, naming it.
+std::string CheckRosterNames(const std::vector<std::string>& names) {
+  if (names.size() > static_cast<std::size_t>(kMaxBuilders))
+    return "--builders-from: at most " + std::to_string(kMaxBuilders) + " builders";
+  std::vector<std::string> problems;
+  const auto roster = cobbleton::LoadRoster(problems);
+  if (!roster) return problems.empty() ? "the roster cannot be read" : problems.front();
+  for (const std::string& name : names) {
+    bool found = false;
+    for (const auto& b : roster->builders) found = found || b.name == name;
+    if (!found) return "--builders-from: no roster builder is named \"" + name + "\"";
+  }
+  return {};
+}
+
 int RunSimCommand(const SimArgs& a) {
   namespace fs = std::filesystem;
+  if (const std::string why = a.buildersFrom.empty() ? "" : CheckRosterNames(a.buildersFrom); !why.empty()) {
+    std::cerr << "cobbleton sim: " << why << "\n";
+    return 1;
+  }
   // Without a data folder the run plays in a fresh folder of its own that goes with it: a
   // simulation never touches the player's save.
   fs::path folder;
@@ -100,6 +121,7 @@ int RunSimCommand(const SimArgs& a) {
   SimOptions options;
   options.minutes = a.minutes;
   if (a.builders >= 0) options.builders = a.builders;
+  options.buildersFrom = a.buildersFrom;
   options.seed = a.seed;
   options.awaySeconds = a.away;
   // A game continued from a data folder goes on from the real time; a fresh run starts on the
@@ -135,6 +157,10 @@ void AddSimCommand(CLI::App& cli, int& status) {
   cmd->add_option("--builders", args->builders,
                   "Development override: every building starts with K basic builders in unlocked slots")
       ->check(WholeNumber(0, kMaxBuilders));
+  cmd->add_option("--builders-from", args->buildersFrom,
+                  "Development override: one unlocked slot per NAME, each with that roster builder, kept all run")
+      ->delimiter(',')
+      ->excludes("--builders");
   cmd->add_option("--seed", args->seed, "Seed of the game's random numbers")
       ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()));
   cmd->add_option("--away", args->away,

@@ -1,5 +1,7 @@
 #include "app/look_aids.h"
 
+#include "app/power_looks.h"
+
 #include "bonus/bonus_manager.h"
 #include "bonus/flying_rewards.h"
 #include "engine/runtime.h"
@@ -35,6 +37,7 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
     why = "the game has no site or no bonuses";
     return false;
   }
+  if (IsPowerLook(name)) return ApplyPowerLook(runtime, name, why);
   if (name == "reward") return UncoverReward(*site, why);
   if (name == "bonus-break") {
     cobbleton::AdManager* ads = cobbleton::AdManager::Instance();

@@ -6,6 +6,7 @@
 //   offer        a bonus offered and its popup open
 //   ghosts       the big ghost-builder bonus running
 //   flying       a flying reward on its way
+//   powers, portal  the builders' powers (app/power_looks.h)
 #pragma once
 
 #include <string>
@@ -16,7 +17,7 @@ class Runtime;
 
 namespace app {
 
-inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying";
+inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying, powers, portal";
 
 // After the game's first frame of starts. False, with the reason, for a name it does not know or
 // a game without the part to show.

@@ -10,6 +10,7 @@
 #include "builders/builder_controller.h"
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
+#include "builders/special_builders.h"
 #include "economy/premium_store.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
@@ -75,6 +76,9 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["income_bonus"] = incomeBonus;
   j["xp_bonus"] = xpBonus;
   j["ab_group"] = abGroup;
+  j["dances"] = dances;
+  j["frenzies"] = frenzies;
+  j["minions_summoned"] = minionsSummoned;
   return j;
 }
 
@@ -86,6 +90,9 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
   s.blocksDug = cobbleton::BuilderTally::blocksDug;
   s.blocksBuilt = cobbleton::BuilderTally::blocksBuilt;
   s.blocksAutocompleted = cobbleton::BuilderTally::blocksAutocompleted;
+  s.dances = cobbleton::SpecialTally::dances;
+  s.frenzies = cobbleton::SpecialTally::frenzies;
+  s.minionsSummoned = cobbleton::SpecialTally::minionsSummoned;
   if (auto* site = cobbleton::DigManager::Instance()) s.currentBuildId = site->BuildID();
   if (auto* r = cobbleton::ResourceManager::Instance()) {
     s.gold = r->GetAmount(cobbleton::Resource::Gold);
@@ -184,11 +191,13 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
   const auto wallStart = std::chrono::steady_clock::now();
   // As a fresh process would start.
   cobbleton::BuilderTally::Reset();
+  cobbleton::SpecialTally::Reset();
   cobbleton::BuilderController::ResetStatics();
   cobbleton::SaveManager::ResetStatics();
   engine::Runtime runtime(options.seed);
   cobbleton::GameOptions game;
   game.builders = options.builders;
+  game.buildersFrom = options.buildersFrom;
   game.skipIntro = options.skipIntro;
   std::vector<std::string> problems;
   if (!cobbleton::RegisterGameScenes(runtime, game, problems)) {

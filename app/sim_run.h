@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "engine/json.h"
 #include "engine/time/clock.h"
@@ -31,6 +32,7 @@ namespace app {
 struct SimOptions {
   double minutes = 10;
   std::optional<int> builders;  // the development override; unset: the roster and slots decide
+  std::vector<std::string> buildersFrom;  // `--builders-from`: roster entries in the slots
   bool skipIntro = false;       // `--skip-intro`: no introduction to answer (benchmarks)
   std::uint64_t seed = 1;
   int progressEveryMinutes = 5;  // plain progress lines (not a terminal)
@@ -67,6 +69,8 @@ struct SimSummary {
   std::array<int, 5> cardsByRarity{};
   // What the bonus player got (app/bonus_player.h).
   int bonusesTaken = 0, bombs = 0, flyingRewards = 0, advertsWatched = 0;
+  // The builders' powers: dances danced, frenzies begun, minions called.
+  long long dances = 0, frenzies = 0, minionsSummoned = 0;
   std::map<std::string, int> rewardsClaimed;  // by reward type name
   // The gem store: purchases and gems paid this run; the bonuses bought (fractions) and the
   // player's test group at the end.

@@ -1,5 +1,7 @@
 #include "builders/builder_card.h"
 
+#include "builders/special_builders.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -172,8 +174,8 @@ void LootBoxCard::SetCommon(const BuilderData& record) {
     if (const BuilderManager* manager = BuilderManager::Instance()) band->colour = manager->GetColorForRarity(record.rarity);
   if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
   FillStats(record.level, true);
-  // Special builders name their effect; the roster's builders have none of their own yet.
-  text(specialEffectLabel, "");
+  // Special builders name their power at the card's level; plain ones leave the line empty.
+  text(specialEffectLabel, SpecialEffectText(record.builderTemplate.data, record.level));
 }
 
 void LootBoxCard::SetBar(double shown) {
@@ -225,7 +227,7 @@ void LootBoxCard::UpdateDisplay() {
   if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
   FillStats(record.level, !basic);
   if (engine::Label* heading = nextLevelText.Get()) heading->Owner().SetActive(!basic);
-  text(specialEffectLabel, "");
+  text(specialEffectLabel, SpecialEffectText(record.builderTemplate.data, record.level));
 }
 
 void LootBoxCard::Show() {
@@ -309,7 +311,8 @@ engine::Template MakeLootBoxCardTemplate() {
     using widgets::Box;
     using widgets::TextAt;
     // The page is a little wider than the card, so that cards side by side stand apart.
-    constexpr float kWidth = 300, kHeight = 344, kGap = 24;
+    // The bottom 36 points hold a special builder's power, under the stats.
+    constexpr float kWidth = 300, kHeight = 380, kGap = 24;
     o.AddComponent<engine::UiRect>().Place({0, 0.5f}, {0, 0}, {kWidth + kGap, kHeight});
     auto& card = o.AddComponent<LootBoxCard>();
     engine::SceneObject& face = o.CreateChild("Face");
@@ -345,7 +348,7 @@ engine::Template MakeLootBoxCardTemplate() {
                                     engine::TextAlign::Right);
     heading.colour = {0.6f, 0.85f, 0.65f, 1};
     card.nextLevelText = &heading;
-    engine::Label& special = TextAt(face, "SpecialEffect", "", 12, {0, 1}, {100, -251}, {160, 16}, engine::TextAlign::Left);
+    engine::Label& special = TextAt(face, "SpecialEffect", "", 12, {0.5f, 1}, {0, -360}, {276, 32});
     special.colour = {0.98f, 0.84f, 0.4f, 1};
     card.specialEffectLabel = &special;
 

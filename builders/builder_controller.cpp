@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "builders/site_crew.h"
+#include "builders/special_builders.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
@@ -41,6 +42,7 @@ void BuilderController::InitialiseGlobalStats() { globalStatMultipliers = StatVa
 void BuilderController::ResetStatics() {
   globalStatMultipliers.reset();
   digPower = 0.5f;
+  AuraBuilderController::ResetAuras();
 }
 
 void BuilderController::BuildStatValues() {
@@ -527,13 +529,17 @@ void BuilderController::FinishBlock() {
   const bool built = target && target->Type == BlockType::Buildable;
   if (auto* xp = ProgressionManager::Instance()) xp->AddXP(built ? 2.0f : 1.0f, true);
   if (auto* audio = AudioManager::Instance()) audio->Play("GoldEarned", Owner().WorldPosition(), 1);
+  PayGold(10.0f);
+}
 
+void BuilderController::PayGold(float baseGold) {
+  Block* target = jobTarget.Get();
   // Every factor is a float and so is the product, as the game has always reckoned it: at an
   // earning bonus of 1.05 that is 10.5, where a double product would be a hair under.
   auto* resources = ResourceManager::Instance();
   const float income = resources ? resources->IncomeMultiplier() : 1.0f;
   const float global = globalStatMultipliers ? (*globalStatMultipliers)[StatType::EarningBonus] : 1.0f;
-  const float amount = income * 10.0f * statValues[StatType::EarningBonus] * global * statMultiplier;
+  const float amount = income * baseGold * statValues[StatType::EarningBonus] * global * statMultiplier;
   if (resources) resources->AddResource(Resource::Gold, amount);
 
   // Rises where it was earned, in the world: the builder walks on without it.

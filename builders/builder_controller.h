@@ -140,7 +140,7 @@ class BuilderController : public engine::Component, public ISiteWorker {
   virtual void SetLevel(int value);
   // Stops at once, releases its claim, cheers and shrinks out where it stands (mid-step too),
   // then destroys its object.
-  void Despawn();
+  virtual void Despawn();
   [[nodiscard]] bool Leaving() const { return leaving; }
   // Stops and cheers, facing the camera.
   void SetIdle();
@@ -172,6 +172,9 @@ class BuilderController : public engine::Component, public ISiteWorker {
   virtual engine::Routine MoveToBlock();
   virtual engine::Routine Interact();
   virtual void FinishBlock();
+  // Pays baseGold x the income multiplier x the effective earning bonus, with its floating
+  // text over the builder and a coin burst at the target.
+  void PayGold(float baseGold);
 
   // Where one stands on a block, in the site's space: the middle of its ground (SiteCrew::GroundOf).
   [[nodiscard]] engine::Vec3 TopOf(const Block& b);
@@ -181,10 +184,11 @@ class BuilderController : public engine::Component, public ISiteWorker {
   void FaceTowards(engine::Vec3 sitePoint);
   void SetFlag(const char* name, bool value);
   void SetAnimSpeed(float speed);
+  // Stands on the block (its spot among the crew there); nothing for none.
+  void PlaceOn(Block* b);
 
  private:
   void BuildStatValues();
-  void PlaceOn(Block* b);
   // The rest of both SetUp forms once the starting block is chosen (none: the builder stops).
   void SetUpOn(Block* start);
   void Claim(Block* b);

@@ -174,6 +174,7 @@ CollectionParts MakeCollectionWindow(SceneObject& canvas) {
   parts.dots->indexElementTemplate = MakeDotTemplate();
   parts.dots->content = engine::Ref<SceneObject>(&dotRow);
   parts.dots->spacing = 26;
+  parts.dots->maxRowWidth = 340;  // within its box, however many builders there are
 
   SceneObject& upgrade = Box(root, roster_ui::kUpgradeButton, {0.5f, 0}, {0, 48}, {330, 76}, kGo);
   engine::Button& upgradeButton = AddButton(upgrade);

@@ -258,11 +258,13 @@ void BuilderManager::LinkToEconomy() {
 }
 
 void BuilderManager::PlaceDevelopmentBuilders() {
+  std::size_t i = 0;
   for (auto& ref : slots) {
     BuilderSlot* slot = ref.Get();
     if (!slot) continue;
     if (!slot->Unlocked) slot->SetUnlocked(true);
-    if (slot->CurrentID() != 0) slot->SelectBuilder(0);
+    const int id = developmentIDs.empty() ? 0 : developmentIDs[i++ % developmentIDs.size()];
+    if (slot->CurrentID() != id) slot->SelectBuilder(id);
   }
 }
 

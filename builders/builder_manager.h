@@ -121,6 +121,9 @@ class BuilderManager : public engine::Component, public engine::SingleInstance<B
   // Development override (`--builders K`): every building starts with K slots, all unlocked,
   // each with the basic builder. The save keeps the player's own slots as they were loaded.
   std::optional<int> developmentBuilders;
+  // With the override, the roster entries the slots hold in turn (`--builders-from`); empty:
+  // the basic builder in every slot. The slots then keep them: the set is the command's.
+  std::vector<int> developmentIDs;
 
   // Slots in existence, locked or not.
   int SlotCount = 2;

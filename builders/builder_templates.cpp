@@ -1,5 +1,7 @@
 #include "builders/builder_templates.h"
 
+#include "builders/special_builders.h"
+
 #include <cmath>
 
 #include "engine/files/files.h"
@@ -22,7 +24,7 @@ engine::Template MakeBuilderTemplate(const BuilderTemplateData& data) {
     o.transform.SetLocalScale({data.scale, data.scale, data.scale});
     o.AddComponent<engine::MeshRenderer>("builder", data.colour);
     auto& anim = o.AddComponent<engine::Animator>();
-    auto& b = o.AddComponent<BuilderController>();
+    auto& b = AddBuilderController(o, data.special);
     b.ID = data.id;
     b.icon = data.icon;
     b.voiceName = data.voice;
@@ -116,6 +118,156 @@ class Reader {
 
 bool IsSpeed(StatType t) { return t != StatType::EarningBonus; }
 
+// A list of stat bonuses at `key`. The builder's own speeds divide its work and step times, so
+// they stay above 0 at every level; an aura's bonuses (`aura`) add to every builder's shared
+// multipliers, so they never take anything away.
+std::vector<StatBonus> ReadBonuses(const engine::Json& list, const std::string& key, Reader& r, bool aura) {
+  std::vector<StatBonus> out;
+  if (!list.is_array()) {
+    r.Problem(key, "not a list");
+    return out;
+  }
+  int i = 0;
+  for (const auto& sb : list) {
+    const std::string at = key + "[" + std::to_string(i++) + "]";
+    if (!sb.is_object() || !sb.contains("type") || !sb["type"].is_string()) {
+      r.Problem(at, "needs a \"type\"");
+      continue;
+    }
+    auto type = StatTypeFromName(sb["type"].get<std::string>());
+    if (!type) {
+      r.Problem(at + ".type", "not one of DigSpeed, BuildSpeed, EarningBonus, MoveSpeed");
+      continue;
+    }
+    auto base = r.Number(sb, "baseAmount", at + ".baseAmount", aura ? 0 : 1);
+    auto per = r.Number(sb, "amountPerLevel", at + ".amountPerLevel", 0);
+    if (!base || !per) continue;
+    if (aura) {
+      if (*base < 0) r.Problem(at + ".baseAmount", "an aura's bonus must not be below 0");
+      if (*per < 0) r.Problem(at + ".amountPerLevel", "an aura's bonus must not fall with the level");
+    } else if (IsSpeed(*type)) {
+      // Work and step times are divided by these speeds: at or below 0 a builder would
+      // wait for ever or step backwards.
+      if (*base <= 0) r.Problem(at + ".baseAmount", std::string("a speed (") + StatTypeName(*type) + ") must be above 0");
+      if (*per < 0)
+        r.Problem(at + ".amountPerLevel", std::string("a speed (") + StatTypeName(*type) + ") must not fall with the level");
+    }
+    out.push_back({*type, *base, *per});
+  }
+  return out;
+}
+
+// A value that grows with the level, from its start and per-level keys: a chance stays within 0
+// and 1 at its start and never falls; a duration or boost is never below 0.
+LevelValue ReadLevelValue(const engine::Json& j, const char* startKey, const char* perKey, LevelValue fallback,
+                          bool chance, Reader& r) {
+  LevelValue v = fallback;
+  if (auto s = r.Number(j, startKey, std::string("special.") + startKey, fallback.start)) v.start = *s;
+  if (auto p = r.Number(j, perKey, std::string("special.") + perKey, fallback.perLevel)) v.perLevel = *p;
+  if (v.start < 0 || (chance && v.start > 1))
+    r.Problem(std::string("special.") + startKey, chance ? "a chance must be from 0 to 1" : "must not be below 0");
+  if (v.perLevel < 0) r.Problem(std::string("special.") + perKey, "must not fall with the level");
+  return v;
+}
+
+BuilderTemplateData ReadTemplate(const engine::Json& j, const std::string& name, std::string_view file, Reader& r,
+                                 std::vector<std::string>& problems);
+
+void ReadSpecial(const engine::Json& j, std::string_view file, Reader& r, std::vector<std::string>& problems,
+                 SpecialData& s) {
+  if (!j.is_object() || !j.contains("kind") || !j["kind"].is_string()) {
+    r.Problem("special", "needs a \"kind\"");
+    return;
+  }
+  const auto kind = SpecialKindFromName(j["kind"].get<std::string>());
+  if (!kind) {
+    r.Problem("special.kind", "not one of None, Aura, DancingAura, Frenzy, Summoner");
+    return;
+  }
+  s.kind = *kind;
+  if (s.kind == SpecialKind::Aura || s.kind == SpecialKind::DancingAura) {
+    if (j.contains("globalStatBonuses"))
+      s.globalStatBonuses = ReadBonuses(j["globalStatBonuses"], "special.globalStatBonuses", r, true);
+  }
+  if (s.kind == SpecialKind::DancingAura) {
+    if (auto t = r.Number(j, "startDanceTime", "special.startDanceTime", s.startDanceTime)) s.startDanceTime = *t;
+    if (auto g = r.Number(j, "startDanceIncome", "special.startDanceIncome", s.startDanceIncome)) s.startDanceIncome = *g;
+    if (s.startDanceTime <= 0) r.Problem("special.startDanceTime", "a dance must last more than 0 seconds");
+    if (s.startDanceIncome < 0) r.Problem("special.startDanceIncome", "must not be below 0");
+  }
+  if (s.kind == SpecialKind::Frenzy) {
+    s.frenzyBoost = ReadLevelValue(j, "startFrenzyBoost", "boostAmountPerLevel", s.frenzyBoost, false, r);
+    s.frenzyChance = ReadLevelValue(j, "startFrenzyChance", "chancePerLevel", s.frenzyChance, true, r);
+    s.frenzyDuration = ReadLevelValue(j, "startDuration", "durationPerLevel", s.frenzyDuration, false, r);
+  }
+  if (s.kind == SpecialKind::Summoner) {
+    const std::string type = r.Text(j, "summonType", "All");
+    if (auto t = SummonTypeFromName(type))
+      s.summonType = *t;
+    else
+      r.Problem("special.summonType", "not one of Digging, Building, All");
+    s.spawnChance = ReadLevelValue(j, "initialSpawnChance", "spawnChancePerLevel", s.spawnChance, true, r);
+    s.minionLifetime = ReadLevelValue(j, "initialMinionLifetime", "minionLifetimePerLevel", s.minionLifetime, false, r);
+    if (!j.contains("minion") || !j["minion"].is_object()) {
+      r.Problem("special.minion", "a summoner needs its minion's template");
+      return;
+    }
+    const auto& m = j["minion"];
+    const std::string minionName = m.contains("name") && m["name"].is_string() ? m["name"].get<std::string>() : "Minion";
+    Reader minionReader(file, minionName, problems);
+    BuilderTemplateData minion = ReadTemplate(m, minionName, file, minionReader, problems);
+    if (!minion.temporaryBuilder) minionReader.Problem("temporaryBuilder", "a minion must be temporary");
+    if (minion.special.kind != SpecialKind::None) minionReader.Problem("special", "a minion has no power of its own");
+    if (!minionReader.ok) {
+      r.Problem("special.minion", "its template has a problem");
+      return;
+    }
+    s.minion = std::make_shared<const BuilderTemplateData>(std::move(minion));
+  }
+}
+
+BuilderTemplateData ReadTemplate(const engine::Json& j, const std::string& name, std::string_view file, Reader& r,
+                               std::vector<std::string>& problems) {
+  BuilderTemplateData d;
+  d.name = name;
+  if (j.contains("id")) {
+    if (j["id"].is_number_integer())
+      d.id = j["id"].get<int>();
+    else
+      r.Problem("id", "not a whole number");
+  }
+  d.icon = r.Text(j, "icon", "");
+  d.voice = r.Text(j, "voice", "");
+  d.temporaryBuilder = r.Bool(j, "temporaryBuilder", false);
+  d.randomBlockOrder = r.Bool(j, "randomBlockOrder", false);
+  if (auto p = r.Number(j, "powerMultiplier", "powerMultiplier", 1)) {
+    d.powerMultiplier = *p;
+    if (*p <= 0) r.Problem("powerMultiplier", "must be above 0, or a stroke does no work");
+  }
+  if (auto s = r.Number(j, "scale", "scale", d.scale)) d.scale = *s;
+  d.colour = r.Colour(j, "colour", d.colour);
+  d.hatColour = r.Colour(j, "hatColour", d.hatColour);
+  d.hammerColour = r.Colour(j, "hammerColour", d.hammerColour);
+  d.shovelColour = r.Colour(j, "shovelColour", d.shovelColour);
+  d.boostColour = r.Colour(j, "boostColour", d.boostColour);
+
+  if (j.contains("statBonuses")) d.statBonuses = ReadBonuses(j["statBonuses"], "statBonuses", r, false);
+  if (j.contains("spawnCurve")) {
+    std::string error;
+    if (auto c = engine::Curve::FromJson(j["spawnCurve"], &error)) {
+      if (!std::isfinite(c->Duration()) || c->Duration() < 0)
+        r.Problem("spawnCurve", "its last key must be at a finite time of 0 or more");
+      else
+        d.spawnCurve = *c;
+    } else {
+      r.Problem("spawnCurve", error);
+    }
+  }
+  if (j.contains("special")) ReadSpecial(j["special"], file, r, problems, d.special);
+  return d;
+}
+
+
 }  // namespace
 
 std::optional<std::vector<BuilderTemplate>> ParseBuilderTemplates(std::string_view text, std::string_view file,
@@ -135,75 +287,7 @@ std::optional<std::vector<BuilderTemplate>> ParseBuilderTemplates(std::string_vi
     }
     const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : fallbackName;
     Reader r(file, name, problems);
-    BuilderTemplateData d;
-    d.name = name;
-    if (j.contains("id")) {
-      if (j["id"].is_number_integer())
-        d.id = j["id"].get<int>();
-      else
-        r.Problem("id", "not a whole number");
-    }
-    d.icon = r.Text(j, "icon", "");
-    d.voice = r.Text(j, "voice", "");
-    d.temporaryBuilder = r.Bool(j, "temporaryBuilder", false);
-    d.randomBlockOrder = r.Bool(j, "randomBlockOrder", false);
-    if (auto p = r.Number(j, "powerMultiplier", "powerMultiplier", 1)) {
-      d.powerMultiplier = *p;
-      if (*p <= 0) r.Problem("powerMultiplier", "must be above 0, or a stroke does no work");
-    }
-    if (auto s = r.Number(j, "scale", "scale", d.scale)) d.scale = *s;
-    d.colour = r.Colour(j, "colour", d.colour);
-    d.hatColour = r.Colour(j, "hatColour", d.hatColour);
-    d.hammerColour = r.Colour(j, "hammerColour", d.hammerColour);
-    d.shovelColour = r.Colour(j, "shovelColour", d.shovelColour);
-    d.boostColour = r.Colour(j, "boostColour", d.boostColour);
-
-    if (j.contains("statBonuses")) {
-      if (!j["statBonuses"].is_array()) {
-        r.Problem("statBonuses", "not a list");
-      } else {
-        int i = 0;
-        for (const auto& sb : j["statBonuses"]) {
-          const std::string key = "statBonuses[" + std::to_string(i++) + "]";
-          if (!sb.is_object() || !sb.contains("type") || !sb["type"].is_string()) {
-            r.Problem(key, "needs a \"type\"");
-            continue;
-          }
-          auto type = StatTypeFromName(sb["type"].get<std::string>());
-          if (!type) {
-            r.Problem(key + ".type", "not one of DigSpeed, BuildSpeed, EarningBonus, MoveSpeed");
-            continue;
-          }
-          StatBonus bonus;
-          bonus.type = *type;
-          auto base = r.Number(sb, "baseAmount", key + ".baseAmount", 1);
-          auto per = r.Number(sb, "amountPerLevel", key + ".amountPerLevel", 0);
-          if (!base || !per) continue;
-          bonus.baseAmount = *base;
-          bonus.amountPerLevel = *per;
-          if (IsSpeed(*type)) {
-            // Work and step times are divided by these speeds: at or below 0 a builder would
-            // wait for ever or step backwards.
-            if (*base <= 0) r.Problem(key + ".baseAmount", std::string("a speed (") + StatTypeName(*type) + ") must be above 0");
-            if (*per < 0)
-              r.Problem(key + ".amountPerLevel",
-                        std::string("a speed (") + StatTypeName(*type) + ") must not fall with the level");
-          }
-          d.statBonuses.push_back(bonus);
-        }
-      }
-    }
-    if (j.contains("spawnCurve")) {
-      std::string error;
-      if (auto c = engine::Curve::FromJson(j["spawnCurve"], &error)) {
-        if (!std::isfinite(c->Duration()) || c->Duration() < 0)
-          r.Problem("spawnCurve", "its last key must be at a finite time of 0 or more");
-        else
-          d.spawnCurve = *c;
-      } else {
-        r.Problem("spawnCurve", error);
-      }
-    }
+    BuilderTemplateData d = ReadTemplate(j, name, file, r, problems);
     for (const auto& other : out)
       if (other.data.name == d.name) r.Problem("name", "another template has this name");
     if (!r.ok) continue;

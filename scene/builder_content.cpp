@@ -18,7 +18,14 @@ void AddBuilderContent(GameContent& content, std::vector<std::string>& problems)
 }
 
 engine::SceneObject& CreateRoster(engine::Scene& scene, const GameContent& content, const GameOptions& options) {
-  return CreateBuilderManager(scene, content.roster, options.builders);
+  if (options.buildersFrom.empty()) return CreateBuilderManager(scene, content.roster, options.builders);
+  engine::SceneObject& o =
+      CreateBuilderManager(scene, content.roster, static_cast<int>(options.buildersFrom.size()));
+  auto* manager = o.GetComponent<BuilderManager>();
+  for (const std::string& name : options.buildersFrom)
+    for (const BuilderData& b : content.roster.builders)
+      if (b.name == name) manager->developmentIDs.push_back(b.ID());
+  return o;
 }
 
 void CreateRosterInterface(engine::SceneObject& roster, engine::SceneObject& hudCanvas) {

@@ -28,6 +28,9 @@ struct GameOptions {
   // Development override (`--builders K`): every building starts with K basic builders in
   // unlocked slots. Unset: the roster and the slots decide.
   std::optional<int> builders;
+  // `--builders-from NAME,...`: one slot per name, each with that roster entry (names checked
+  // by the command); overrides `builders`.
+  std::vector<std::string> buildersFrom;
   // `--skip-intro`: the introduction counts as done from the start (benchmarks, tests).
   bool skipIntro = false;
 };

@@ -247,13 +247,15 @@ void PaginationIndexDisplay::OnPagesSet(int totalPages) {
     if (PaginationIndexElement* e = element.Get()) GetScene().Destroy(e->Owner());
   paginationIndexElements.clear();
   if (!indexElementTemplate) return;
-  const float first = -0.5f * spacing * static_cast<float>(std::max(0, totalPages - 1));
+  const float gaps = static_cast<float>(std::max(0, totalPages - 1));
+  const float step = maxRowWidth > 0 && gaps > 0 ? std::min(spacing, maxRowWidth / gaps) : spacing;
+  const float first = -0.5f * step * gaps;
   for (int i = 0; i < totalPages; ++i) {
     engine::SceneObject& o = GetScene().Instantiate(indexElementTemplate, parent);
     auto* r = o.GetComponent<engine::UiRect>();
     if (!r) r = &o.AddComponent<engine::UiRect>();
     r->anchorMin = r->anchorMax = {0.5f, 0.5f};
-    r->anchoredPosition = {first + spacing * static_cast<float>(i), 0};
+    r->anchoredPosition = {first + step * static_cast<float>(i), 0};
     auto* element = o.GetComponent<PaginationIndexElement>();
     if (!element) continue;
     element->Highlight(false);

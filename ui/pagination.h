@@ -151,6 +151,8 @@ class PaginationIndexDisplay : public engine::Component {
   engine::Template indexElementTemplate;
   engine::Ref<engine::SceneObject> content;
   float spacing = 28;
+  // Above 0: the row's widest span, centre to centre; many pages bring the elements closer.
+  float maxRowWidth = 0;
   std::vector<engine::Ref<PaginationIndexElement>> paginationIndexElements;
   // The player picked this page from the dots.
   engine::Event<int> selectedIndexElementEvent;

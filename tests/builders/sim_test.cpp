@@ -85,6 +85,24 @@ TEST_F(SimTest, WithoutTheOverrideTheRosterAndTheSlotsDecideAndTheSummarySaysSo)
   EXPECT_GT(s.blocksDug, 0);
 }
 
+TEST_F(SimTest, BuildersFromFillsOneSlotPerNameAndTheSummaryCountsTheirPowers) {
+  app::SimOptions o;
+  o.minutes = 8;
+  o.seed = 11;
+  o.buildersFrom = {"Cinder", "Quarry Queen", "Jig"};
+  const auto s = Run(o, folder / "powers");
+  EXPECT_EQ(s.slots, 3);
+  // Minions are not slot builders.
+  EXPECT_EQ(s.builders, 3);
+  EXPECT_GT(s.frenzies, 0);
+  EXPECT_GT(s.minionsSummoned, 0);
+  EXPECT_GT(s.dances, 0);
+  const auto j = s.ToJson();
+  EXPECT_EQ(j["dances"], s.dances);
+  EXPECT_EQ(j["frenzies"], s.frenzies);
+  EXPECT_EQ(j["minions_summoned"], s.minionsSummoned);
+}
+
 TEST_F(SimTest, AnExistingDataFolderContinuesTheSavedGame) {
   // Short enough that both runs stay on the first building: moving on would start a new run
   // of gold.

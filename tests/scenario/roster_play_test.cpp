@@ -11,6 +11,7 @@
 #include "common/game_fixture.h"
 #include "engine/json.h"
 #include "site/dig_manager.h"
+#include "tests/scenario/roster_script_fixture.h"
 #include "ui/pagination.h"
 #include "ui/ui_manager.h"
 
@@ -18,22 +19,13 @@ using namespace cobbleton;
 
 namespace {
 
-class RosterPlayTest : public testing_support::GameTest {
+class RosterPlayTest : public scenario_test::RosterScriptTest {
  protected:
-  void Play(const std::string& text) {
-    app::ScriptFailure failure;
-    ASSERT_TRUE(script.Parse(text, failure)) << failure.line << ": " << failure.message;
-    ASSERT_TRUE(script.Run(*runtime, failure)) << failure.line << ": " << failure.message;
-  }
-  static BuilderManager& Roster() { return *BuilderManager::Instance(); }
-  static BuilderData& Named(const char* name) { return *Roster().GetBuilderData(name); }
   BuilderCollectionDisplay& Collection() {
     return *scene().Find(std::string(roster_ui::kCanvas) + "/" + roster_ui::kCollectionWindow)->GetComponent<BuilderCollectionDisplay>();
   }
   int Page() { return Collection().pagination->Control()->CurrentPage(); }
   std::string ShownName() { return Roster().GetSortedBuilders()[static_cast<std::size_t>(Page())]->name; }
-
-  app::PlayScript script;
 };
 
 TEST_F(RosterPlayTest, ChoosingABuilderForASlotPutsItOnTheSite) {
