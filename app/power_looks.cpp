@@ -2,7 +2,7 @@
 
 #include "builders/builder_manager.h"
 #include "builders/builder_portal.h"
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"

@@ -10,7 +10,7 @@
 #include "builders/builder_controller.h"
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 #include "economy/premium_store.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"

@@ -1,6 +1,6 @@
 #include "builders/builder_card.h"
 
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 
 #include <algorithm>
 #include <cmath>

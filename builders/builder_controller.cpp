@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "builders/site_crew.h"
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"

@@ -1,6 +1,6 @@
 #include "builders/builder_templates.h"
 
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 
 #include <cmath>
 

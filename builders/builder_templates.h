@@ -7,7 +7,7 @@
 //   "spawnCurve": {"keys": [[t, v, in, out], ...]},
 //   "colour": "#RRGGBB", "hatColour": ..., "hammerColour": ..., "shovelColour": ..., "boostColour": ...,
 //   "scale": 0.7}]}
-// (`colour` is the shirt; "special" gives a builder a power, builders/special_data.h. Roster entries add their own keys: see builders/roster_content.h.)
+// (`colour` is the shirt; "special" gives a builder a power, builders/power_data.h. Roster entries add their own keys: see builders/roster_content.h.)
 //
 // A template is refused when it could stall the work loop: the speed stats divide the work and
 // step times and powerMultiplier scales every stroke, so each speed must be above 0 at every
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "builders/builder_controller.h"
-#include "builders/special_data.h"
+#include "builders/power_data.h"
 #include "engine/math/colour.h"
 #include "engine/math/curve.h"
 #include "engine/scene/scene.h"
@@ -43,7 +43,7 @@ struct BuilderTemplateData {
   engine::Colour shovelColour{0.6f, 0.62f, 0.66f, 1};
   engine::Colour boostColour{1.0f, 0.55f, 0.1f, 1};
   float scale = 0.45f;  // the figure's full size in block units
-  SpecialData special;  // its power, if any ("special", builders/special_data.h)
+  SpecialData special;  // its power, if any ("special", builders/power_data.h)
 };
 
 struct BuilderTemplate {

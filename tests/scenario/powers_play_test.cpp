@@ -6,7 +6,7 @@
 #include "builders/builder_card.h"
 #include "builders/builder_interface.h"
 #include "builders/builder_manager.h"
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 #include "common/game_fixture.h"
 #include "site/dig_manager.h"
 #include "tests/scenario/roster_script_fixture.h"

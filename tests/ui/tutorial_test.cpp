@@ -13,7 +13,7 @@
 namespace cobbleton {
 namespace {
 
-struct StepSpec {
+struct StepPlan {
   TutorialStage stage = TutorialStage::Upgrade;
   int next = -1;
   bool waits = false;
@@ -23,7 +23,7 @@ class TutorialTest : public testing_support::ManagersTest {
  protected:
   // A manager with the given steps, a panel and a marker per step (each at its own place), an
   // object per step and a record of the finish actions run.
-  TutorialManager& Make(const std::vector<StepSpec>& specs) {
+  TutorialManager& Make(const std::vector<StepPlan>& plans) {
     tutorial = &scene().CreateObject("Tutorial").AddComponent<TutorialManager>();
     engine::SceneObject& canvas = scene().CreateObject("Canvas");
     canvas.AddComponent<engine::Canvas>();
@@ -31,11 +31,11 @@ class TutorialTest : public testing_support::ManagersTest {
     tutorial->instructionRect = engine::Ref<engine::UiRect>(&panel.AddComponent<engine::UiRect>());
     tutorial->instructionDisplay = engine::Ref<engine::Label>(&panel.AddComponent<engine::Label>());
     panel.SetActive(false);
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < plans.size(); ++i) {
       TutorialManager::TutorialStep& step = tutorial->tutorialSteps.emplace_back();
-      step.Stage = specs[i].stage;
-      step.NextStep = specs[i].next;
-      step.WaitForNextStepTrigger = specs[i].waits;
+      step.Stage = plans[i].stage;
+      step.NextStep = plans[i].next;
+      step.WaitForNextStepTrigger = plans[i].waits;
       step.Instructions = "step " + std::to_string(i);
       auto& marker = canvas.CreateChild("Marker" + std::to_string(i)).AddComponent<engine::UiRect>();
       marker.anchorMin = {0.1f * static_cast<float>(i), 0};

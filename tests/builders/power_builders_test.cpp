@@ -5,7 +5,7 @@
 
 #include "builders/builder_portal.h"
 #include "builders/builder_templates.h"
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
 #include "frame/event_schedule.h"

@@ -1,4 +1,4 @@
-#include "builders/special_builders.h"
+#include "builders/power_builders.h"
 
 #include <algorithm>
 #include <cmath>

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "builders/builder_controller.h"
-#include "builders/special_data.h"
+#include "builders/power_data.h"
 #include "engine/scene/scene.h"
 
 namespace cobbleton {
