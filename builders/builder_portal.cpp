@@ -46,6 +46,8 @@ engine::Routine BuilderPortal::Run() {
   std::vector<engine::Ref<BuilderController>> taken;
   engine::Random& random = GetRandom();
   for (BuilderController* b : SiteBuilders()) {
+    // Taken: it works no more and leaves with the portal.
+    b->leaving = true;
     b->StopAllRoutines();
     auto& spin = b->Owner().AddComponent<engine::RotateSimple>();
     const float x = static_cast<float>(random.Range(-90, 90));

@@ -5,6 +5,7 @@
 
 #include "bonus/bonus_manager.h"
 #include "bonus/flying_rewards.h"
+#include "builders/builder_portal.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
@@ -73,6 +74,33 @@ void ShowBalance(engine::Label* label, Resource resource) {
   display.toDisplay = resource;
   display.display = engine::Ref<engine::Label>(label);
 }
+
+namespace {
+
+// At the end of a building the portal opens over its top and swallows the builders on the site.
+// The roster locked its slots at the completion, and the next building's slots take new builders.
+void CreateSitePortal(DigManager& site) {
+  engine::SceneObject& portal = CreateBuilderPortal(site.Owner());
+  const engine::Ref<engine::SceneObject> portalRef(&portal);
+  const engine::Ref<DigManager> siteRef(&site);
+  site.OnComplete.AddSceneListener([portalRef, siteRef] {
+    engine::SceneObject* p = portalRef.Get();
+    const DigManager* s = siteRef.Get();
+    if (!p || !s || s->LayerCount() == 0) return;
+    engine::Vec3 sum;
+    int n = 0;
+    for (const auto& column : s->GetBlocksForLayer(s->LayerCount() - 1))
+      for (const Block* b : column)
+        if (b) sum = sum + b->Owner().transform.LocalPosition(), ++n;
+    if (n > 0) p->transform.SetLocalPosition(sum * (1.0f / static_cast<float>(n)) + engine::Vec3{0, 2.5f, 0});
+    p->SetActive(true);
+  });
+  portal.GetComponent<BuilderPortal>()->OnAnimationFinish.AddSceneListener([portalRef] {
+    if (engine::SceneObject* p = portalRef.Get()) p->SetActive(false);
+  });
+}
+
+}  // namespace
 
 void BuildGameScene(engine::Scene& scene, const GameContent& content, const GameOptions& options) {
   // Scene order is the save store's load order. The test-group manager goes first: the site
@@ -186,6 +214,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
   CreateCardBoxes(scene, content, progression);
+  CreateSitePortal(site);
   // The world map, the introduction and the tutorial's panel.
   const auto mapSteps = std::max(content.site.progressionA.buildings.size(), content.site.progressionB.buildings.size());
   CreateGuides(scene, content.guide, static_cast<int>(mapSteps), hud, site, tutorial, options.skipIntro);

@@ -60,7 +60,9 @@ TEST_F(SimTest, SameSeedAndOptionsGiveTheSameSummary) {
   EXPECT_TRUE(a.introAnswered);
   EXPECT_EQ(a.introAnswers, 3);
   EXPECT_GE(a.gameSeconds, 25 * 60 - (a.introAnswers - 1) * app::kSimStep - 1e-6);
-  EXPECT_EQ(a.builders, 4);
+  // The four of the override, or none when the run ends between buildings: the portal takes the
+  // builders of a finished building, and the next building places four again.
+  EXPECT_TRUE(a.builders == 4 || a.builders == 0) << a.builders;
   EXPECT_GT(a.blocksDug, 0);
   EXPECT_GT(a.blocksBuilt, 0);
   // A line every five minutes of play.
