@@ -5,29 +5,14 @@
 #include <sstream>
 
 #include "app/sim_run.h"
-#include "common/throwaway.h"
+#include "common/sim_fixture.h"
 #include "engine/files/files.h"
 #include "engine/time/clock.h"
 #include "frame/save_manager.h"
 
 namespace {
 
-class AwaySimTest : public ::testing::Test {
- protected:
-  void TearDown() override {
-    engine::Files::SetDataDir({});
-    cobbleton::SaveManager::ResetStatics();
-    std::filesystem::remove_all(folder);
-  }
-  app::SimSummary Run(const app::SimOptions& o) {
-    engine::Files::SetDataDir(folder);
-    std::ostringstream progress;
-    app::SimSummary s;
-    EXPECT_TRUE(app::RunSim(o, progress, false, s));
-    return s;
-  }
-  std::filesystem::path folder = testing_support::ThrowawayFolder("cobbleton-awaysim");
-};
+using AwaySimTest = testing_support::SimRunTest;
 
 TEST_F(AwaySimTest, EachAbsencePaysItsOfflineGoldAndANewDayItsReward) {
   app::SimOptions o;

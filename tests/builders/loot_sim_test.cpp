@@ -9,15 +9,15 @@
 #include "app/sim_run.h"
 #include "builders/loot_box_display.h"
 #include "builders/loot_box_manager.h"
-#include "common/throwaway.h"
+#include "common/sim_fixture.h"
 #include "engine/files/files.h"
 #include "frame/save_manager.h"
 
 namespace {
 
-TEST(LootSim, TheAutoplayerTapsThroughEveryBoxAndTheSummaryCountsItsCards) {
-  const auto folder = testing_support::ThrowawayFolder("cobbleton-lootsim");
-  engine::Files::SetDataDir(folder);
+using LootSim = testing_support::SimRunTest;
+
+TEST_F(LootSim, TheAutoplayerTapsThroughEveryBoxAndTheSummaryCountsItsCards) {
   app::SimOptions o;
   o.minutes = 120;
   o.seed = 11;
@@ -29,12 +29,7 @@ TEST(LootSim, TheAutoplayerTapsThroughEveryBoxAndTheSummaryCountsItsCards) {
     showing = display && display->Owner().ActiveInHierarchy();
     return false;
   };
-  std::ostringstream progress;
-  app::SimSummary s;
-  ASSERT_TRUE(app::RunSim(o, progress, false, s));
-  engine::Files::SetDataDir({});
-  cobbleton::SaveManager::ResetStatics();
-  std::filesystem::remove_all(folder);
+  const app::SimSummary s = Run(o);
 
   EXPECT_GE(s.boxesOpened, 2);
   EXPECT_EQ(std::accumulate(s.cardsByRarity.begin(), s.cardsByRarity.end(), 0), s.cardsDrawn);

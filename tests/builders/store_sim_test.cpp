@@ -6,24 +6,19 @@
 #include <sstream>
 
 #include "app/sim_run.h"
-#include "common/throwaway.h"
+#include "common/sim_fixture.h"
 #include "engine/files/files.h"
 #include "frame/save_manager.h"
 
 namespace {
 
-TEST(StoreSimTest, TheAutoplayerBuysTheIncomeBonusFirstAndTheSummaryReportsIt) {
-  const auto folder = testing_support::ThrowawayFolder("cobbleton-storesim");
-  engine::Files::SetDataDir(folder);
+using StoreSimTest = testing_support::SimRunTest;
+
+TEST_F(StoreSimTest, TheAutoplayerBuysTheIncomeBonusFirstAndTheSummaryReportsIt) {
   app::SimOptions o;
   o.minutes = 30;
   o.seed = 11;
-  std::ostringstream progress;
-  app::SimSummary s;
-  ASSERT_TRUE(app::RunSim(o, progress, false, s));
-  engine::Files::SetDataDir({});
-  cobbleton::SaveManager::ResetStatics();
-  std::filesystem::remove_all(folder);
+  const app::SimSummary s = Run(o);
 
   ASSERT_GE(s.storePurchases, 1);
   EXPECT_GE(s.incomeBonus, 0.25) << "the first purchase is the income bonus";
