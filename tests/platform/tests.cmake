@@ -7,6 +7,8 @@ if(COBBLETON_WINDOW)
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/under_xvfb.sh $<TARGET_FILE:platform_tests> --gtest_filter=SceneRendererTest.*)
   set_tests_properties(platform.renderer_under_xvfb PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
 else()
-  target_sources(platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/meshes.cpp ${CMAKE_SOURCE_DIR}/platform/font.cpp)
+  # The font packs its glyphs with the rectangle packer the window build links in through ImGui.
+  target_sources(platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/meshes.cpp ${CMAKE_SOURCE_DIR}/platform/font.cpp
+                                        ${CMAKE_SOURCE_DIR}/platform/imgui_rect_pack.c)
 endif()
 target_include_directories(platform_tests PRIVATE ${CMAKE_SOURCE_DIR} /usr/include/stb)
