@@ -97,6 +97,9 @@ int RunSimCommand(const SimArgs& a) {
     std::cerr << "cobbleton sim: " << why << "\n";
     return 1;
   }
+  // Taken before the throwaway folder exists: a stop that comes while the game loads is held
+  // and acted on at the first frame, and the folder still goes with the run.
+  StopSignals signals;
   // Without a data folder the run plays in a fresh folder of its own that goes with it: a
   // simulation never touches the player's save.
   fs::path folder;
@@ -117,7 +120,6 @@ int RunSimCommand(const SimArgs& a) {
   }
   StartSessionLog(a.verbose);
 
-  StopSignals signals;
   SimOptions options;
   options.minutes = a.minutes;
   if (a.builders >= 0) options.builders = a.builders;
