@@ -17,6 +17,25 @@ namespace app {
 
 namespace {
 
+// A key, or "Shift+KEY": the key with Shift held round it (Shift+Tab).
+struct KeyChord {
+  bool shift = false;
+  engine::Key key = engine::Key::None;
+};
+std::optional<KeyChord> KeyChordFromName(std::string_view name) {
+  KeyChord chord;
+  constexpr std::string_view kShift = "Shift+";
+  if (name.size() > kShift.size() && engine::KeyFromName(name.substr(0, kShift.size() - 1)) == engine::Key::Shift &&
+      name[kShift.size() - 1] == '+') {
+    chord.shift = true;
+    name.remove_prefix(kShift.size());
+  }
+  const auto key = engine::KeyFromName(name);
+  if (!key) return std::nullopt;
+  chord.key = *key;
+  return chord;
+}
+
 // What a numeric argument is, and so its bounds.
 enum class Number { X, Y, Wait, Gesture };
 
@@ -100,7 +119,7 @@ bool CheckAction(const Verb& verb, ParseState& state, PlayScript::Action& a, Scr
     return false;
   }
   if (!ParseNumbers(verb, state, a, failure)) return false;
-  if ((a.verb == "key" || a.verb == "hold") && !engine::KeyFromName(a.args[0])) {
+  if ((a.verb == "key" || a.verb == "hold") && !KeyChordFromName(a.args[0])) {
     failure = {a.line, "no key named " + Quoted(a.args[0])};
     return false;
   }
@@ -242,13 +261,15 @@ bool PlayScript::Execute(engine::Runtime& runtime, const Action& a, ScriptFailur
   } else if (a.verb == "click") {
     return Click(runtime, a, failure);
   } else if (a.verb == "key" || a.verb == "hold") {
-    const engine::Key key = *engine::KeyFromName(a.args[0]);
-    input.QueueKey(key, true);
+    const KeyChord chord = *KeyChordFromName(a.args[0]);
+    if (chord.shift) input.QueueKey(engine::Key::Shift, true);
+    input.QueueKey(chord.key, true);
     if (a.verb == "key")
       Frames(runtime, 1);
     else
       Frames(runtime, std::max(1ll, std::llround(a.numbers[0] / kStep)));
-    input.QueueKey(key, false);
+    input.QueueKey(chord.key, false);
+    if (chord.shift) input.QueueKey(engine::Key::Shift, false);
     Frames(runtime, 1);
   } else if (a.verb == "drag") {
     const engine::Vec2 from = ToScreen(runtime, a.numbers[0], a.numbers[1]);

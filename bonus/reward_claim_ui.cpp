@@ -10,6 +10,7 @@
 #include "frame/timer.h"
 #include "services/ad_manager.h"
 #include "site/reward_object.h"
+#include "ui/accessibility.h"
 #include "ui/audio_manager.h"
 
 namespace cobbleton {
@@ -44,6 +45,7 @@ void RewardClaimUI::Initialise(float availableTime, const std::string& descripti
     });
   }
   if (engine::Label* l = descriptionLabel.Get()) l->text = description;
+  if (engine::Label* l = rewardBadge.Get()) l->text = ColourBlindPalette::RewardBadge(static_cast<int>(obj.Type));
   if (engine::Label* l = adButtonText.Get()) l->text = adText;
   if (engine::Label* l = noAdButtonText.Get()) l->text = noAdText;
   if (Timer* t = timer.Get()) {
@@ -109,6 +111,14 @@ engine::Template MakeRewardClaimUITemplate() {
                             engine::Label& plainText = widgets::Text(plain, "Text", "", 13);
                             plainText.rich = true;
                             ui.noAdButtonText = engine::Ref<engine::Label>(&plainText);
+                            engine::SceneObject& badge = Box(o, "RewardBadge", {0, 1}, {4, -4}, {34, 24},
+                                                             {0.08f, 0.08f, 0.12f, 0.95f}, "pill");
+                            badge.GetComponent<engine::Image>()->raycastTarget = false;
+                            engine::Label& badgeText = widgets::Text(badge, "Text", "", 13, engine::TextAlign::Center, 0);
+                            badgeText.rich = true;
+                            badgeText.bold = true;
+                            ui.rewardBadge = engine::Ref<engine::Label>(&badgeText);
+                            badge.AddComponent<PaletteBadge>().text = &badgeText;
                           },
                           true};
 }

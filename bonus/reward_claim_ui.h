@@ -27,6 +27,8 @@ class RewardClaimUI : public engine::Component {
   engine::Ref<Timer> timer;
   engine::Ref<engine::Label> descriptionLabel, adButtonText, noAdButtonText;
   engine::Ref<engine::Button> adButton, noAdButton;
+  // The reward type's badge, shown with the colour-blind palette (ui/accessibility.h).
+  engine::Ref<engine::Label> rewardBadge;
 
   // Starts the prompt for `obj`: texts, buttons, and a countdown of `availableTime` seconds
   // whose end claims the plain reward. With adverts disabled the plain button is hidden and the
@@ -45,7 +47,7 @@ class RewardClaimUI : public engine::Component {
 };
 
 // The prompt's look: a panel with the description, a countdown bar, the advert button (green,
-// above) and the plain button.
+// above) and the plain button; with the colour-blind palette, the reward's badge at its corner.
 [[nodiscard]] engine::Template MakeRewardClaimUITemplate();
 
 }  // namespace cobbleton

@@ -9,8 +9,10 @@
 #include "builders/builder_widgets.h"
 #include "engine/audio/audio.h"
 #include "engine/runtime.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "ui/accessibility.h"
 #include "ui/audio_manager.h"
 
 namespace cobbleton {
@@ -170,12 +172,17 @@ void LootBoxCard::SetCommon(const BuilderData& record) {
   text(nameLabel, record.name);
   text(descriptionLabel, record.description);
   text(levelLabel, "Level " + std::to_string(record.level + 1));
-  if (engine::Image* band = rarityDisplay.Get())
-    if (const BuilderManager* manager = BuilderManager::Instance()) band->colour = manager->GetColorForRarity(record.rarity);
+  ShowRarity(record);
   if (BuilderFigure* figure = preview.Get()) figure->Show(record.builderTemplate.data);
   FillStats(record.level, true);
   // Special builders name their power at the card's level; plain ones leave the line empty.
   text(specialEffectLabel, SpecialEffectText(record.builderTemplate.data, record.level));
+}
+
+void LootBoxCard::ShowRarity(const BuilderData& record) {
+  if (engine::Image* band = rarityDisplay.Get())
+    if (const BuilderManager* manager = BuilderManager::Instance()) band->colour = manager->GetColorForRarity(record.rarity);
+  if (engine::Label* badge = rarityBadge.Get()) badge->text = ColourBlindPalette::RarityBadge(static_cast<int>(record.rarity));
 }
 
 void LootBoxCard::SetBar(double shown) {
@@ -203,8 +210,7 @@ void LootBoxCard::UpdateDisplay() {
     if (engine::Label* l = label.Get()) l->text = value;
   };
   const bool basic = record.rarity == BuilderRarity::Default;
-  if (engine::Image* band = rarityDisplay.Get())
-    if (const BuilderManager* manager = BuilderManager::Instance()) band->colour = manager->GetColorForRarity(record.rarity);
+  ShowRarity(record);
   if (engine::Image* bar = xpBar.Get()) bar->fillAmount = basic ? 1 : record.ProgressFill();
   text(progressLabel, basic ? "MAX" : std::to_string(record.xp) + " / " + std::to_string(record.XPThreshold()));
   if (!record.Unlocked()) {
@@ -294,7 +300,9 @@ engine::Routine LootBoxCard::LevelUpRoutine() {
   if (engine::SceneObject* banner = levelUpBanner.Get()) banner->SetActive(false);
 }
 
+// With reduced motion a card neither grows in nor pulses: it stands at its size.
 void LootBoxCard::SetPulse(float scale) {
+  scale = engine::Motion::Scale(scale);
   pulse_ = scale;
   if (engine::UiRect* r = face.Get()) r->scale = scale;
 }
@@ -329,6 +337,13 @@ engine::Template MakeLootBoxCardTemplate() {
     name.bold = true;
     card.nameLabel = &name;
     card.levelLabel = &TextAt(band, "Level", "", 18, {1, 0.5f}, {-52, 0}, {90, 40}, engine::TextAlign::Right);
+    // The rarity's letter on a dark disc at the card's corner, with the colour-blind palette.
+    engine::SceneObject& badge = Box(band, "RarityBadge", {0, 1}, {8, -4}, {34, 34}, {0.08f, 0.08f, 0.12f, 0.95f}, "round");
+    badge.GetComponent<engine::Image>()->raycastTarget = false;
+    engine::Label& letter = widgets::Text(badge, "Letter", "", 20, engine::TextAlign::Center, 0);
+    letter.bold = true;
+    card.rarityBadge = &letter;
+    badge.AddComponent<PaletteBadge>().text = &letter;
 
     engine::SceneObject& figureBox = face.CreateChild("Preview");
     figureBox.AddComponent<engine::UiRect>().Place({0.5f, 1}, {0, -114}, {110, 110});

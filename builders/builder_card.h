@@ -87,6 +87,8 @@ class LootBoxCard : public engine::Component {
  public:
   engine::Ref<engine::Label> nameLabel, descriptionLabel, levelLabel, progressLabel, nextLevelText, specialEffectLabel;
   engine::Ref<engine::Image> xpBar, rarityDisplay;
+  // The rarity's letter, shown with the colour-blind palette (ui/accessibility.h).
+  engine::Ref<engine::Label> rarityBadge;
   std::array<engine::Ref<engine::Image>, kStatTypeCount> statBars, nextLevelStatBars;
   engine::Ref<BuilderFigure> preview;
   engine::Ref<engine::UiRect> face;  // what grows in and pulses (the page keeps its size)
@@ -136,6 +138,7 @@ class LootBoxCard : public engine::Component {
   void SetPulse(float scale);
   void FillStats(int level, bool nextToo);
   void SetBar(double shown);
+  void ShowRarity(const BuilderData& record);
   void SetCommon(const BuilderData& record);
 
   std::shared_ptr<BuilderData> copy_;  // a drawn card's own record

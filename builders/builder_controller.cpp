@@ -9,6 +9,7 @@
 #include "economy/resource_display.h"
 #include "economy/resource_manager.h"
 #include "economy/time_booster.h"
+#include "engine/scene/motion.h"
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -202,7 +203,7 @@ engine::Routine BuilderController::SpawnRoutine() {
   const float duration = spawnCurve.Duration();
   float t = 0;
   while (t < duration) {
-    GetTransform().SetLocalScale(initialScale * spawnCurve.Evaluate(t));
+    GetTransform().SetLocalScale(initialScale * engine::Motion::Scale(spawnCurve.Evaluate(t)));
     co_await engine::NextFrame();
     t += GetTime().unscaledDeltaTime;
   }
@@ -229,7 +230,7 @@ engine::Routine BuilderController::DespawnRoutine() {
   const float duration = spawnCurve.Duration();
   float t = 0;
   while (t < duration) {
-    GetTransform().SetLocalScale(initialScale * spawnCurve.Evaluate(duration - t));
+    GetTransform().SetLocalScale(initialScale * engine::Motion::Scale(spawnCurve.Evaluate(duration - t)));
     co_await engine::NextFrame();
     t += GetTime().unscaledDeltaTime;
   }

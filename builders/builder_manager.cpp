@@ -14,6 +14,7 @@
 #include "site/dig_manager.h"
 #include "economy/progression_manager.h"
 #include "economy/upgrade_manager.h"
+#include "ui/accessibility.h"
 #include "ui/audio_manager.h"
 #include "ui/pagination.h"
 #include "ui/tutorial_manager.h"
@@ -144,6 +145,7 @@ std::vector<int> BuilderManager::GetBuilderIDsFromRarity(BuilderRarity target) c
 }
 
 engine::Colour BuilderManager::GetColorForRarity(BuilderRarity target) const {
+  if (const auto safe = ColourBlindPalette::RarityColour(static_cast<int>(target))) return *safe;
   const auto i = static_cast<std::size_t>(target);
   return i < rarityColors.size() ? rarityColors[i] : engine::Colour::White;
 }

@@ -136,6 +136,7 @@ class BuilderManager : public engine::Component, public engine::SingleInstance<B
   [[nodiscard]] BuilderData* GetBuilderData(std::string_view nameToFind);
   // Every entry of that rarity that is not exclusive, in roster order.
   [[nodiscard]] std::vector<int> GetBuilderIDsFromRarity(BuilderRarity target) const;
+  // The roster's colour of a rarity, or the colour-blind palette's while it is on.
   [[nodiscard]] engine::Colour GetColorForRarity(BuilderRarity target) const;
   // The position in the display order of the record with that ID, or -1 after logging
   // "Builder does not exist...".

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
 #include "ui/ui_manager.h"
@@ -11,6 +12,11 @@ namespace cobbleton {
 // === sparkles ================================================================================
 
 void UiSparkles::Play() {
+  // A burst of stars is left out with reduced motion; a twinkle stays.
+  if (!loop && !engine::Motion::Bursts()) {
+    Stop();
+    return;
+  }
   playing_ = true;
   age_ = 0;
   for (auto& star : stars)
@@ -67,6 +73,7 @@ void LootBoxObject::Setup(LootBoxDisplay& display) {
 void LootBoxObject::Update() { Rattle(rattleAnimation.Evaluate(static_cast<float>(GetTime().unscaledTime - start_))); }
 
 void LootBoxObject::Rattle(float degrees) {
+  degrees = engine::Motion::Offset(degrees);
   angle_ = degrees;
   Owner().transform.SetLocalEulerAngles({0, 0, degrees});
   // The interface draws no turned rectangles: the box shakes sideways with its rattle instead.

@@ -12,6 +12,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/random.h"
 #include "engine/render/render.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
 #include "frame/event_schedule.h"
@@ -162,7 +163,7 @@ void ShowRing(engine::SceneObject& figure, const char* name, engine::Colour colo
 
 void AuraPulse::Update() {
   t_ += GetTime().unscaledDeltaTime;
-  const float s = size * (1.0f + 0.08f * std::sin(t_ * beat));
+  const float s = size * engine::Motion::Scale(1.0f + 0.08f * std::sin(t_ * beat));
   GetTransform().SetLocalScale({s, 0.04f, s});
 }
 

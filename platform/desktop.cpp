@@ -9,6 +9,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime.h"
+#include "engine/time/frame_pacing.h"
 #include "platform/audio_device.h"
 #include "platform/gl.h"
 #include "platform/input_map.h"
@@ -199,10 +200,6 @@ bool Desktop::Open(const DesktopOptions& options, std::string& error, bool& noDi
   return true;
 }
 
-namespace {
-constexpr double kFrameSeconds = 1.0 / 60.0;
-}  // namespace
-
 bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& error) {
   Impl& d = *impl_;
   if (d.options.audio) d.audio.Open(runtime.audio);
@@ -214,6 +211,9 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
   stats = d.opened;
   double frameMs = 0, stepMs = 0, renderMs = 0;
   int frames = 0;
+  bool hidden = (SDL_GetWindowFlags(d.window) & SDL_WINDOW_HIDDEN) != 0;
+  engine::FrameState pace;
+  pace.fixedStep = fixedStep;
   while (!closing) {
     const auto frameStart = Clock::now();
     int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -227,6 +227,8 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) runtime.Pause();
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) runtime.Resume();
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closing = true;
+        if (e.window.event == SDL_WINDOWEVENT_HIDDEN) hidden = true;
+        if (e.window.event == SDL_WINDOWEVENT_SHOWN) hidden = false;
       }
       // On a phone, going to the background and back.
       if (e.type == SDL_APP_WILLENTERBACKGROUND) runtime.Pause();
@@ -236,8 +238,13 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     }
     d.input.EndEvents(runtime.input);
     if (closing) break;
-    if (runtime.Paused()) {
-      SDL_WaitEventTimeout(nullptr, 100);
+    pace.minimised = runtime.Paused();
+    pace.hidden = hidden;
+    pace.spentSeconds = 0;
+    const engine::FramePlan plan = engine::FramePacing::Plan(pace);
+    if (!plan.step) {
+      // Paused (minimised): no step, no drawing; asleep until an event or the wait's end.
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(plan.waitSeconds * 1000.0));
       last = Clock::now();
       continue;
     }
@@ -251,6 +258,13 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     runtime.Step(dt);
     const auto stepEnd = Clock::now();
     d.audio.UpdateGains();
+    if (!plan.draw) {
+      // Stepped but unseen: nothing is drawn, and the loop sleeps the rest of its longer frame.
+      pace.spentSeconds = std::chrono::duration<double>(Clock::now() - frameStart).count();
+      SDL_WaitEventTimeout(nullptr, static_cast<int>(engine::FramePacing::Plan(pace).waitSeconds * 1000.0));
+      if (runtime.QuitRequested()) break;
+      continue;
+    }
     const bool multisampled = d.opened.samples > 0 && d.EnsureMultisampled(pw, ph);
     if (multisampled) gl::BindFramebuffer(GL_FRAMEBUFFER, d.msaaFramebuffer);
     d.scene.Render(runtime, pw, ph);
@@ -295,11 +309,11 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     if (frames == 1) stats.firstFrameMs = Ms(Clock::now() - runStart);
     if (runtime.QuitRequested() || lastFrame) break;
     // Where the swap does not wait for the display (no vsync, a virtual screen), hold the
-    // loop to about 60 frames a second instead of burning every core on frames nobody sees.
-    if (!fixedStep) {
-      const double spent = std::chrono::duration<double>(Clock::now() - frameStart).count();
-      if (spent < kFrameSeconds) SDL_Delay(static_cast<Uint32>((kFrameSeconds - spent) * 1000.0));
-    }
+    // loop to about 60 frames a second (30 with the battery saver) instead of burning every
+    // core on frames nobody sees.
+    pace.spentSeconds = std::chrono::duration<double>(Clock::now() - frameStart).count();
+    if (const double wait = engine::FramePacing::Plan(pace).waitSeconds; wait > 0)
+      SDL_Delay(static_cast<Uint32>(wait * 1000.0));
   }
   runtime.Quit();
   d.audio.Close();

@@ -6,6 +6,7 @@
 #include "engine/render/render.h"
 #include "engine/render/world_text.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/focus.h"
 
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -46,15 +47,20 @@ void main() {
     float dist = (abs(vLocal.x) / h.x + abs(vLocal.y) / h.y - 1.0) * min(h.x, h.y) * 0.7071;
     a = clamp(0.5 - dist * uPixelRatio, 0.0, 1.0);
   }
-  if (vFill.x > 0.5) {
+  // A fill method past 8 is a striped fill (the colour-blind palette's bars).
+  bool striped = vFill.x > 7.5;
+  float method = striped ? vFill.x - 8.0 : vFill.x;
+  if (method > 0.5) {
     float t;
-    if (vFill.x < 1.5) t = (vLocal.x + vShape.x) / max(2.0 * vShape.x, 0.001);
-    else if (vFill.x < 2.5) t = (vLocal.y + vShape.y) / max(2.0 * vShape.y, 0.001);
+    if (method < 1.5) t = (vLocal.x + vShape.x) / max(2.0 * vShape.x, 0.001);
+    else if (method < 2.5) t = (vLocal.y + vShape.y) / max(2.0 * vShape.y, 0.001);
     else { t = atan(vLocal.x, vLocal.y) / 6.2831853; if (t < 0.0) t += 1.0; }
     if (t > vFill.y) discard;
   }
   if (a <= 0.002) discard;
-  fragColour = vec4(vColour.rgb, vColour.a * a);
+  vec3 rgb = vColour.rgb;
+  if (striped && fract((vLocal.x - vLocal.y) / 12.0) < 0.5) rgb *= 0.55;
+  fragColour = vec4(rgb, vColour.a * a);
 })";
 
 Colour Times(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -151,6 +157,7 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   for (engine::Canvas* canvas : canvases) {
     DrawObject(canvas->Owner(), *canvas, screen);
   }
+  DrawFocusRing(screen);
   Flush();
   gl::Disable(GL_SCISSOR_TEST);
   gl::BindVertexArray(0);
@@ -204,7 +211,8 @@ void UiRenderer::DrawWorldTexts(const engine::Camera& camera, const std::vector<
     const engine::Vec3 v = camera.WorldToViewport(at, aspect);
     if (v.z < -1 || v.z > 1) continue;  // behind the camera or beyond its far plane
     const float distance = std::max(0.01f, engine::Distance(at, eye));
-    const float worldHeight = t->size * std::abs(t->Owner().LossyScale().y);
+    // Read as labels, so sized by the player's text size too.
+    const float worldHeight = t->size * std::abs(t->Owner().LossyScale().y) * engine::Label::textScale;
     const float points = camera.orthographic ? worldHeight / (2 * camera.orthographicSize) * screen.y
                                               : worldHeight / (2 * distance * halfView) * screen.y;
     if (points < 2) continue;
@@ -253,14 +261,14 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
     const bool empty = field->text.empty();
     std::string shown = empty ? field->placeholder : field->text;
     if (field->focused && static_cast<int>(blink_) % 2 == 0) shown += "|";
-    DrawText(shown, false, false, std::min(box.h * 0.55f, 26 * scale), empty ? Colour{0.5f, 0.5f, 0.55f, 1} : Colour{0.1f, 0.1f, 0.15f, 1},
+    DrawText(shown, false, false, std::min(box.h * 0.55f, 26 * scale) * engine::Label::textScale, empty ? Colour{0.5f, 0.5f, 0.55f, 1} : Colour{0.1f, 0.1f, 0.15f, 1},
              engine::TextAlign::Left, {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
   if (auto* dropdown = object.GetComponent<engine::Dropdown>(); dropdown && dropdown->Enabled()) {
     if (!object.GetComponent<engine::Image>()) Shape(box, WithAlpha({1, 1, 1, 0.92f}, alpha), kRounded, 8 * scale);
     const auto v = static_cast<std::size_t>(dropdown->Value());
     const std::string text = v < dropdown->options.size() ? dropdown->options[v] + "  \u25BE" : "";
-    DrawText(text, false, false, std::min(box.h * 0.5f, 24 * scale), {0.1f, 0.1f, 0.15f, 1}, engine::TextAlign::Left,
+    DrawText(text, false, false, std::min(box.h * 0.5f, 24 * scale) * engine::Label::textScale, {0.1f, 0.1f, 0.15f, 1}, engine::TextAlign::Left,
              {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
   if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, drawn);
@@ -287,6 +295,27 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
     clips_.pop_back();
     SetClip(clips_.empty() ? nullptr : &clips_.back());
   }
+}
+
+void UiRenderer::DrawFocusRing(engine::Vec2 screen) {
+  engine::SceneObject* focused = engine::KeyboardFocus::Focused();
+  if (!focused || !focused->ActiveInHierarchy()) return;
+  const engine::Canvas* canvas = engine::Ui::CanvasOf(*focused);
+  const auto rect = engine::Ui::ComputeRect(*focused, screen);
+  if (!canvas || !rect) return;
+  const float scale = canvas->ScaleFactor(screen);
+  const float gap = 4 * scale, width = 3 * scale, edge = 2 * scale;
+  const Box box{rect->x * scale - gap, screen.y - (rect->y + rect->height) * scale - gap, rect->width * scale + 2 * gap,
+                rect->height * scale + 2 * gap};
+  // A light ring on a dark edge, readable over the sky, the panels and the buttons alike.
+  const auto ring = [this](Box b, float w, Colour c) {
+    Shape({b.x, b.y, b.w, w}, c, kSolid, 0);
+    Shape({b.x, b.y + b.h - w, b.w, w}, c, kSolid, 0);
+    Shape({b.x, b.y + w, w, b.h - 2 * w}, c, kSolid, 0);
+    Shape({b.x + b.w - w, b.y + w, w, b.h - 2 * w}, c, kSolid, 0);
+  };
+  ring({box.x - edge, box.y - edge, box.w + 2 * edge, box.h + 2 * edge}, width + 2 * edge, {0.05f, 0.05f, 0.1f, 0.9f});
+  ring(box, width, {1, 0.92f, 0.3f, 1});
 }
 
 void UiRenderer::DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale) {
@@ -329,7 +358,7 @@ void UiRenderer::DrawImage(const engine::Image& image, const engine::Button* but
     const float lift = (pressed ? 1.5f : 5.0f) * scale;
     Shape({box.x, box.y + 5 * scale, box.w, box.h}, WithAlpha(Darker(colour, 0.62f), colour.a), kind, radius);
     Box face{box.x, box.y + 5 * scale - lift, box.w, box.h - 5 * scale};
-    Shape(face, colour, kind, radius, fill, amount);
+    Shape(face, colour, kind, radius, fill, amount, image.Patterned());
     if (!disabled)
       Shape({face.x + 4 * scale, face.y + 3 * scale, face.w - 8 * scale, face.h * 0.42f}, {1, 1, 1, 0.16f * colour.a}, kind,
             std::max(0.0f, radius - 3 * scale));
@@ -338,7 +367,23 @@ void UiRenderer::DrawImage(const engine::Image& image, const engine::Button* but
   if (sprite == "panel") {
     Shape({box.x, box.y + 4 * scale, box.w, box.h}, {0, 0, 0, 0.22f * colour.a}, kind, radius);
   }
-  Shape(box, colour, kind, radius, fill, amount);
+  Shape(box, colour, kind, radius, fill, amount, image.Patterned());
+  if (image.Patterned()) DrawFillMarker(fill, amount, box, colour.a, scale);
+}
+
+void UiRenderer::DrawFillMarker(engine::FillMethod fill, float amount, Box box, float alpha, float scale) {
+  // A dark notch with a light core where the fill ends, readable on any bar colour.
+  if (amount <= 0 || amount >= 1) return;
+  const float w = 4 * scale, core = 1.5f * scale;
+  if (fill == engine::FillMethod::Horizontal) {
+    const float x = box.x + box.w * amount;
+    Shape({x - w / 2, box.y - scale, w, box.h + 2 * scale}, {0.05f, 0.05f, 0.1f, 0.9f * alpha}, kSolid, 0);
+    Shape({x - core / 2, box.y, core, box.h}, {1, 1, 1, alpha}, kSolid, 0);
+  } else if (fill == engine::FillMethod::Vertical) {
+    const float y = box.y + box.h * (1 - amount);
+    Shape({box.x - scale, y - w / 2, box.w + 2 * scale, w}, {0.05f, 0.05f, 0.1f, 0.9f * alpha}, kSolid, 0);
+    Shape({box.x, y - core / 2, box.w, core}, {1, 1, 1, alpha}, kSolid, 0);
+  }
 }
 
 void UiRenderer::DrawPicture(const engine::PixelPicture& picture, Box box, Colour tint) {
@@ -378,12 +423,20 @@ void UiRenderer::DrawParticles(const engine::ParticleEffect& fx, Box box, float 
 void UiRenderer::DrawLabel(const engine::Label& label, Box box, float alpha, float scale) {
   // Light text on a busy picture needs an edge to stay readable.
   const bool outline = Luminance(label.colour) > 0.7f;
-  DrawText(label.text, label.rich, label.bold, label.fontSize * engine::Label::textScale * scale, label.colour, label.align, box, alpha, outline);
+  DrawText(label.text, label.rich, label.bold, label.DrawnSize() * scale, label.colour, label.align, box, alpha, outline);
 }
 
-void UiRenderer::DrawText(std::string_view text, bool rich, bool bold, float size, Colour colour, engine::TextAlign align,
-                          Box box, float alpha, bool outline) {
-  if (text.empty() || size <= 0) return;
+float UiRenderer::LineWidth(std::size_t line, std::size_t& last) const {
+  const std::size_t begin = lineStarts_[line];
+  last = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : items_.size();
+  while (last > begin && (items_[last - 1].newline || (items_[last - 1].codepoint == ' ' && items_[last - 1].sprite < 0)))
+    --last;
+  float width = 0;
+  for (std::size_t i = begin; i < last; ++i) width += items_[i].advance;
+  return width;
+}
+
+void UiRenderer::LayOutText(std::string_view text, bool rich, bool bold, float size, Colour colour, float width) {
   const float s = size / Font::kBakeSize;
   items_.clear();
   bool b = bold;
@@ -449,7 +502,7 @@ void UiRenderer::DrawText(std::string_view text, bool rich, bool bold, float siz
       lastSpace = std::string::npos;
       continue;
     }
-    if (x + it.advance > box.w + 0.5f && i > lineStarts_.back() && it.codepoint != ' ') {
+    if (x + it.advance > width + 0.5f && i > lineStarts_.back() && it.codepoint != ' ') {
       if (lastSpace != std::string::npos && lastSpace > lineStarts_.back()) {
         lineStarts_.push_back(lastSpace + 1);
         x = 0;
@@ -464,6 +517,26 @@ void UiRenderer::DrawText(std::string_view text, bool rich, bool bold, float siz
     if (it.codepoint == ' ' && it.sprite < 0) lastSpace = i;
     x += it.advance;
   }
+}
+
+void UiRenderer::DrawText(std::string_view text, bool rich, bool bold, float size, Colour colour, engine::TextAlign align,
+                          Box box, float alpha, bool outline) {
+  if (text.empty() || size <= 0) return;
+  LayOutText(text, rich, bold, size, colour, box.w);
+  // Shrink to fit: a larger text size must not spill out of its box (a button's caption). A
+  // little room is allowed for the space under the last line.
+  const float least = size * 0.5f;
+  for (int tries = 0; tries < 4 && size > least; ++tries) {
+    float widest = 0;
+    std::size_t last = 0;
+    for (std::size_t line = 0; line < lineStarts_.size(); ++line) widest = std::max(widest, LineWidth(line, last));
+    const float tall = size * 1.2f * static_cast<float>(lineStarts_.size());
+    const float over = std::max(tall / (box.h * 1.1f + 1), widest / (box.w + 1));
+    if (over <= 1) break;
+    size = std::max(least, size / std::min(over, 1.5f) * 0.98f);
+    LayOutText(text, rich, bold, size, colour, box.w);
+  }
+  const float s = size / Font::kBakeSize;
   const float lineHeight = size * 1.2f;
   const float total = lineHeight * static_cast<float>(lineStarts_.size());
   const float ascent = font_.Ascent() * s, descent = font_.Descent() * s;
@@ -471,12 +544,8 @@ void UiRenderer::DrawText(std::string_view text, bool rich, bool bold, float siz
   const Colour outlineColour{0.1f, 0.08f, 0.14f, 0.85f * alpha};
   for (std::size_t line = 0; line < lineStarts_.size(); ++line) {
     const std::size_t begin = lineStarts_[line];
-    std::size_t end = line + 1 < lineStarts_.size() ? lineStarts_[line + 1] : items_.size();
-    float width = 0;
-    std::size_t last = end;
-    while (last > begin && (items_[last - 1].newline || (items_[last - 1].codepoint == ' ' && items_[last - 1].sprite < 0)))
-      --last;
-    for (std::size_t i = begin; i < last; ++i) width += items_[i].advance;
+    std::size_t last = begin;
+    const float width = LineWidth(line, last);
     float pen = box.x;
     if (align == engine::TextAlign::Center) pen += (box.w - width) / 2;
     if (align == engine::TextAlign::Right) pen += box.w - width;
@@ -531,11 +600,12 @@ void UiRenderer::DrawIcon(int index, Box box, float alpha) {
   }
 }
 
-void UiRenderer::Shape(Box box, Colour colour, Kind kind, float radius, engine::FillMethod fill, float amount) {
+void UiRenderer::Shape(Box box, Colour colour, Kind kind, float radius, engine::FillMethod fill, float amount,
+                       bool striped) {
   if (box.w <= 0 || box.h <= 0 || colour.a <= 0.001f) return;
   const float hw = box.w / 2, hh = box.h / 2;
   const float cx = box.x + hw, cy = box.y + hh;
-  const float method = static_cast<float>(fill);
+  const float method = static_cast<float>(fill) + (striped ? 8.0f : 0.0f);
   auto v = [&](float x, float y) {
     return Vertex{x, y, x - cx, cy - y, 0, 0, colour.r, colour.g, colour.b, colour.a, hw, hh, radius,
                   static_cast<float>(kind), method, amount};

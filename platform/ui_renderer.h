@@ -2,7 +2,8 @@
 // its objects in scene order (a parent under its children), each laid out by
 // engine::Ui::ComputeRect. Images by sprite name, buttons in their normal, pressed and disabled
 // looks, labels and rich labels in DejaVu Sans, fills, sliders, toggles, input fields, and the
-// opacity of display groups. Scroll views clip their content.
+// opacity of display groups. Scroll views clip their content. The keyboard's focused control
+// is ringed over everything.
 #pragma once
 
 #include <functional>
@@ -62,15 +63,22 @@ class UiRenderer {
   void DrawModel(const engine::UiModel& model, Box box);
   void DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts, engine::Vec2 screen);
   void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen);
+  // The ring round the keyboard's focused control (engine::KeyboardFocus), over everything.
+  void DrawFocusRing(engine::Vec2 screen);
   void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
   void DrawLabel(const engine::Label& label, Box box, float alpha, float scale);
   void DrawPicture(const engine::PixelPicture& picture, Box box, engine::Colour tint);
   void DrawParticles(const engine::ParticleEffect& fx, Box box, float alpha, float scale);
   void DrawText(std::string_view text, bool rich, bool bold, float size, engine::Colour colour, engine::TextAlign align,
                 Box box, float alpha, bool outline);
+  // Lays `text` out in items_ and lineStarts_, wrapped at `width` points.
+  void LayOutText(std::string_view text, bool rich, bool bold, float size, engine::Colour colour, float width);
+  // The drawn width of a laid-out line; `last` is set past its last drawn item.
+  [[nodiscard]] float LineWidth(std::size_t line, std::size_t& last) const;
   void DrawIcon(int index, Box box, float alpha);
   void Shape(Box box, engine::Colour colour, Kind kind, float radius, engine::FillMethod fill = engine::FillMethod::None,
-             float amount = 1);
+             float amount = 1, bool striped = false);
+  void DrawFillMarker(engine::FillMethod fill, float amount, Box box, float alpha, float scale);
   void Glyph(const Font::Glyph& g, float penX, float baseline, float scale, engine::Colour colour, float threshold);
   void Flush();
   void SetClip(const Box* box);

@@ -28,6 +28,7 @@
 #include "site/map_icons.h"
 #include "scene/store_wiring.h"
 #include "site/site_setup.h"
+#include "ui/accessibility.h"
 #include "ui/audio_manager.h"
 #include "ui/introduction.h"
 #include "ui/ui_manager.h"
@@ -210,6 +211,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
     keys.flyingRewards = engine::Ref<FlyingRewardSpawner>(spawners.front());
   // The gem store and the options with the cheat codes.
   WireStoreInterface(CreateStoreInterface(scene, *hud.canvas, content.store, keys.keyHelp.Get()), site);
+  ColourBlindPalette::SetCues(content.palette);
 
   // The slot bar, the selection panel and the collection; the roster wakes with them.
   CreateRosterInterface(roster, *hud.canvas);
@@ -249,6 +251,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
   AttachMapIcons({&content->site.progressionA, &content->site.progressionB}, problems);
   if (auto bonus = LoadBonusContent(problems)) content->bonus = std::move(*bonus);
   if (auto store = LoadStoreContent(problems)) content->store = std::move(*store);
+  if (auto palette = LoadPaletteContent(problems)) content->palette = std::move(*palette);
   if (!problems.empty()) return nullptr;
   return content;
 }

@@ -19,6 +19,7 @@
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
 #include "scene/guide_content.h"
+#include "scene/palette_content.h"
 #include "site/site_setup.h"
 #include "ui/sound_effect.h"
 
@@ -47,6 +48,7 @@ struct GameContent {
   LootBoxContent boxes;
   BonusContent bonus;
   StoreContent store;  // the gem store's offers, the cheat codes, the chat invitation
+  PaletteCues palette;  // the colour-blind palette's cues (content/palette.json)
 };
 
 constexpr int kGameSceneId = 0;

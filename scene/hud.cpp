@@ -1,5 +1,7 @@
 #include "scene/hud.h"
 
+#include "engine/ui/focus.h"
+
 #include "scene/game_scene.h"
 #include "site/dig_manager.h"
 
@@ -59,6 +61,7 @@ Hud CreateHud(engine::Scene& scene) {
   SceneObject& canvas = scene.CreateObject("Canvas");
   canvas.AddComponent<engine::Canvas>();
   canvas.AddComponent<engine::UiEventSystem>();
+  canvas.AddComponent<engine::KeyboardFocus>();
   hud.canvas = &canvas;
   hud.panelColour = kPanel;
 

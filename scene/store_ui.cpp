@@ -6,6 +6,7 @@
 #include "builders/builder_widgets.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
+#include "ui/accessibility.h"
 #include "ui/audio_manager.h"
 #include "ui/shape_layout.h"
 
@@ -156,6 +157,15 @@ struct Rows {
   }
 };
 
+// The rows of the palette and the battery saver, whose captions are long.
+constexpr float kAccessRows = 2;
+
+SceneObject& WideCaption(SceneObject& row) {
+  if (SceneObject* name = row.Find("Name"))
+    if (auto* r = name->GetComponent<engine::UiRect>()) r->Place({0, 0.5f}, {115, 0}, {230, 36});
+  return row;
+}
+
 // A control at the right of a row whose caption is its value.
 engine::Label& ValueButton(SceneObject& row, const char* name, std::function<void()> action) {
   engine::Button& b = ButtonBox(row, name, {1, 0.5f}, {-100, 0}, {200, 38}, kOffer, "", 21, std::move(action));
@@ -208,7 +218,8 @@ void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engin
     copy.SingleUse = c.SingleUse;
     cheats.cheats.push_back(std::move(copy));
   }
-  SceneObject& panel = WindowPanel(window, {480, 540}, "Options");
+  SceneObject& panel = WindowPanel(window, {480, 540 + kAccessRows * kRow}, "Options");
+  panel.AddComponent<PanelFit>();  // a landscape window is shorter than the panel
   const engine::Ref<OptionsMenu> o(&options);
   auto with = [o](auto act) {
     return [o, act] {
@@ -240,6 +251,11 @@ void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engin
                                    }));
   options.keyHelpText = ValueButton(rows.Next("KeyHelpRow", "Key help"), "KeyHelpButton",
                                     with([](OptionsMenu& m) { m.SetKeyHelpShown(!m.KeyHelpShown()); }));
+  // Seeing and power.
+  options.paletteText = ValueButton(WideCaption(rows.Next("PaletteRow", "Colour-blind palette")), "PaletteButton",
+                                    with([](OptionsMenu& m) { m.SetColourBlindPalette(!OptionsMenu::ColourBlindPaletteOn()); }));
+  options.batterySaverText = ValueButton(WideCaption(rows.Next("BatterySaverRow", "Battery saver")), "BatterySaverButton",
+                                         with([](OptionsMenu& m) { m.SetBatterySaver(!OptionsMenu::BatterySaverOn()); }));
   SceneObject& chat = rows.Next("ChatRow", "Players' chat");
   ButtonBox(chat, store_ui::kChatButton, {1, 0.5f}, {-100, 0}, {200, 38}, kBuy, "Join", 21,
             with([](OptionsMenu& m) { m.OpenChatInvite(); }));

@@ -7,6 +7,7 @@
 #include "economy/resource_manager.h"
 #include "economy/upgrade_manager.h"
 #include "engine/runtime.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 #include "engine/text/number_format.h"
 #include "frame/object_pool.h"
@@ -90,8 +91,9 @@ engine::Routine RewardObject::SpawnRoutine() {
   activated = true;
   PlacePooled("SpawnParticles", *Owner().Parent(), GetTransform().LocalPosition());
   const float duration = spawnAnimation.Duration();
+  // With reduced motion it stands at its full size from the start (the wait is the same).
   for (float t = 0; t < duration; t += GetTime().unscaledDeltaTime) {
-    const float s = spawnAnimation.Evaluate(t);
+    const float s = engine::Motion::Scale(spawnAnimation.Evaluate(t), spawnAnimation.Evaluate(duration));
     GetTransform().SetLocalScale({s, s, s});
     co_await engine::NextFrame();
   }
@@ -107,7 +109,7 @@ engine::Routine RewardObject::SpawnRoutine() {
 
 void RewardObject::Update() {
   if (!spawned || (claimed && !continueIdleAfterClaim)) return;
-  const float s = idleAnimation.Evaluate(static_cast<float>(GetTime().unscaledTime - spawnTime));
+  const float s = engine::Motion::Scale(idleAnimation.Evaluate(static_cast<float>(GetTime().unscaledTime - spawnTime)));
   GetTransform().SetLocalScale(initialScale * s);
 }
 
@@ -170,7 +172,7 @@ engine::Routine RewardObject::DespawnRoutine() {
   const float duration = despawnAnimation.Duration();
   const engine::Vec3 start = GetTransform().LocalScale();
   for (float t = 0; t < duration; t += GetTime().unscaledDeltaTime) {
-    GetTransform().SetLocalScale(start * despawnAnimation.Evaluate(t));
+    GetTransform().SetLocalScale(start * engine::Motion::Scale(despawnAnimation.Evaluate(t)));
     co_await engine::NextFrame();
   }
   PlacePooled("SpawnParticles", *Owner().Parent(), GetTransform().LocalPosition());

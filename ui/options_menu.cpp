@@ -4,18 +4,16 @@
 #include <cmath>
 
 #include "engine/core/log.h"
+#include "engine/scene/motion.h"
+#include "engine/time/frame_pacing.h"
 #include "engine/scene/scene_object.h"
 #include "services/analytics.h"
 #include "services/url_opener.h"
+#include "ui/accessibility.h"
 #include "ui/audio_manager.h"
 
 namespace cobbleton {
 namespace {
-
-bool& ReducedMotionFlag() {
-  static bool reduced = false;
-  return reduced;
-}
 
 const char* const kNotationNames[OptionsMenu::kNotationCount] = {"Short", "Scientific", "Engineering"};
 
@@ -87,15 +85,29 @@ void OptionsMenu::SetLargeText(bool large) {
 }
 
 void OptionsMenu::SetReducedMotion(bool reduced) {
-  ReducedMotionFlag() = reduced;
+  engine::Motion::reduced = reduced;
   ShowValues();
 }
 
-bool OptionsMenu::ReducedMotionWanted() { return ReducedMotionFlag(); }
+bool OptionsMenu::ReducedMotionWanted() { return engine::Motion::reduced; }
 
 void OptionsMenu::SetKeyHelpShown(bool shown) {
   keyHelpShown = shown;
   if (engine::SceneObject* help = keyHelp.Get()) help->SetActive(shown);
+  ShowValues();
+}
+
+bool OptionsMenu::ColourBlindPaletteOn() { return ColourBlindPalette::On(); }
+
+void OptionsMenu::SetColourBlindPalette(bool on) {
+  ColourBlindPalette::SetOn(on);
+  ShowValues();
+}
+
+bool OptionsMenu::BatterySaverOn() { return engine::FramePacing::batterySaver; }
+
+void OptionsMenu::SetBatterySaver(bool on) {
+  engine::FramePacing::batterySaver = on;
   ShowValues();
 }
 
@@ -109,8 +121,10 @@ void OptionsMenu::ShowValues() {
   SetText(notationText, kNotationNames[notation]);
   SetText(analyticsText, OnOff(analyticsOn));
   SetText(textSizeText, largeText ? "Large" : "Normal");
-  SetText(motionText, ReducedMotionFlag() ? "Reduced" : "Full");
+  SetText(motionText, engine::Motion::reduced ? "Reduced" : "Full");
   SetText(keyHelpText, OnOff(keyHelpShown));
+  SetText(paletteText, OnOff(ColourBlindPalette::On()));
+  SetText(batterySaverText, OnOff(engine::FramePacing::batterySaver));
 }
 
 void OptionsMenu::Save(SaveDataWrapper saveData) {
@@ -120,8 +134,10 @@ void OptionsMenu::Save(SaveDataWrapper saveData) {
   saveData.Add("notation", notation);
   saveData.Add("analyticsOn", analyticsOn);
   saveData.Add("textSize", largeText ? 1 : 0);
-  saveData.Add("reducedMotion", ReducedMotionFlag());
+  saveData.Add("reducedMotion", engine::Motion::reduced);
   saveData.Add("showKeyHelp", keyHelpShown);
+  saveData.Add("colourBlindPalette", ColourBlindPalette::On());
+  saveData.Add("batterySaver", engine::FramePacing::batterySaver);
 }
 
 void OptionsMenu::Load(LoadDataWrapper loadedData) {
@@ -146,6 +162,8 @@ void OptionsMenu::Load(LoadDataWrapper loadedData) {
   }
   if (const auto v = loadedData.TryLoadData<bool>("reducedMotion")) SetReducedMotion(*v);
   if (const auto v = loadedData.TryLoadData<bool>("showKeyHelp")) SetKeyHelpShown(*v);
+  if (const auto v = loadedData.TryLoadData<bool>("colourBlindPalette")) SetColourBlindPalette(*v);
+  if (const auto v = loadedData.TryLoadData<bool>("batterySaver")) SetBatterySaver(*v);
   ShowValues();
 }
 
@@ -158,6 +176,8 @@ void OptionsMenu::LoadDefault() {
   SetLargeText(false);
   SetReducedMotion(false);
   SetKeyHelpShown(false);
+  SetColourBlindPalette(false);
+  SetBatterySaver(false);
 }
 
 }  // namespace cobbleton

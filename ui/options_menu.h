@@ -2,8 +2,10 @@
 // and effect volumes ("musicVolume", "effectsVolume", 0 to 1), the number notation ("notation":
 // 0 short, 1 scientific, 2 engineering; short by default), analytics on or off ("analyticsOn"),
 // the text size ("textSize": 0 normal, 1 large), reduced motion ("reducedMotion") and the
-// development keys' help shown ("showKeyHelp"). A saved value of the wrong kind or out of range
-// is refused and logged; the others load.
+// development keys' help shown ("showKeyHelp"), the colour-blind palette ("colourBlindPalette",
+// ui/accessibility.h) and the battery saver ("batterySaver": at most 30 frames a second,
+// engine/time/frame_pacing.h). A saved value of the wrong kind or out of range is refused and
+// logged; the others load.
 //
 // Muting switches both mixer groups through the audio manager and shows the unmute button in
 // place of the mute button. The chat invitation opens only the https address the scene gives
@@ -32,6 +34,7 @@ class OptionsMenu : public engine::Component, public ISaveLoad {
   engine::Ref<engine::SceneObject> muteButton, unmuteButton;
   // The panel's value labels; any may be absent.
   engine::Ref<engine::Label> musicText, effectsText, notationText, analyticsText, textSizeText, motionText, keyHelpText;
+  engine::Ref<engine::Label> paletteText, batterySaverText;
   engine::Ref<engine::Image> musicBar, effectsBar;
   // The development keys' help panel the option shows.
   engine::Ref<engine::SceneObject> keyHelp;
@@ -60,6 +63,10 @@ class OptionsMenu : public engine::Component, public ISaveLoad {
   [[nodiscard]] static bool ReducedMotionWanted();
   [[nodiscard]] bool KeyHelpShown() const { return keyHelpShown; }
   void SetKeyHelpShown(bool shown);
+  [[nodiscard]] static bool ColourBlindPaletteOn();
+  void SetColourBlindPalette(bool on);
+  [[nodiscard]] static bool BatterySaverOn();
+  void SetBatterySaver(bool on);
 
   // Opens chatInviteAddress with the desktop's URL handler; false (logged) when it is not a
   // plain https address or could not be opened.
@@ -68,7 +75,7 @@ class OptionsMenu : public engine::Component, public ISaveLoad {
   void Save(SaveDataWrapper saveData) override;
   void Load(LoadDataWrapper loadedData) override;
   // No save: sound on at full volume, short notation, analytics on, normal text, full motion,
-  // no key help.
+  // no key help, the usual palette, no battery saver.
   void LoadDefault() override;
 
  private:

@@ -6,6 +6,7 @@
 #include "engine/math/random.h"
 #include "engine/render/world_text.h"
 #include "engine/runtime.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
 
@@ -89,7 +90,7 @@ void ParticleEffect::Play() {
   playing_ = true;
   elapsed_ = 0;
   emitCarry_ = 0;
-  Emit(burstCount);
+  Emit(burstCount, true);
 }
 
 void ParticleEffect::Stop() { playing_ = false; }
@@ -99,7 +100,7 @@ void ParticleEffect::Clear() {
   lastDeath_ = clock_;
 }
 
-void ParticleEffect::BurstAt(Vec3 origin) { EmitFrom(origin, burstCount); }
+void ParticleEffect::BurstAt(Vec3 origin) { EmitFrom(origin, burstCount, true); }
 
 const std::vector<ParticleEffect::Particle>& ParticleEffect::Particles() const {
   shown_.clear();
@@ -119,16 +120,18 @@ const std::vector<ParticleEffect::Particle>& ParticleEffect::Particles() const {
   return shown_;
 }
 
-void ParticleEffect::Emit(int count) {
+void ParticleEffect::Emit(int count, bool burst) {
   // A stream often has no particle due this frame (weather at a slow rate): then the object's
   // place is not needed either.
   if (count <= 0) return;
-  EmitFrom(localSpace ? Vec3{} : Owner().WorldPosition(), count);
+  EmitFrom(localSpace ? Vec3{} : Owner().WorldPosition(), count, burst);
 }
 
-void ParticleEffect::EmitFrom(Vec3 origin, int count) {
+void ParticleEffect::EmitFrom(Vec3 origin, int count, bool burst) {
   if (count > 0) PauseUpdates(false);
   Random& rng = GetRandom();
+  // Drawn all the same, so that the game's random numbers do not follow the player's motion.
+  const bool shown = !burst || Motion::Bursts();
   for (int i = 0; i < count; ++i) {
     // A cone upwards: particle effects here are bursts of coins, dust and sparkles.
     const float angle = rng.Range(0.0f, 2 * kPi);
@@ -139,6 +142,7 @@ void ParticleEffect::EmitFrom(Vec3 origin, int count) {
     l.born = clock_;
     l.dies = clock_ + lifetime * rng.Range(0.7f, 1.0f);
     l.size = size;
+    if (!shown) continue;
     lastDeath_ = std::max(lastDeath_, l.dies);
     particles_.push_back(l);
   }
@@ -163,7 +167,7 @@ void ParticleEffect::Update() {
     if (elapsed_ >= duration) {
       if (loop) {
         elapsed_ = 0;
-        Emit(burstCount);
+        Emit(burstCount, true);
       } else {
         playing_ = false;
       }

@@ -179,8 +179,10 @@ class ParticleEffect : public Component {
     float size = 0;
   };
   // `count` particles from the object's position; nothing at all for none.
-  void Emit(int count);
-  void EmitFrom(Vec3 origin, int count);
+  // `burst`: the burstCount at Play, at a loop's restart or BurstAt, which reduced motion
+  // (engine/scene/motion.h) keeps from showing; the random draws are the same either way.
+  void Emit(int count, bool burst = false);
+  void EmitFrom(Vec3 origin, int count, bool burst = false);
   // In the order emitted, from first_ on; a particle that dies before an older one stays
   // (unseen) until that one has gone too.
   std::vector<Launch> particles_;

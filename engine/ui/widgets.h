@@ -65,8 +65,10 @@ class Label : public Component {
   bool bold = false;
   // Rich text: `<sprite index=N>` draws icon N inline (0 gold, 1 gem, 2...), `<b>`, `<color=#..>`.
   bool rich = false;
-  // The player's text size: every label is drawn at fontSize times this (1: as laid out).
+  // The player's text size: every label is drawn at fontSize times this (1: as laid out), and
+  // shrunk back as far as its box needs.
   static inline float textScale = 1;
+  [[nodiscard]] float DrawnSize() const { return fontSize * textScale; }
 };
 
 enum class FillMethod { None, Horizontal, Vertical, Radial };
@@ -88,6 +90,10 @@ class Image : public Component {
   // Drawn instead of the sprite when set, fitted into the rect and tinted by `colour` (black
   // makes a silhouette of it).
   std::shared_ptr<const PixelPicture> picture;
+  // The colour-blind palette's second cue for bars: every filled image (a fill method other
+  // than None) is drawn with stripes across its fill and a marker at the fill's edge.
+  static inline bool patternedFills = false;
+  [[nodiscard]] bool Patterned() const { return patternedFills && fillMethod != FillMethod::None; }
 };
 
 // A figure of the site drawn in the interface, filling its rect: the named figure ("builder",

@@ -5,6 +5,7 @@
 #include "common/managers_fixture.h"
 #include "engine/core/log.h"
 #include "engine/scene/scene_object.h"
+#include "engine/time/frame_pacing.h"
 #include "services/analytics.h"
 #include "services/url_opener.h"
 #include "ui/effects/bounce_effect.h"
@@ -102,11 +103,15 @@ TEST_F(OptionsMenuTest, EverySettingSurvivesARestart) {
   options->SetLargeText(true);
   options->SetReducedMotion(true);
   options->SetKeyHelpShown(true);
+  options->SetColourBlindPalette(true);
+  options->SetBatterySaver(true);
   SaveTable table;
   options->Save(SaveDataWrapper(table));
   options->LoadDefault();
   EXPECT_TRUE(Analytics::Enabled());
   EXPECT_EQ(engine::Label::textScale, 1);
+  EXPECT_FALSE(OptionsMenu::ColourBlindPaletteOn());
+  EXPECT_FALSE(OptionsMenu::BatterySaverOn());
 
   OptionsMenu* later = MakeOptions();
   later->OnNotationChanged.Add([&](int n) { notations.push_back(n); });
@@ -121,6 +126,10 @@ TEST_F(OptionsMenuTest, EverySettingSurvivesARestart) {
   EXPECT_FLOAT_EQ(engine::Label::textScale, OptionsMenu::kLargeText);
   EXPECT_TRUE(OptionsMenu::ReducedMotionWanted());
   EXPECT_TRUE(later->keyHelp->ActiveSelf());
+  EXPECT_TRUE(OptionsMenu::ColourBlindPaletteOn());
+  EXPECT_TRUE(engine::Image::patternedFills) << "the bars take their pattern with the palette";
+  EXPECT_TRUE(OptionsMenu::BatterySaverOn());
+  EXPECT_TRUE(engine::FramePacing::batterySaver) << "the window's loop hears the battery saver";
 }
 
 TEST_F(OptionsMenuTest, ABadSavedSettingIsRefusedAndLoggedWhileTheOthersLoad) {
@@ -130,6 +139,7 @@ TEST_F(OptionsMenuTest, ABadSavedSettingIsRefusedAndLoggedWhileTheOthersLoad) {
   } cases[] = {
       {"musicVolume", 1.5f}, {"effectsVolume", std::nanf("")}, {"notation", 3},
       {"textSize", -1},      {"audioMuted", std::string("yes")},
+      {"colourBlindPalette", 1}, {"batterySaver", std::string("on")},
   };
   for (const auto& c : cases) {
     options->LoadDefault();

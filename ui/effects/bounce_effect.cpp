@@ -2,8 +2,8 @@
 
 #include "engine/math/random.h"
 #include "engine/runtime.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
-#include "ui/options_menu.h"
 
 namespace cobbleton {
 
@@ -20,7 +20,7 @@ void BounceEffect::Awake() {
 void BounceEffect::Apply() {
   const float phase = static_cast<float>(GetTime().unscaledTime) + offset;
   // With reduced motion the object keeps still at its place.
-  const float height = OptionsMenu::ReducedMotionWanted() ? 0.0f : displacement * animation.Evaluate(phase);
+  const float height = engine::Motion::Offset(displacement * animation.Evaluate(phase));
   const engine::Vec3 position = startPosition + engine::Vec3::Up() * height;
   if (onUI) {
     if (engine::UiRect* r = rect.Get()) r->anchoredPosition = {position.x, position.y};

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/runtime.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 #include "frame/object_pool.h"
 #include "ui/effects/face_camera.h"
@@ -98,7 +99,7 @@ void FloatingText::Step() {
     return;
   }
   const float dt = GetTime().unscaledDeltaTime;
-  Owner().transform.SetLocalScale(engine::Vec3::One() * (displayAnim.Evaluate(t_) * finalScale));
+  Owner().transform.SetLocalScale(engine::Vec3::One() * (engine::Motion::Scale(displayAnim.Evaluate(t_)) * finalScale));
   Owner().transform.SetLocalPosition(Owner().transform.LocalPosition() + velocity * dt);
   t_ += dt;
 }

@@ -1,6 +1,7 @@
 #include "ui/effects/popup_text.h"
 
 #include "engine/runtime.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 #include "ui/effects/face_camera.h"
 
@@ -26,7 +27,7 @@ void PopupText::OnEnable() {
   if (!text) text = Owner().GetComponent<engine::Label>();
   worldText = static_cast<bool>(tMesh);
   time = 0;
-  Owner().transform.SetLocalScale(startScale * scaleAnimation.Evaluate(0));
+  Owner().transform.SetLocalScale(startScale * engine::Motion::Scale(scaleAnimation.Evaluate(0)));
   ready = true;
 }
 
@@ -35,8 +36,8 @@ void PopupText::Update() {
   if (worldText) {
     if (const CameraFacing* facing = MainCameraFacing(GetScene())) FaceCamera(Owner(), *facing);
   }
-  Owner().transform.SetLocalPosition(rootPosition + engine::Vec3{0, bounceAnimation.Evaluate(time), 0});
-  Owner().transform.SetLocalScale(startScale * scaleAnimation.Evaluate(time));
+  Owner().transform.SetLocalPosition(rootPosition + engine::Vec3{0, engine::Motion::Offset(bounceAnimation.Evaluate(time)), 0});
+  Owner().transform.SetLocalScale(startScale * engine::Motion::Scale(scaleAnimation.Evaluate(time)));
   time += GetTime().unscaledDeltaTime;
   if (showForTime && time > showTime) Owner().SetActive(false);
 }

@@ -1,11 +1,13 @@
 #include "ui/effects/scale_animation.h"
 
 #include "engine/runtime.h"
+#include "engine/scene/motion.h"
 #include "engine/scene/scene_object.h"
 
 namespace cobbleton {
 
-void ScaleAnimation::SetUniformScale(float s) { Owner().transform.SetLocalScale(engine::Vec3::One() * s); }
+// With reduced motion the object stands at its own size: no grow-in, no breathing, no shrink.
+void ScaleAnimation::SetUniformScale(float s) { Owner().transform.SetLocalScale(engine::Vec3::One() * engine::Motion::Scale(s)); }
 
 void ScaleAnimation::OnEnable() {
   const double now = GetTime().unscaledTime;
@@ -30,7 +32,7 @@ void ScaleAnimation::Update() {
 
 void ScaleAnimation::Deactivate() {
   despawning = true;
-  if (Owner().ActiveInHierarchy()) {
+  if (Owner().ActiveInHierarchy() && !engine::Motion::reduced) {
     StartRoutine(Exit());
   } else {
     Owner().SetActive(false);
