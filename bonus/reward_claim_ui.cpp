@@ -111,7 +111,7 @@ engine::Template MakeRewardClaimUITemplate() {
                             engine::Label& plainText = widgets::Text(plain, "Text", "", 13);
                             plainText.rich = true;
                             ui.noAdButtonText = engine::Ref<engine::Label>(&plainText);
-                            engine::SceneObject& badge = Box(o, "RewardBadge", {0, 1}, {4, -4}, {34, 24},
+                            engine::SceneObject& badge = Box(o, "RewardBadge", {0, 1}, {-8, 6}, {34, 24},
                                                              {0.08f, 0.08f, 0.12f, 0.95f}, "pill");
                             badge.GetComponent<engine::Image>()->raycastTarget = false;
                             engine::Label& badgeText = widgets::Text(badge, "Text", "", 13, engine::TextAlign::Center, 0);

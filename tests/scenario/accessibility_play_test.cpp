@@ -7,15 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "app/play_script.h"
 #include "bonus/reward_claim_ui.h"
 #include "builders/builder_card.h"
 #include "builders/builder_manager.h"
-#include "common/game_fixture.h"
 #include "economy/resource_manager.h"
 #include "economy/upgrade_manager.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/focus.h"
+#include "tests/scenario/roster_script_fixture.h"
 #include "scene/economy_hud.h"
 #include "scene/palette_content.h"
 #include "scene/store_ui.h"
@@ -29,20 +28,15 @@ using engine::SceneObject;
 
 namespace {
 
-class AccessibilityPlayTest : public testing_support::GameTest {
+class AccessibilityPlayTest : public scenario_test::RosterScriptTest {
  protected:
   void TearDown() override {
+    // The shared settings back as a fresh process has them.
     if (runtime)
       if (auto* o = scene().FindObjectOfType<OptionsMenu>()) o->LoadDefault();
-    GameTest::TearDown();
+    RosterScriptTest::TearDown();
   }
-  void Play(const std::string& text) {
-    app::PlayScript script;
-    app::ScriptFailure failure;
-    ASSERT_TRUE(script.Parse(text, failure)) << failure.line << ": " << failure.message;
-    ASSERT_TRUE(script.Run(*runtime, failure)) << failure.line << ": " << failure.message;
-  }
-  SceneObject* Named(const std::string& name) {
+  SceneObject* Find(const std::string& name) {
     SceneObject* found = nullptr;
     scene().ForEachObject([&](SceneObject& o) {
       if (!found && o.Name() == name) found = &o;
@@ -115,13 +109,13 @@ TEST_F(AccessibilityPlayTest, TabVisitsEveryPressableControlOfTheHudAndThenOfAnO
   Play("key Shift+Tab\n");
   EXPECT_EQ(Focused(), round.back()->Name()) << "Shift+Tab goes back round";
   for (const char* name : {store_ui::kOptionsButton, store_ui::kStoreButton, hud::kDigPowerButton}) {
-    EXPECT_TRUE(std::find(round.begin(), round.end(), Named(name)) != round.end()) << name;
+    EXPECT_TRUE(std::find(round.begin(), round.end(), Find(name)) != round.end()) << name;
   }
 
   // Into the options with the keyboard: Tab to the button, Enter.
   for (int i = 0; i < 80 && Focused() != store_ui::kOptionsButton; ++i) Play("key Tab\n");
   Play("key Enter\nwait 0.3\n");
-  SceneObject* window = Named(store_ui::kOptionsWindow);
+  SceneObject* window = Find(store_ui::kOptionsWindow);
   ASSERT_TRUE(window->ActiveSelf());
   const std::vector<SceneObject*> inWindow = TabRound();
   const std::vector<SceneObject*> windowControls = PressableUnder(*window);
@@ -139,7 +133,7 @@ TEST_F(AccessibilityPlayTest, AScriptedPlayerTurnsThePaletteOnAndBuysAnUpgradeWi
   StartGame();
   Play("wait 1\nclick OptionsButton\nwait 0.3\nclick PaletteButton\nwait 0.1\nclick CloseOptions\nwait 0.3\n");
   EXPECT_TRUE(ColourBlindPalette::On());
-  EXPECT_EQ(Named("PaletteButton")->Find("Label")->GetComponent<engine::Label>()->text, "On");
+  EXPECT_EQ(Find("PaletteButton")->Find("Label")->GetComponent<engine::Label>()->text, "On");
   UpgradeManager* upgrades = UpgradeManager::Instance();
   const int before = upgrades->GetUpgrade(UpgradeType::DigPower)->Level();
   const double gold = ResourceManager::Instance()->GetAmount(Resource::Gold);
@@ -224,7 +218,7 @@ TEST_F(AccessibilityPlayTest, TheLargerTextReachesTheLabelsOfEveryWindow) {
   Play("wait 1\nclick OptionsButton\nwait 0.3\nclick TextSizeButton\nwait 0.1\n");
   ASSERT_TRUE(scene().FindObjectOfType<OptionsMenu>()->LargeText());
   for (const char* root : {"Canvas", store_ui::kOptionsWindow, store_ui::kStoreWindow, hud::kLevelUpScreen}) {
-    SceneObject* o = Named(root);
+    SceneObject* o = Find(root);
     ASSERT_NE(o, nullptr) << root;
     int labels = 0;
     const std::function<void(SceneObject&)> walk = [&](SceneObject& s) {
