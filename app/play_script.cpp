@@ -11,6 +11,7 @@
 #include "engine/input/input.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 
 namespace app {
@@ -340,6 +341,7 @@ engine::Json DumpUi(engine::Scene& scene) {
     if (label) w["text"] = label->text;
     if (field) w["text"] = field->text;
     if (button) w["interactable"] = button->IsInteractableInHierarchy();
+    if (&o == engine::KeyboardFocus::Focused()) w["focused"] = true;
     if (slider) {
       w["interactable"] = slider->interactable;
       w["value"] = slider->Value();

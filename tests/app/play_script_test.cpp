@@ -13,6 +13,7 @@
 #include "engine/files/files.h"
 #include "engine/input/input.h"
 #include "engine/time/clock.h"
+#include "engine/ui/focus.h"
 #include "engine/ui/widgets.h"
 #include "ui/ui_manager.h"
 
@@ -136,6 +137,28 @@ TEST_F(ScriptedPlay, DumpWritesEveryWidgetWithItsState) {
   EXPECT_FALSE(byPath["Canvas/Counter"].contains("fill"));
 }
 
+TEST_F(ScriptedPlay, ShiftTabGoesBackAndEnterPressesTheFocusedButtonWhichTheDumpMarks) {
+  engine::SceneObject& canvas = scene().FindObjectOfType<engine::Canvas>()->Owner();
+  auto& focus = canvas.AddComponent<engine::KeyboardFocus>();
+  auto& second = canvas.CreateChild("Second");
+  second.AddComponent<engine::UiRect>().Place({0, 1}, {20, -200}, {100, 60}, {0, 1});
+  second.AddComponent<engine::Image>();
+  int secondClicks = 0;
+  second.AddComponent<engine::Button>().onClick.AddSceneListener([&] { ++secondClicks; });
+  const auto path = std::filesystem::temp_directory_path() / ("cobbleton_focus_dump_" + std::to_string(::getpid()) + ".json");
+  ASSERT_TRUE(Play("key Tab\nkey Tab\nkey Shift+Tab\nkey Enter\ndump " + path.string() + "\n")) << failure.message;
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(secondClicks, 0);
+  std::ifstream in(path);
+  const auto dump = engine::Json::parse(in);
+  std::filesystem::remove(path);
+  std::map<std::string, engine::Json> byPath;
+  for (const auto& w : dump["widgets"]) byPath[w["path"]] = w;
+  EXPECT_EQ(byPath["Canvas/Counter"]["focused"], true);
+  EXPECT_FALSE(byPath["Canvas/Second"].contains("focused"));
+  focus.ClearFocus();
+}
+
 struct BadScript {
   const char* name;  // the case's name in the test list
   const char* text;
@@ -159,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScript{"WaitForAWord", "# note\nwait soon\n", 2, "\"soon\" is not a plain decimal number"},
                       BadScript{"NegativeWait", "wait -1\n", 1, "must be ≥ 0"},
                       BadScript{"UnknownKey", "key Hyper\n", 1, "no key named \"Hyper\""},
+                      BadScript{"UnknownKeyWithShift", "key Shift+Hyper\n", 1, "no key named \"Shift+Hyper\""},
                       BadScript{"ClickMissingButton", "wait 0.1\nclick Nowhere\n", 2,
                                 "there is no button named \"Nowhere\""},
                       BadScript{"ClickHiddenButton", "click Hidden\n", 1, "the button \"Hidden\" is hidden"},
