@@ -83,6 +83,12 @@ bool KeyboardFocus::Reachable(Scene& scene, SceneObject& control, Vec2 screenSiz
   const Canvas* canvas = Ui::CanvasOf(control);
   const auto rect = Ui::ComputeRect(control, screenSize);
   if (!canvas || !rect || rect->width <= 0 || rect->height <= 0) return false;
+  // A list scrolled or paged away from it hides it: its middle must be inside every clip.
+  for (const SceneObject* up = control.Parent(); up; up = up->Parent()) {
+    if (!up->GetComponent<ScrollView>()) continue;
+    const auto clip = Ui::ComputeRect(*up, screenSize);
+    if (!clip || !clip->Contains(rect->Center())) return false;
+  }
   const Vec2 centre = canvas->CanvasToScreen(rect->Center(), screenSize);
   return ControlOf(Ui::HitTest(scene, centre, screenSize)) == &control;
 }

@@ -1,7 +1,8 @@
 // Keyboard use of the interface. Tab and Shift+Tab move a focus between the controls a tap could
-// press now: buttons, toggles and text fields that are active and interactable and on top where
+// press now: buttons, toggles and text fields that are active and interactable, on top where
 // they stand (an open window's dim keeps the HUD under it out, so the focus stays in the
-// top-most window, or in the HUD when none is open). They come in reading order: rows from the
+// top-most window, or in the HUD when none is open) and not clipped away by a scrolled or paged
+// list. They come in reading order: rows from the
 // top of the screen, each row from the left. Enter or Space presses the focused control; a
 // focused text field takes the typing instead (Enter ends it, as the field does). A tap ends
 // the keyboard's focus. The renderer rings the focused control (Focused()).

@@ -116,6 +116,20 @@ TEST_F(FocusTest, AWindowOverTheRestKeepsTheFocusAndWhatCannotBePressedIsSkipped
   EXPECT_EQ(TabRound(), (std::vector<std::string>{"HudOne", "HudTwo"}));
 }
 
+TEST_F(FocusTest, AControlOfAListPagedAwayFromItIsNotVisited) {
+  SceneObject& viewport = canvas->CreateChild("Viewport");
+  viewport.AddComponent<UiRect>().Place({0, 1}, {0, -100}, {540, 200}, {0, 1});
+  auto& scroll = viewport.AddComponent<ScrollView>();
+  SceneObject& content = viewport.CreateChild("Content");
+  content.AddComponent<UiRect>().Stretch();
+  scroll.content = &content;
+  ButtonAt(content, "ShownPage", 20, 50);
+  ButtonAt(content, "NextPage", 560, 50);  // the page to the right, outside the viewport
+  EXPECT_EQ(Names(KeyboardFocus::FocusOrder(scene(), {540, 960})), std::vector<std::string>{"ShownPage"});
+  content.GetComponent<UiRect>()->anchoredPosition.x = -540;  // paged on
+  EXPECT_EQ(Names(KeyboardFocus::FocusOrder(scene(), {540, 960})), std::vector<std::string>{"NextPage"});
+}
+
 TEST_F(FocusTest, EnterAndSpacePressTheFocusedControlAndATapLetsGo) {
   ButtonAt(*canvas, "First", 20, 10);
   ButtonAt(*canvas, "Second", 400, 10);
