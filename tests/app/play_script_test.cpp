@@ -74,6 +74,15 @@ class ScriptedPlay : public testing_support::SceneTest {
     PlayScript script;
     return script.Parse(text, failure) && script.Run(runtime, failure);
   }
+  // The widgets of a dump the script wrote to `path` (then removed), by path.
+  static std::map<std::string, engine::Json> DumpedWidgets(const std::filesystem::path& path) {
+    std::ifstream in(path);
+    const auto dump = engine::Json::parse(in);
+    std::filesystem::remove(path);
+    std::map<std::string, engine::Json> byPath;
+    for (const auto& w : dump["widgets"]) byPath[w["path"]] = w;
+    return byPath;
+  }
 
   int clicks = 0;
   KeyWatcher* watcher = nullptr;
@@ -124,11 +133,7 @@ TEST_F(ScriptedPlay, PauseAndResumeReachTheRuntime) {
 TEST_F(ScriptedPlay, DumpWritesEveryWidgetWithItsState) {
   const auto path = std::filesystem::temp_directory_path() / "cobbleton_dump_test.json";
   ASSERT_TRUE(Play("dump " + path.string() + "\n"));
-  std::ifstream in(path);
-  const auto dump = engine::Json::parse(in);
-  std::filesystem::remove(path);
-  std::map<std::string, engine::Json> byPath;
-  for (const auto& w : dump["widgets"]) byPath[w["path"]] = w;
+  auto byPath = DumpedWidgets(path);
   EXPECT_EQ(byPath["Canvas/Counter"]["interactable"], true);
   EXPECT_EQ(byPath["Canvas/Locked"]["interactable"], false);
   EXPECT_EQ(byPath["Canvas/Hidden"]["active"], false);
@@ -149,11 +154,7 @@ TEST_F(ScriptedPlay, ShiftTabGoesBackAndEnterPressesTheFocusedButtonWhichTheDump
   ASSERT_TRUE(Play("key Tab\nkey Tab\nkey Shift+Tab\nkey Enter\ndump " + path.string() + "\n")) << failure.message;
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(secondClicks, 0);
-  std::ifstream in(path);
-  const auto dump = engine::Json::parse(in);
-  std::filesystem::remove(path);
-  std::map<std::string, engine::Json> byPath;
-  for (const auto& w : dump["widgets"]) byPath[w["path"]] = w;
+  auto byPath = DumpedWidgets(path);
   EXPECT_EQ(byPath["Canvas/Counter"]["focused"], true);
   EXPECT_FALSE(byPath["Canvas/Second"].contains("focused"));
   focus.ClearFocus();
