@@ -11,11 +11,8 @@ case_name=$1
 build=$2
 work=$3
 window=$4
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../common/work_folder.sh"
+enter_work "$work"
 # The installed program, with nothing of the build tree or the test run steering it.
 installed() { env -u COBBLETON_CONTENT_DIR -u COBBLETON_DATA_DIR "$@"; }
 

@@ -13,11 +13,8 @@ set -u
 case_name=$1
 cobbleton=$2
 work=$3
-rm -rf "$work"
-mkdir -p "$work"
-cd "$work" || exit 1
-
-fail() { echo "FAIL: $*"; exit 1; }
+. "$(dirname "$0")/../common/work_folder.sh"
+enter_work "$work"
 has() { [ -s "$1" ] || fail "$1 is missing or empty"; }
 
 case "$case_name" in
