@@ -6,7 +6,6 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <sstream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -125,29 +124,19 @@ std::size_t CommonMinutes(const std::vector<ReportRun>& runs) {
   return rows;
 }
 
-// Building names by build id, from every row of every run.
-std::map<int, std::string> NamesById(const std::vector<ReportRun>& runs) {
-  std::map<int, std::string> names;
-  for (const ReportRun& run : runs) {
-    for (const TimelineRow& r : run.record.timeline) names.emplace(r.building, r.buildingName);
-    for (const BuildingRow& b : run.record.buildings) names.emplace(b.index, b.name);
-  }
-  return names;
-}
-
-// The spread of one timeline row across the runs, and its median row.
+// One timeline row across the runs: its minute, the median game seconds and the spread of
+// every column.
 struct MinuteSpread {
+  double minute = 0, gameSeconds = 0;
   std::vector<Spread> columns;
-  TimelineRow median;
 };
 
 MinuteSpread SpreadAt(const std::vector<ReportRun>& runs, std::size_t row) {
   MinuteSpread out;
-  const TimelineRow& first = runs.front().record.timeline[row];
-  out.median.minute = first.minute;
+  out.minute = runs.front().record.timeline[row].minute;
   std::vector<double> seconds;
   for (const ReportRun& run : runs) seconds.push_back(run.record.timeline[row].gameSeconds);
-  out.median.gameSeconds = SpreadOf(seconds).median;
+  out.gameSeconds = SpreadOf(seconds).median;
   for (const Column& c : TimelineColumns()) {
     std::vector<double> values;
     for (const ReportRun& run : runs) values.push_back(c.of(run.record.timeline[row]));
@@ -161,11 +150,11 @@ std::string TimelineSpreadCsv(const std::vector<ReportRun>& runs, std::string& m
   for (const Column& c : TimelineColumns()) csv += SpreadHeader(c.name);
   csv += "\n";
   medianCsv = TimelineHeader();
-  const auto names = NamesById(runs);
+  const auto names = BuildingNames(runs);
   for (std::size_t row = 0; row < CommonMinutes(runs); ++row) {
     const MinuteSpread s = SpreadAt(runs, row);
-    csv += Num(s.median.minute);
-    medianCsv += Num(s.median.minute) + "," + Num(s.median.gameSeconds);
+    csv += Num(s.minute);
+    medianCsv += Num(s.minute) + "," + Num(s.gameSeconds);
     for (const Spread& spread : s.columns) {
       csv += SpreadFields(spread);
       medianCsv += "," + Num(spread.median);
@@ -178,6 +167,7 @@ std::string TimelineSpreadCsv(const std::vector<ReportRun>& runs, std::string& m
 }
 
 std::string BuildingsSpreadCsv(const std::vector<ReportRun>& runs, std::string& medianCsv) {
+  const auto names = BuildingNames(runs);
   std::map<int, std::vector<const BuildingRow*>> byId;
   for (const ReportRun& run : runs)
     for (const BuildingRow& b : run.record.buildings) byId[b.index].push_back(&b);
@@ -186,7 +176,7 @@ std::string BuildingsSpreadCsv(const std::vector<ReportRun>& runs, std::string& 
   csv += "\n";
   medianCsv = BuildingsHeader();
   for (const auto& [id, rows] : byId) {
-    const std::string head = std::to_string(id) + "," + Field(rows.front()->name);
+    const std::string head = std::to_string(id) + "," + Field(names.at(id));
     csv += head + "," + std::to_string(rows.size());
     medianCsv += head;
     for (const BuildingColumn& c : BuildingColumns()) {
@@ -282,6 +272,20 @@ bool MakePlots(const fs::path& dir, std::ostream& err) {
 }
 
 }  // namespace
+
+std::map<int, std::string> BuildingNames(const std::vector<ReportRun>& runs) {
+  std::map<int, std::string> names;
+  const auto add = [&names](int id, const std::string& name) {
+    std::string& known = names[id];
+    if (known.empty()) known = name;
+    else if (!name.empty() && (" / " + known + " / ").find(" / " + name + " / ") == std::string::npos) known += " / " + name;
+  };
+  for (const ReportRun& run : runs) {
+    for (const BuildingRow& b : run.record.buildings) add(b.index, b.name);
+    for (const TimelineRow& r : run.record.timeline) add(r.building, r.buildingName);
+  }
+  return names;
+}
 
 bool PrepareReportFolder(const fs::path& dir, std::ostream& err) {
   std::string why;

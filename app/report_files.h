@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ struct ReportRun {
   SimSummary summary;
   BalanceRecord record;
 };
+
+// The name of each build id in the runs. Runs in different test groups climb different
+// progressions, so one place may hold different buildings: their names are joined by " / ".
+[[nodiscard]] std::map<int, std::string> BuildingNames(const std::vector<ReportRun>& runs);
 
 // Makes `dir` ready before any run plays; false with the reason on `err` when it cannot be
 // made or written.

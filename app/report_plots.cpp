@@ -164,21 +164,18 @@ std::string SummaryTable(const std::vector<ReportRun>& runs) {
 }
 
 std::string BuildingsTable(const std::vector<ReportRun>& runs) {
-  std::map<int, std::pair<std::string, std::vector<double>>> byId;
+  const auto names = BuildingNames(runs);
+  std::map<int, std::vector<double>> byId;
   for (const ReportRun& run : runs)
-    for (const BuildingRow& b : run.record.buildings) {
-      auto& [name, seconds] = byId[b.index];
-      if (seconds.empty()) name = b.name;
-      seconds.push_back(b.seconds);
-    }
+    for (const BuildingRow& b : run.record.buildings) byId[b.index].push_back(b.seconds);
   std::ostringstream out;
   out.setf(std::ios::fixed);
   out.precision(1);
   out << "<table>\n<tr><th>building</th><th>name</th><th>runs that finished it</th><th>median minutes</th>"
          "<th>min</th><th>max</th></tr>\n";
-  for (const auto& [id, entry] : byId) {
-    const Spread s = SpreadOf(entry.second);
-    out << "<tr><td>" << id << "</td><td>" << Html(entry.first) << "</td><td>" << entry.second.size() << "</td><td>"
+  for (const auto& [id, seconds] : byId) {
+    const Spread s = SpreadOf(seconds);
+    out << "<tr><td>" << id << "</td><td>" << Html(names.at(id)) << "</td><td>" << seconds.size() << "</td><td>"
         << s.median / 60 << "</td><td>" << s.min / 60 << "</td><td>" << s.max / 60 << "</td></tr>\n";
   }
   out << "</table>\n";
@@ -214,7 +211,9 @@ std::string ReportPage(const std::vector<ReportRun>& runs, double minutes) {
          "table{border-collapse:collapse}td,th{border:1px solid #ccc;padding:2px 8px;text-align:right}"
          "th:first-child{text-align:left}</style>\n</head>\n<body>\n"
       << "<h1>Balance report</h1>\n<p>" << runs.size() << (runs.size() == 1 ? " run" : " runs") << " of " << minutes
-      << " minutes of play by the autoplayer, " << Html(RunsText(runs)) << ".</p>\n"
+      << " minutes of play by the autoplayer, " << Html(RunsText(runs)) << ". Buildings count by their place in "
+         "the progression (the build id); runs in different test groups climb different progressions, so one "
+         "place may hold different buildings (their names joined by /).</p>\n"
       << "<p>Tables: <a href=\"timeline.csv\">timeline.csv</a>, <a href=\"buildings.csv\">buildings.csv</a>, "
          "<a href=\"timeline_spread.csv\">timeline_spread.csv</a>, "
          "<a href=\"buildings_spread.csv\">buildings_spread.csv</a>.</p>\n"

@@ -156,7 +156,7 @@ std::vector<app::ReportRun> ThreeRuns() {
   const double gold[3][2] = {{100, 900}, {300, 500}, {200, 700}};
   for (std::size_t i = 0; i < runs.size(); ++i) {
     runs[i].seed = 7 + i;
-    runs[i].record.timeline = {Minute(1, gold[i][0], 0, "Hut"), Minute(2, gold[i][1], i == 2 ? 0 : 1, "Barn")};
+    runs[i].record.timeline = {Minute(1, gold[i][0], 0, "Hut"), Minute(2, gold[i][1], i == 2 ? 0 : 1, i == 2 ? "Hut" : "Barn")};
     if (i != 2) runs[i].record.buildings.push_back({0, "Hut", 60.0 + 30.0 * static_cast<double>(i), 1000, 2});
   }
   return runs;
@@ -164,8 +164,10 @@ std::vector<app::ReportRun> ThreeRuns() {
 
 TEST_F(BalanceReportTest, SeveralRunsGiveTheirMedianAndSpreadAndEachRunsOwnTables) {
   ASSERT_TRUE(app::PrepareReportFolder(report, std::cerr));
+  auto runs = ThreeRuns();
+  runs[1].record.buildings[0].name = "Hovel";  // another test group's first building
   std::ostringstream err;
-  app::WriteBalanceReport(report, ThreeRuns(), 2, err);
+  app::WriteBalanceReport(report, runs, 2, err);
   const auto median = ReadCsv(report / "timeline.csv");
   ASSERT_EQ(median.size(), 3u);
   EXPECT_EQ(At(median, 1, "gold"), "200");
@@ -180,6 +182,7 @@ TEST_F(BalanceReportTest, SeveralRunsGiveTheirMedianAndSpreadAndEachRunsOwnTable
   const auto buildings = ReadCsv(report / "buildings_spread.csv");
   ASSERT_EQ(buildings.size(), 2u);
   EXPECT_EQ(At(buildings, 1, "runs"), "2");
+  EXPECT_EQ(At(buildings, 1, "name"), "Hut / Hovel");
   EXPECT_EQ(At(buildings, 1, "seconds_median"), "75");
   EXPECT_EQ(At(ReadCsv(report / "buildings.csv"), 1, "seconds"), "75");
   for (const char* seed : {"seed-7", "seed-8", "seed-9"}) {
