@@ -9,6 +9,7 @@
 
 #include "app/commands.h"
 #include "app/game_setup.h"
+#include "app/report_files.h"
 #include "app/session_log.h"
 #include "app/sim_run.h"
 #include "builders/roster_content.h"
@@ -31,7 +32,13 @@ struct SimArgs {
   bool json = false;
   bool verbose = false;
   bool skipIntro = false;
+  std::string report;                // --report DIR
+  int reportRuns = 1;                // --report-runs N: seeds seed .. seed + N - 1
+  std::vector<std::uint64_t> seeds;  // --seeds LIST
 };
+
+// Runs the report may ask for at once.
+constexpr int kMaxReportRuns = 100;
 
 volatile std::sig_atomic_t stopSignal = 0;
 
@@ -91,15 +98,17 @@ std::string CheckRosterNames(const std::vector<std::string>& names) {
   return {};
 }
 
-int RunSimCommand(const SimArgs& a) {
+// The seeds to play: --seeds, else --report-runs of them from --seed.
+std::vector<std::uint64_t> Seeds(const SimArgs& a) {
+  if (!a.seeds.empty()) return a.seeds;
+  std::vector<std::uint64_t> seeds;
+  for (int i = 0; i < a.reportRuns; ++i) seeds.push_back(a.seed + static_cast<std::uint64_t>(i));
+  return seeds;
+}
+
+// One run with `seed`: 0 when it played and saved; else the exit status.
+int PlayOneRun(const SimArgs& a, std::uint64_t seed, SimSummary& summary, BalanceRecord* record) {
   namespace fs = std::filesystem;
-  if (const std::string why = a.buildersFrom.empty() ? "" : CheckRosterNames(a.buildersFrom); !why.empty()) {
-    std::cerr << "cobbleton sim: " << why << "\n";
-    return 1;
-  }
-  // Taken before the throwaway folder exists: a stop that comes while the game loads is held
-  // and acted on at the first frame, and the folder still goes with the run.
-  StopSignals signals;
   // Without a data folder the run plays in a fresh folder of its own that goes with it: a
   // simulation never touches the player's save.
   fs::path folder;
@@ -124,15 +133,15 @@ int RunSimCommand(const SimArgs& a) {
   options.minutes = a.minutes;
   if (a.builders >= 0) options.builders = a.builders;
   options.buildersFrom = a.buildersFrom;
-  options.seed = a.seed;
+  options.seed = seed;
   options.awaySeconds = a.away;
   // A game continued from a data folder goes on from the real time; a fresh run starts on the
   // fixed date, so its summary is the same on every machine.
   if (!throwaway) options.clockStart = engine::Clock::Now();
   options.skipIntro = a.skipIntro;
   options.stopRequested = [] { return StopSignals::Received() != 0; };
+  options.record = record;
   const bool live = ::isatty(STDOUT_FILENO) != 0;
-  SimSummary summary;
   const bool ok = RunSim(options, std::cout, live, summary);
   EndSessionLog();
   engine::Files::SetDataDir({});
@@ -142,10 +151,42 @@ int RunSimCommand(const SimArgs& a) {
   if (summary.stopped) {
     const int signal = StopSignals::Received();
     std::cerr << "cobbleton sim: stopped by signal " << signal << " (" << ::strsignal(signal) << ") after "
-              << summary.gameSeconds / 60 << " of " << a.minutes << " minutes of play\n";
+              << summary.gameSeconds / 60 << " of " << a.minutes << " minutes of play"
+              << (a.report.empty() ? "" : "; no report") << "\n";
     return 128 + signal;
   }
   PrintSummary(a, summary);
+  return 0;
+}
+
+int RunSimCommand(const SimArgs& a) {
+  if (const std::string why = a.buildersFrom.empty() ? "" : CheckRosterNames(a.buildersFrom); !why.empty()) {
+    std::cerr << "cobbleton sim: " << why << "\n";
+    return 1;
+  }
+  const std::vector<std::uint64_t> seeds = Seeds(a);
+  if (seeds.size() > static_cast<std::size_t>(kMaxReportRuns)) {
+    std::cerr << "cobbleton sim: --seeds: at most " << kMaxReportRuns << " runs\n";
+    return 1;
+  }
+  if (seeds.size() > 1 && !a.dataDir.empty()) {
+    std::cerr << "cobbleton sim: several runs each play a fresh game; --data-dir takes one run\n";
+    return 1;
+  }
+  if (!a.report.empty() && !PrepareReportFolder(a.report, std::cerr)) return 1;
+  // Taken before the throwaway folder exists: a stop that comes while the game loads is held
+  // and acted on at the first frame, and the folder still goes with the run.
+  StopSignals signals;
+  std::vector<ReportRun> runs;
+  for (const std::uint64_t seed : seeds) {
+    ReportRun& run = runs.emplace_back();
+    run.seed = seed;
+    if (const int status = PlayOneRun(a, seed, run.summary, a.report.empty() ? nullptr : &run.record); status != 0)
+      return status;
+  }
+  if (a.report.empty()) return 0;
+  if (!WriteBalanceReport(a.report, runs, a.minutes, std::cerr)) return 1;
+  std::cerr << "cobbleton sim: the report is in " << a.report << "/index.html\n";
   return 0;
 }
 
@@ -171,6 +212,17 @@ void AddSimCommand(CLI::App& cli, int& status) {
   cmd->add_option("--data-dir", args->dataDir, "Data folder: an existing game there is continued and saved");
   cmd->add_flag("--json", args->json, "End with one JSON summary line");
   cmd->add_flag("--skip-intro", args->skipIntro, "Start playing at once, without the introduction (benchmarks)");
+  auto* report = cmd->add_option("--report", args->report,
+                                 "Write a balance report to DIR: tables of every minute and building, plots, index.html");
+  cmd->add_option("--report-runs", args->reportRuns, "With --report: N runs, with the seeds from --seed on")
+      ->check(WholeNumber(1, kMaxReportRuns))
+      ->needs(report);
+  cmd->add_option("--seeds", args->seeds, "With --report: one run for each seed of the LIST (1,2,3)")
+      ->delimiter(',')
+      ->check(WholeNumber(0, std::numeric_limits<std::uint64_t>::max()))
+      ->needs(report)
+      ->excludes("--seed")
+      ->excludes("--report-runs");
   cmd->add_flag("--verbose", args->verbose, "Show every log line on standard error, not only warnings and errors");
   cmd->callback([args, &status] { status = RunSimCommand(*args); });
 }

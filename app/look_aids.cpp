@@ -1,5 +1,6 @@
 #include "app/look_aids.h"
 
+#include "app/icon_look.h"
 #include "app/power_looks.h"
 
 #include "bonus/bonus_manager.h"
@@ -39,6 +40,7 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
   }
   if (IsPowerLook(name)) return ApplyPowerLook(runtime, name, why);
   if (name == "reward") return UncoverReward(*site, why);
+  if (name == "icon") return ApplyIconLook(runtime, why);
   if (name == "bonus-break") {
     cobbleton::AdManager* ads = cobbleton::AdManager::Instance();
     if (!ads) {

@@ -79,6 +79,7 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["dances"] = dances;
   j["frenzies"] = frenzies;
   j["minions_summoned"] = minionsSummoned;
+  j["building_seconds"] = buildingSeconds;
   return j;
 }
 
@@ -207,12 +208,14 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
   SimClock clock(options.clockStart.value_or(
       engine::Clock::TimePoint(std::chrono::seconds(kSimClockStartUnix))));
   Autoplayer player(runtime);
+  BalanceRecorder recorder;
   const long long awayEvery = options.awaySeconds > 0 ? std::llround(options.awaySeconds / kSimStep) : 0;
 
   const long long frames = std::llround(options.minutes * 60.0 / kSimStep);
   const long long plainEvery = std::llround(options.progressEveryMinutes * 60.0 / kSimStep);
   int lastCounted = -1;
   auto lastDraw = wallStart;
+  long long played = 0;
   for (long long f = 0; f < frames; ++f) {
     if (options.stopRequested && options.stopRequested()) {
       summary.stopped = true;
@@ -220,6 +223,7 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
     }
     clock.Advance(kSimStep);
     runtime.Step(kSimStep);
+    played = f + 1;
     if (awayEvery > 0 && (f + 1) % awayEvery == 0 && f + 1 < frames) {
       runtime.Pause();
       clock.Advance(options.awaySeconds);
@@ -230,11 +234,19 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
       // A building counts when this run sees it become complete; one restored complete from
       // the save was finished before.
       if (site->Completed() && site->BuildID() != lastCounted) {
-        if (f > 0) ++summary.buildingsCompleted;
+        if (f > 0) {
+          ++summary.buildingsCompleted;
+          recorder.Finished(runtime.time.time, player);
+        }
         lastCounted = site->BuildID();
       }
     }
     player.Tick();
+    recorder.Watch(runtime.time.time, player);
+    if (BalanceRecorder::MinuteEnds(played)) {
+      Fill(runtime, player, summary);
+      recorder.Sample(played, summary);
+    }
 
     if (live) {
       const auto now = std::chrono::steady_clock::now();
@@ -249,6 +261,9 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
     }
   }
   Fill(runtime, player, summary);
+  recorder.Close(played, summary);
+  summary.buildingSeconds = recorder.BuildingSeconds();
+  if (options.record) *options.record = recorder.Record();
   if (live) progress << "\r" << Line(summary) << "   \n" << std::flush;
   runtime.Quit();  // the save store writes the game
   summary.wallSeconds =

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "app/balance_report.h"
 #include "engine/json.h"
 #include "engine/time/clock.h"
 
@@ -40,6 +41,7 @@ struct SimOptions {
   std::optional<engine::Clock::TimePoint> clockStart;  // unset: kSimClockStart
   // Asked before every frame; true ends the run there (it still saves). Empty: never.
   std::function<bool()> stopRequested;
+  BalanceRecord* record = nullptr;  // given: filled with the run's minutes and buildings
 };
 
 struct SimSummary {
@@ -79,6 +81,7 @@ struct SimSummary {
   double incomeBonus = 0, xpBonus = 0;
   std::string abGroup;
   bool stopped = false;  // ended early by stopRequested
+  std::vector<double> buildingSeconds;  // game seconds each finished building took (app/balance_report.h)
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };
 

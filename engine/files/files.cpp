@@ -41,7 +41,20 @@ void Files::SetDataDir(fs::path dir) { dataDirOverride = std::move(dir); }
 fs::path Files::ContentDir() {
   if (!contentDirOverride.empty()) return contentDirOverride;
   if (const char* env = std::getenv("COBBLETON_CONTENT_DIR"); env && *env) return env;
+  // The running program stays where it is: one look is enough.
+  static const fs::path installed = [] {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::path() : InstalledContentDir(program);
+  }();
+  if (!installed.empty()) return installed;
   return fs::path(COBBLETON_SOURCE_DIR) / "content";
+}
+
+fs::path Files::InstalledContentDir(const fs::path& program) {
+  const fs::path dir = program.parent_path().parent_path() / "share/cobbleton/content";
+  std::error_code ec;
+  return fs::is_directory(dir, ec) ? dir : fs::path();
 }
 
 void Files::SetContentDir(fs::path dir) { contentDirOverride = std::move(dir); }

@@ -5,7 +5,8 @@
 //
 // Data folder: `--data-dir` wins, then the COBBLETON_DATA_DIR variable, then
 // $XDG_DATA_HOME/cobbleton, then ~/.local/share/cobbleton.
-// Resources folder: COBBLETON_CONTENT_DIR, else content/ beside the executable's source tree.
+// Resources folder: COBBLETON_CONTENT_DIR, then the installed game's (PREFIX/share/cobbleton/content
+// for the program PREFIX/bin/cobbleton), else content/ of the source tree it was built from.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +25,9 @@ class Files {
   static void SetDataDir(fs::path dir);  // from --data-dir; empty resets to the default rule
   [[nodiscard]] static fs::path ContentDir();
   static void SetContentDir(fs::path dir);
+  // PREFIX/share/cobbleton/content for the program PREFIX/bin/NAME when that folder exists;
+  // else empty.
+  [[nodiscard]] static fs::path InstalledContentDir(const fs::path& program);
 
   // The resources folder's text file `relative` ("Buildings/house.json"), or nullopt.
   [[nodiscard]] static std::optional<std::string> ReadResource(std::string_view relative, std::string* why = nullptr);

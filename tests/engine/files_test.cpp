@@ -64,6 +64,14 @@ TEST_F(FilesTest, ResourcesComeFromTheContentFolder) {
   Files::SetContentDir({});
 }
 
+// An installed program finds its content under share/ beside its bin/ folder; a program
+// elsewhere (the build tree) finds none there.
+TEST_F(FilesTest, InstalledProgramFindsItsContentBesideItsFolder) {
+  EXPECT_EQ(Files::InstalledContentDir(dir / "bin/cobbleton"), fs::path());
+  fs::create_directories(dir / "share/cobbleton/content");
+  EXPECT_EQ(Files::InstalledContentDir(dir / "bin/cobbleton"), dir / "share/cobbleton/content");
+}
+
 }  // namespace
 
 namespace {
