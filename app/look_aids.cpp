@@ -1,6 +1,7 @@
 #include "app/look_aids.h"
 
 #include "app/power_looks.h"
+#include "app/trophy_looks.h"
 
 #include "bonus/bonus_manager.h"
 #include "bonus/flying_rewards.h"
@@ -38,6 +39,7 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
     return false;
   }
   if (IsPowerLook(name)) return ApplyPowerLook(runtime, name, why);
+  if (IsTrophyLook(name)) return ApplyTrophyLook(runtime, name, why);
   if (name == "reward") return UncoverReward(*site, why);
   if (name == "bonus-break") {
     cobbleton::AdManager* ads = cobbleton::AdManager::Instance();

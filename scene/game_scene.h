@@ -18,6 +18,7 @@
 #include "economy/store_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
+#include "scene/achievement_content.h"
 #include "scene/guide_content.h"
 #include "site/site_setup.h"
 #include "ui/sound_effect.h"
@@ -47,6 +48,7 @@ struct GameContent {
   LootBoxContent boxes;
   BonusContent bonus;
   StoreContent store;  // the gem store's offers, the cheat codes, the chat invitation
+  std::vector<AchievementData> achievements;
 };
 
 constexpr int kGameSceneId = 0;
