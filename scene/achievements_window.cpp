@@ -127,36 +127,10 @@ void PaintRow(const TrophyRow& row, const AchievementManager& manager) {
   }
 }
 
-engine::Template DotTemplate() {
-  engine::Template t;
-  t.name = "Dot";
-  t.build = [](SceneObject& o) {
-    o.AddComponent<engine::UiRect>().sizeDelta = {12, 12};
-    auto& image = o.AddComponent<engine::Image>();
-    image.sprite = "round";
-    image.raycastTarget = false;
-    o.AddComponent<Pagination::PaginationDot>();
-  };
-  return t;
-}
-
 // The paged list inside the panel, between the heading and the arrows.
 void MakeList(SceneObject& panel, AchievementsWindow& window, const AchievementManager& manager) {
-  SceneObject& viewport = panel.CreateChild("List");
-  viewport.AddComponent<engine::UiRect>().Stretch(20, 78, 20, 104);
-  viewport.AddComponent<engine::Image>().colour = {1, 1, 1, 0};
-  SceneObject& content = viewport.CreateChild("Content");
-  auto& contentRect = content.AddComponent<engine::UiRect>();
-  contentRect.anchorMin = {0.5f, 0};
-  contentRect.anchorMax = {0.5f, 1};
-  contentRect.pivot = {0, 0.5f};
-  contentRect.sizeDelta = {0, 0};
-  auto& scroll = viewport.AddComponent<engine::ScrollView>();
-  scroll.content = engine::Ref<SceneObject>(&content);
-  scroll.horizontal = true;
-  scroll.vertical = false;
-  viewport.AddComponent<Pagination::ScrollSnap>().content = engine::Ref<engine::UiRect>(&contentRect);
-  auto& handler = viewport.AddComponent<Pagination::PaginationHandler>();
+  Pagination::PaginationHandler& handler = widgets::PagedList(panel, "List", 20, 78, 20, 104);
+  SceneObject& content = *handler.Owner().Find("Content");
   window.pagination = engine::Ref<Pagination::PaginationHandler>(&handler);
 
   const auto& list = manager.Achievements();
@@ -175,14 +149,7 @@ void MakeList(SceneObject& panel, AchievementsWindow& window, const AchievementM
   }
   handler.SetPages(window.pages);
 
-  SceneObject& dots = Box(panel, "PageDots", {0.5f, 0}, {0, 44}, {240, 26}, {1, 1, 1, 0}, "");
-  SceneObject& dotRow = dots.CreateChild("Row");
-  dotRow.AddComponent<engine::UiRect>().Stretch();
-  auto& display = dots.AddComponent<Pagination::PaginationIndexDisplay>();
-  display.indexElementTemplate = DotTemplate();
-  display.content = engine::Ref<SceneObject>(&dotRow);
-  display.spacing = 26;
-  display.maxRowWidth = 220;
+  Pagination::PaginationIndexDisplay& display = widgets::PageDots(panel, "PageDots", {0, 44}, {240, 26});
   const engine::Ref<Pagination::PaginationIndexDisplay> dotsRef(&display);
   const engine::Ref<AchievementsWindow> self(&window);
   handler.pagesSetEvent.Add([dotsRef](int count) {
