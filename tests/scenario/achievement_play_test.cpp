@@ -49,6 +49,14 @@ class TrophyGameTest : public testing_support::GameTest {
   }
   static AchievementManager* Trophies() { return AchievementManager::Instance(); }
   AchievementToast* Toast() { return scene().FindObjectOfType<AchievementToast>(); }
+  // Trophy fanfares playing now.
+  int TrophySounds() {
+    std::lock_guard lock(runtime->audio.DeviceMutex());
+    int n = 0;
+    for (const engine::Voice& v : runtime->audio.VoicesLocked())
+      if (v.clip && v.clip->name.rfind(trophy_ui::kSound, 0) == 0) ++n;
+    return n;
+  }
 
   // Every block of the site's building done, as its builders would.
   void FinishBuilding() {
@@ -133,6 +141,8 @@ struct TrophyCase {
 const TrophyCase kCases[] = {
     {"FirstBuilding", "first_building", [](TrophyGameTest& t) { t.FinishBuildings(1); }},
     {"FiveBuildings", "buildings_5", [](TrophyGameTest& t) { t.FinishBuildings(5); }},
+    {"TenBuildings", "buildings_10", [](TrophyGameTest& t) { t.FinishBuildings(10); }},
+    {"TwentyBuildings", "buildings_20", [](TrophyGameTest& t) { t.FinishBuildings(20); }},
     {"GoldTenThousand", "gold_10k", [](TrophyGameTest&) { ResourceManager::Instance()->AddResource(Resource::Gold, 1e4); }},
     {"GoldMillion", "gold_1m", [](TrophyGameTest&) {
        for (int i = 0; i < 4; ++i) ResourceManager::Instance()->AddResource(Resource::Gold, 2.5e5);
@@ -185,7 +195,8 @@ TEST_P(TrophySituation, EarnsItsTrophyOnceWithTheDate) {
   ASSERT_TRUE(Trophies()->IsEarned(c.id));
   EXPECT_EQ(Trophies()->EarnedRecord(c.id)->date, *engine::Clock::FromUnixTime(kTrophyDay, 0));
   EXPECT_DOUBLE_EQ(Trophies()->Progress(*Trophies()->Find(c.id)), Trophies()->Find(c.id)->goal);
-  if (c.id != std::string("first_building") && c.id != std::string("buildings_5")) c.situation(*this);
+  // A finished building stays finished: the buildings are not played twice.
+  if (std::string(c.id).rfind("buildings_", 0) != 0 && c.id != std::string("first_building")) c.situation(*this);
   Seconds(1);
   EXPECT_EQ(announced, 1) << "earned once";
   const auto& order = Trophies()->EarnedInOrder();
@@ -295,7 +306,8 @@ INSTANTIATE_TEST_SUITE_P(SavedTrophies, TrophySave, ::testing::ValuesIn(kSaved),
 TEST_F(TrophyGameTest, TrophiesEarnedTogetherQueueTheirToasts) {
   Start();
   ResourceManager::Instance()->AddResource(Resource::Gold, 2e9);  // 10k, 1m and 1b at once
-  Seconds(0.6);
+  Seconds(0.1);
+  EXPECT_EQ(TrophySounds(), 1) << "the fanfare of the first";
   AchievementToast* toast = Toast();
   ASSERT_NE(toast, nullptr);
   ASSERT_TRUE(toast->Showing());
