@@ -294,6 +294,9 @@ const SavedCase kSaved[] = {
        t.Set(AchievementManager::kSaveTag,
              std::string(R"({"earned":[{"id":"first_building","date":"2031:13:40:0:0:0"}],"tally":{}})"));
      }, "is no date"},
+    {"ATrophyNoLongerListed", [](SaveTable& t) {
+       t.Set(AchievementManager::kSaveTag, std::string(R"({"earned":[{"id":"gone","date":"2031:5:1:0:0:0"}],"tally":{}})"));
+     }, "The saved trophy \"gone\" is no longer in the list; left out"},
     {"ANegativeTally", [](SaveTable& t) {
        t.Set(AchievementManager::kSaveTag, std::string(R"({"earned":[],"tally":{"buildings":-4}})"));
      }, "\"tally.buildings\" is not a count"},
