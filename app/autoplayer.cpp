@@ -55,7 +55,7 @@ bool Autoplayer::Tick() {
   bonus_.Tick();
   return AnswerIntroduction() || away_.TakeOfflineGold() || away_.ClaimDailyReward() || ClaimLevelUp() ||
          OpenTutorialSlot() || BuyCheapestUpgrade() || PressMapNext() ||
-         PressNextBuilding() || shopper_.Tick();
+         PressNextBuilding() || shopper_.Tick() || trophies_.Tick();
 }
 
 bool Autoplayer::OpenBoxes() {

@@ -12,7 +12,7 @@
 // step of the tutorial is done that way), the world map's next-building control once its advance
 // has played, or the HUD's next-building control. A control counts as offered when its object is
 // active and its Button interactable. When it pressed none of them, it shops at the gem store
-// (app/store_shopper.h).
+// (app/store_shopper.h), or else looks at its trophies once in a while (app/trophy_viewer.h).
 #pragma once
 
 #include <array>
@@ -20,6 +20,7 @@
 #include "app/away_player.h"
 #include "app/bonus_player.h"
 #include "app/store_shopper.h"
+#include "app/trophy_viewer.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
 #include "engine/runtime.h"
@@ -29,7 +30,7 @@ namespace app {
 
 class Autoplayer {
  public:
-  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), away_(runtime), bonus_(runtime), shopper_(runtime) {}
+  explicit Autoplayer(engine::Runtime& runtime) : runtime_(runtime), away_(runtime), bonus_(runtime), shopper_(runtime), trophies_(runtime) {}
   // Looks once per frame; true when it pressed something.
   bool Tick();
   // Presses of the next-building control.
@@ -48,6 +49,7 @@ class Autoplayer {
   // Bonuses, rewards, flying rewards and adverts (app/bonus_player.h).
   [[nodiscard]] const BonusPlayer& Bonus() const { return bonus_; }
   [[nodiscard]] const StoreShopper& Shopper() const { return shopper_; }
+  [[nodiscard]] const TrophyViewer& Trophies() const { return trophies_; }
 
  private:
   // True while the loot view is showing (a tap is pressed once the card before is revealed).
@@ -73,6 +75,7 @@ class Autoplayer {
   double goldSpent_ = 0;
   BonusPlayer bonus_;
   StoreShopper shopper_;
+  TrophyViewer trophies_;
 };
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.

@@ -2,6 +2,7 @@
 
 #include "app/icon_look.h"
 #include "app/power_looks.h"
+#include "app/trophy_looks.h"
 
 #include "bonus/bonus_manager.h"
 #include "bonus/flying_rewards.h"
@@ -39,6 +40,7 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
     return false;
   }
   if (IsPowerLook(name)) return ApplyPowerLook(runtime, name, why);
+  if (IsTrophyLook(name)) return ApplyTrophyLook(runtime, name, why);
   if (name == "reward") return UncoverReward(*site, why);
   if (name == "icon") return ApplyIconLook(runtime, why);
   if (name == "bonus-break") {

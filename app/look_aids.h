@@ -8,6 +8,7 @@
 //   flying       a flying reward on its way
 //   powers, portal  the builders' powers (app/power_looks.h)
 //   icon         the building finished, no interface (app/icon_look.h)
+//   achievements, trophy-toast  the trophy window, the toast of a trophy (app/trophy_looks.h)
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ class Runtime;
 
 namespace app {
 
-inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying, powers, portal, icon";
+inline constexpr const char* kLookNames =
+    "reward, bonus-break, offer, ghosts, flying, powers, portal, icon, achievements, trophy-toast";
 
 // After the game's first frame of starts. False, with the reason, for a name it does not know or
 // a game without the part to show.

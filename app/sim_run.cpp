@@ -18,6 +18,7 @@
 #include "frame/save_manager.h"
 #include "engine/core/log.h"
 #include "engine/runtime.h"
+#include "scene/achievement_manager.h"
 #include "scene/game_scene.h"
 #include "site/block_lookup.h"
 #include "services/ab_test_manager.h"
@@ -80,6 +81,9 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["frenzies"] = frenzies;
   j["minions_summoned"] = minionsSummoned;
   j["building_seconds"] = buildingSeconds;
+  engine::OrderedJson earned = engine::OrderedJson::object();
+  for (const auto& [id, second] : achievements) earned[id] = second;
+  j["achievements"] = {{"count", achievements.size()}, {"earned", earned}, {"window_looks", trophyLooks}};
   return j;
 }
 
@@ -147,6 +151,10 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
     s.xpBonus = store->boughtXPMultiplier;
   }
   s.abGroup = cobbleton::ABTestManager::GroupName(cobbleton::ABTestManager::Current());
+  s.achievements.clear();
+  if (const auto* trophies = cobbleton::AchievementManager::Instance())
+    for (const auto& e : trophies->EarnedInOrder()) s.achievements.emplace_back(e.id, e.gameSecond);
+  s.trophyLooks = player.Trophies().Looks();
 }
 
 // The run's wall clock: its start plus the frames played and the time spent away. It gives

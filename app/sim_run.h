@@ -22,6 +22,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/balance_report.h"
@@ -80,6 +81,10 @@ struct SimSummary {
   double storeGemsSpent = 0;
   double incomeBonus = 0, xpBonus = 0;
   std::string abGroup;
+  // Trophies earned, in the order earned, each with the game second it came (0: from the save),
+  // and the autoplayer's looks at the trophy window.
+  std::vector<std::pair<std::string, double>> achievements;
+  int trophyLooks = 0;
   bool stopped = false;  // ended early by stopRequested
   std::vector<double> buildingSeconds;  // game seconds each finished building took (app/balance_report.h)
   [[nodiscard]] engine::OrderedJson ToJson() const;

@@ -116,19 +116,6 @@ struct CollectionParts {
   engine::Button* next = nullptr;
 };
 
-engine::Template MakeDotTemplate() {
-  engine::Template t;
-  t.name = "Dot";
-  t.build = [](SceneObject& o) {
-    o.AddComponent<engine::UiRect>().sizeDelta = {12, 12};
-    auto& image = o.AddComponent<engine::Image>();
-    image.sprite = "round";
-    image.raycastTarget = false;
-    o.AddComponent<Pagination::PaginationDot>();
-  };
-  return t;
-}
-
 engine::Button& Arrow(SceneObject& parent, const char* name, const char* text, Vec2 anchor, float x) {
   SceneObject& o = Box(parent, name, anchor, {x, 0}, {56, 72}, kButton);
   Text(o, "Label", text, 34, engine::TextAlign::Center, 0).bold = true;
@@ -147,34 +134,14 @@ CollectionParts MakeCollectionWindow(SceneObject& canvas) {
   engine::Button& closeButton = AddButton(close);
 
   // The paged list between the title and the button area.
-  SceneObject& viewport = root.CreateChild("Cards");
-  viewport.AddComponent<engine::UiRect>().Stretch(0, 116, 0, 56);
-  viewport.AddComponent<engine::Image>().colour = {1, 1, 1, 0};
-  SceneObject& content = viewport.CreateChild("Content");
-  auto& contentRect = content.AddComponent<engine::UiRect>();
-  contentRect.anchorMin = {0.5f, 0};
-  contentRect.anchorMax = {0.5f, 1};
-  contentRect.pivot = {0, 0.5f};
-  contentRect.sizeDelta = {0, 0};
-  auto& scroll = viewport.AddComponent<engine::ScrollView>();
-  scroll.content = engine::Ref<SceneObject>(&content);
-  scroll.horizontal = true;
-  scroll.vertical = false;
-  auto& snap = viewport.AddComponent<Pagination::ScrollSnap>();
-  snap.content = engine::Ref<engine::UiRect>(&contentRect);
-  parts.handler = &viewport.AddComponent<Pagination::PaginationHandler>();
+  parts.handler = &widgets::PagedList(root, "Cards", 0, 116, 0, 56);
+  SceneObject& viewport = parts.handler->Owner();
 
   parts.previous = &Arrow(viewport, roster_ui::kPreviousPage, "<", {0, 0.5f}, 36);
   parts.next = &Arrow(viewport, roster_ui::kNextPage, ">", {1, 0.5f}, -36);
 
-  SceneObject& dots = Box(root, roster_ui::kPageDots, {0.5f, 0}, {0, 100}, {360, 26}, {1, 1, 1, 0}, "");
-  SceneObject& dotRow = dots.CreateChild("Row");
-  dotRow.AddComponent<engine::UiRect>().Stretch();
-  parts.dots = &dots.AddComponent<Pagination::PaginationIndexDisplay>();
-  parts.dots->indexElementTemplate = MakeDotTemplate();
-  parts.dots->content = engine::Ref<SceneObject>(&dotRow);
-  parts.dots->spacing = 26;
-  parts.dots->maxRowWidth = 340;  // within its box, however many builders there are
+  // Within its box, however many builders there are.
+  parts.dots = &widgets::PageDots(root, roster_ui::kPageDots, {0, 100}, {360, 26});
 
   SceneObject& upgrade = Box(root, roster_ui::kUpgradeButton, {0.5f, 0}, {0, 48}, {330, 76}, kGo);
   engine::Button& upgradeButton = AddButton(upgrade);

@@ -1,5 +1,5 @@
 // Small helpers for building the builders' interface out of UI widgets (cards, slots, the
-// selection panel, the collection window).
+// selection panel, the collection window), and the paged list other windows share with it.
 #pragma once
 
 #include <string>
@@ -8,6 +8,7 @@
 #include "engine/math/vec.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets.h"
+#include "ui/pagination.h"
 
 namespace cobbleton::widgets {
 
@@ -77,6 +78,50 @@ inline engine::Image& Bar(engine::SceneObject& parent, const char* name, engine:
   image.fillAmount = 0;
   image.raycastTarget = false;
   return image;
+}
+
+// A horizontally paged list: a clear viewport filling `parent` less the insets, its content
+// panel (anchored at the middle, its pivot on its left edge, as ScrollSnap wants it), the scroll
+// view and the snap control; the pages go under the content through the returned handler.
+inline Pagination::PaginationHandler& PagedList(engine::SceneObject& parent, const char* name, float left,
+                                                float bottom, float right, float top) {
+  engine::SceneObject& viewport = parent.CreateChild(name);
+  viewport.AddComponent<engine::UiRect>().Stretch(left, bottom, right, top);
+  viewport.AddComponent<engine::Image>().colour = {1, 1, 1, 0};
+  engine::SceneObject& content = viewport.CreateChild("Content");
+  auto& contentRect = content.AddComponent<engine::UiRect>();
+  contentRect.anchorMin = {0.5f, 0};
+  contentRect.anchorMax = {0.5f, 1};
+  contentRect.pivot = {0, 0.5f};
+  contentRect.sizeDelta = {0, 0};
+  auto& scroll = viewport.AddComponent<engine::ScrollView>();
+  scroll.content = engine::Ref<engine::SceneObject>(&content);
+  scroll.horizontal = true;
+  scroll.vertical = false;
+  viewport.AddComponent<Pagination::ScrollSnap>().content = engine::Ref<engine::UiRect>(&contentRect);
+  return viewport.AddComponent<Pagination::PaginationHandler>();
+}
+
+// The dots under a paged list, in a clear box at `position` of `parent`, one round dot a page
+// (closer together when there are many).
+inline Pagination::PaginationIndexDisplay& PageDots(engine::SceneObject& parent, const char* name,
+                                                    engine::Vec2 position, engine::Vec2 size) {
+  engine::SceneObject& dots = Box(parent, name, {0.5f, 0}, position, size, {1, 1, 1, 0}, "");
+  engine::SceneObject& row = dots.CreateChild("Row");
+  row.AddComponent<engine::UiRect>().Stretch();
+  auto& display = dots.AddComponent<Pagination::PaginationIndexDisplay>();
+  display.indexElementTemplate.name = "Dot";
+  display.indexElementTemplate.build = [](engine::SceneObject& o) {
+    o.AddComponent<engine::UiRect>().sizeDelta = {12, 12};
+    auto& image = o.AddComponent<engine::Image>();
+    image.sprite = "round";
+    image.raycastTarget = false;
+    o.AddComponent<Pagination::PaginationDot>();
+  };
+  display.content = engine::Ref<engine::SceneObject>(&row);
+  display.spacing = 26;
+  display.maxRowWidth = size.x - 20;
+  return display;
 }
 
 }  // namespace cobbleton::widgets

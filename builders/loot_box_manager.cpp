@@ -74,6 +74,7 @@ bool LootBoxManager::OpenBox(int toOpen) {
                          std::to_string(draw.cards.size()) + " of " + std::to_string(box.CardAmount) + " cards");
   ++boxesOpened_;
   Grant(draw.cards, box.boxTemplate);
+  OnBoxOpened.Raise(toOpen);
   return true;
 }
 

@@ -82,6 +82,9 @@ class LootBoxManager : public engine::Component, public engine::SingleInstance<L
   // False, logged, for an unknown id.
   bool OpenCard(int id);
 
+  // A card box was drawn, with its kind.
+  engine::Event<int> OnBoxOpened;
+
   // Counted since the manager woke (what the simulator reports).
   [[nodiscard]] int BoxesOpened() const { return boxesOpened_; }
   [[nodiscard]] int CardsDrawn() const { return cardsDrawn_; }

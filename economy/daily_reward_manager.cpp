@@ -136,6 +136,7 @@ bool DailyRewardManager::Claim(int index) {
   RefreshGrid();
   CheckDays();
   UpdateTimer();
+  OnClaimed.Raise(index + 1);
   return true;
 }
 

@@ -76,6 +76,8 @@ class DailyRewardManager : public engine::Component,
   engine::Event<int> OnGrantChest;
   engine::Event<int> OnGrantExclusiveCard;
   engine::Event<int> OnGrantSpeedBoostSeconds;
+  // A day was claimed, with the days in a row claimed so far (1 for day 1).
+  engine::Event<int> OnClaimed;
 
   // --- the calendar ---
   void Open();

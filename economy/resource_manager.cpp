@@ -46,6 +46,7 @@ void ResourceManager::AddResource(Resource type, double amount) {
   if (!KeepsBalanceFinite("AddResource", type, amount, balance + amount)) return;
   balance += amount;
   OnResourceUpdate.Raise();
+  OnResourceEarned.Raise(type, amount);
 }
 
 bool ResourceManager::RemoveResource(Resource type, double amount) {

@@ -28,6 +28,8 @@ class ResourceManager : public engine::Component,
 
   // Raised after every change of a balance or a multiplier; handlers see the new values.
   engine::Event<> OnResourceUpdate;
+  // Raised after a balance rose by AddResource, with the amount (what the player earned).
+  engine::Event<Resource, double> OnResourceEarned;
 
   [[nodiscard]] double GetAmount(Resource type) const;
   // Callers pass positive amounts; balances are never clamped. A change that would leave the

@@ -17,6 +17,7 @@
 #include "frame/frame_objects.h"
 #include "frame/object_pool.h"
 #include "frame/timer.h"
+#include "scene/achievements_window.h"
 #include "scene/away_interface.h"
 #include "scene/bonus_hud.h"
 #include "scene/dev_keys.h"
@@ -220,6 +221,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   // The world map, the introduction and the tutorial's panel.
   const auto mapSteps = std::max(content.site.progressionA.buildings.size(), content.site.progressionB.buildings.size());
   CreateGuides(scene, content.guide, static_cast<int>(mapSteps), hud, site, tutorial, options.skipIntro);
+  // The trophies, their window and their toast.
+  CreateAchievementsInterface(scene, *hud.canvas, CreateAchievementManager(scene, content.achievements));
 
   CreateFrameObjects(scene);
 }
@@ -252,6 +255,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
   if (auto bonus = LoadBonusContent(problems)) content->bonus = std::move(*bonus);
   if (auto store = LoadStoreContent(problems)) content->store = std::move(*store);
   if (auto palette = LoadPaletteContent(problems)) content->palette = std::move(*palette);
+  if (auto achievements = LoadAchievementContent(problems)) content->achievements = std::move(*achievements);
   if (!problems.empty()) return nullptr;
   return content;
 }

@@ -18,6 +18,7 @@
 #include "economy/store_content.h"
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
+#include "scene/achievement_content.h"
 #include "scene/guide_content.h"
 #include "scene/palette_content.h"
 #include "site/site_setup.h"
@@ -49,6 +50,7 @@ struct GameContent {
   BonusContent bonus;
   StoreContent store;  // the gem store's offers, the cheat codes, the chat invitation
   PaletteCues palette;  // the colour-blind palette's cues (content/palette.json)
+  std::vector<AchievementData> achievements;
 };
 
 constexpr int kGameSceneId = 0;

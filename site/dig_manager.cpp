@@ -470,6 +470,7 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
   if (resources) resources->AddResource(Resource::Gold, gold);
   if (auto* xp = ProgressionManager::Instance()) xp->AddXP(static_cast<float>(count), true);
   ShowGoldText(Owner(), center + engine::Vec3{0, 2, 0}, gold);
+  OnBlast.Raise(count);
 }
 
 // === save participation =======================================================================

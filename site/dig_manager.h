@@ -61,6 +61,8 @@ class DigManager : public engine::Component,
   // A blast (ActivateTNT) completed this block without a stroke; the builders standing in its
   // cell find their ground again.
   engine::Event<const Block&> OnBlockBlasted;
+  // A blast has ended, with the number of blocks it completed.
+  engine::Event<int> OnBlast;
 
   // --- state ---
   [[nodiscard]] const BuildingProgression& CurrentProgression() const;

@@ -1,7 +1,8 @@
 # The simulator's runner is part of the command; its tests compile it in.
 target_sources(builders_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/sim_run.cpp ${CMAKE_SOURCE_DIR}/app/autoplayer.cpp
   ${CMAKE_SOURCE_DIR}/app/away_player.cpp ${CMAKE_SOURCE_DIR}/app/bonus_player.cpp ${CMAKE_SOURCE_DIR}/app/store_shopper.cpp
-  ${CMAKE_SOURCE_DIR}/app/balance_report.cpp ${CMAKE_SOURCE_DIR}/app/report_files.cpp ${CMAKE_SOURCE_DIR}/app/report_plots.cpp)
+  ${CMAKE_SOURCE_DIR}/app/balance_report.cpp ${CMAKE_SOURCE_DIR}/app/report_files.cpp ${CMAKE_SOURCE_DIR}/app/report_plots.cpp
+  ${CMAKE_SOURCE_DIR}/app/trophy_viewer.cpp)
 
 # Four hours of play, twice as the roster and slots decide and twice with 20 builders: at least
 # one building finished, and the same summary both times (wall time aside).

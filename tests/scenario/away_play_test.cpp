@@ -211,7 +211,7 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 
 // Portrait and landscape: the calendar button stays on the screen, and no two of the HUD's
 // standing controls (the balances, the bars, the upgrades, the collection, the calendar, the
-// store, the options, the bonus offer, the income boost, the map) cover each other.
+// store, the options, the bonus offer, the income boost, the map, the trophies) cover each other.
 TEST_F(AwayPlayTest, TheHudsControlsKeepClearOfEachOther) {
   for (const engine::Vec2 shape : {engine::Vec2{540, 960}, engine::Vec2{1280, 720}, engine::Vec2{720, 1280},
                                    engine::Vec2{960, 540}}) {
@@ -236,7 +236,8 @@ TEST_F(AwayPlayTest, TheHudsControlsKeepClearOfEachOther) {
     EXPECT_LE(daily.y + daily.height, canvas.height) << where;
     const std::vector<const char*> controls{"GoldPanel", "GemPanel", "ProgressPanel", "LevelPanel", "UpgradeBar",
                                             "CollectionButton", "DailyButton", "StoreButton", "OptionsButton",
-                                            "BonusButton", "ExtraBoostButton", "MapButton"};
+                                            "BonusButton", "ExtraBoostButton", "MapButton",
+                                            "TrophyButton"};
     for (std::size_t i = 0; i < controls.size(); ++i)
       for (std::size_t j = i + 1; j < controls.size(); ++j)
         EXPECT_FALSE(Overlap(rect(controls[i]), rect(controls[j]))) << where << ": " << controls[i] << " and " << controls[j];
