@@ -17,7 +17,7 @@ class Runtime;
 
 namespace app {
 
-inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying, powers, portal";
+inline constexpr const char* kLookNames = "reward, finished, bonus-break, offer, ghosts, flying, powers, portal";
 
 // After the game's first frame of starts. False, with the reason, for a name it does not know or
 // a game without the part to show.

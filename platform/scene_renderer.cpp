@@ -10,6 +10,7 @@
 #include "engine/render/world_text.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
+#include "platform/island_meshes.h"
 #include "platform/meshes.h"
 
 namespace platform {
@@ -53,12 +54,23 @@ void Shade(vec3 world, vec3 normal, vec3 colour, float alpha, vec3 local) {
 }
 )";
 
+// A plain shape's vertices move by their part (platform/island_meshes.h): grass and leaves
+// sway with the wind, wing tips beat; each instance keeps its own beat (from where it stands).
+// uWind scales both, and 0 holds them still.
 const char* kMeshVs = R"(
-in vec3 aPos; in vec3 aNormal; in vec3 aColour;
+in vec3 aPos; in vec3 aNormal; in vec3 aColour; in float aPart;
 in vec4 iRow0; in vec4 iRow1; in vec4 iRow2; in vec4 iColour;
+uniform float uTime; uniform float uWind;
 void main() {
   vec4 p = vec4(aPos, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
+  if (aPart != 0.0 && uWind > 0.0) {
+    float size = length(iRow1.xyz), beat = iRow0.w * 0.37 + iRow2.w * 0.29;
+    if (aPart > 0.0)
+      w.xz += vec2(sin(uTime * 1.7 + beat), cos(uTime * 1.3 + beat * 1.3)) * (aPart * uWind * 0.05 * size);
+    else
+      w.y += sin(uTime * 10.0 + beat) * (-aPart * uWind * 0.3 * size);
+  }
   vec3 n = vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal));
   Shade(w, n, aColour * iColour.rgb, iColour.a, aPos);
 })";
@@ -277,8 +289,8 @@ bool SceneRenderer::Init(std::string& error) {
   const bool linked =
       figureVs &&
       meshShader_.Link(meshVs, meshFs,
-                       {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kRow0, "iRow0"}, {kRow1, "iRow1"},
-                        {kRow2, "iRow2"}, {kTint, "iColour"}},
+                       {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"}, {kRow0, "iRow0"},
+                        {kRow1, "iRow1"}, {kRow2, "iRow2"}, {kTint, "iColour"}},
                        error) &&
       figureShader_.Link(figureVs, meshFs,
                          {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"},
@@ -303,6 +315,8 @@ bool SceneRenderer::Init(std::string& error) {
     u->fogDensity = program->Uniform("uFogDensity");
     u->bevel = program->Uniform("uBevel");
     u->tint = program->Uniform("uTint");
+    u->time = program->Uniform("uTime");
+    u->wind = program->Uniform("uWind");
   }
   skyTop_ = skyShader_.Uniform("uTop");
   skyBottom_ = skyShader_.Uniform("uBottom");
@@ -315,6 +329,7 @@ bool SceneRenderer::Init(std::string& error) {
   for (std::string_view name : kMeshNames) {
     meshByName_[std::string(name)] = AddMesh(BuildMesh(name), name == "cube", false);
   }
+  for (std::string_view name : kIslandMeshNames) meshByName_[std::string(name)] = AddMesh(BuildIslandMesh(name), false, false);
   cubeMesh_ = meshByName_["cube"];
   // The figure with nothing, the hammer or the shovel in hand: three ranges of one mesh.
   const FigureData figure = BuildFigure();
@@ -646,10 +661,8 @@ void SceneRenderer::MeshVertices(const GpuMesh& mesh) {
   FloatAttribute(kPos, 3, vs, offsetof(MeshVertex, position), false);
   FloatAttribute(kNormal, 3, vs, offsetof(MeshVertex, normal), false);
   FloatAttribute(kColour, 3, vs, offsetof(MeshVertex, r), false);
-  if (mesh.figure) {
-    FloatAttribute(kPart, 1, vs, offsetof(MeshVertex, part), false);
-    FloatAttribute(kPaint, 1, vs, offsetof(MeshVertex, paint), false);
-  }
+  FloatAttribute(kPart, 1, vs, offsetof(MeshVertex, part), false);
+  if (mesh.figure) FloatAttribute(kPaint, 1, vs, offsetof(MeshVertex, paint), false);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
 }
 
@@ -919,6 +932,9 @@ void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camer
   gl::Uniform1f(u.fogDensity, 0.008f);
   gl::Uniform1f(u.bevel, 0);
   gl::Uniform3f(u.tint, 1, 1, 1);
+  // Real time, wrapped well before a float loses the beat's precision.
+  gl::Uniform1f(u.time, runtime_ ? static_cast<float>(std::fmod(runtime_->time.unscaledTime, 3600.0)) : 0.0f);
+  gl::Uniform1f(u.wind, sky_ ? sky_->wind : 1.0f);
 }
 
 void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {

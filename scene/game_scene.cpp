@@ -25,6 +25,7 @@
 #include "scene/hud.h"
 #include "services/ad_manager.h"
 #include "services/analytics.h"
+#include "site/island.h"
 #include "site/map_icons.h"
 #include "scene/store_wiring.h"
 #include "site/site_setup.h"
@@ -124,6 +125,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   DigManager& site = *siteObject.GetComponent<DigManager>();
   SkyBehaviour& sky = CreateSky(scene, content.site.skies, &site);
   siteObject.CreateChild("Plot").AddComponent<SitePlot>();
+  CreateIsland(site, content.island);
   GameCamera& camera = CreateSiteCamera(scene, site);
 
   Hud hud = CreateHud(scene);
@@ -249,6 +251,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
   AttachMapIcons({&content->site.progressionA, &content->site.progressionB}, problems);
   if (auto bonus = LoadBonusContent(problems)) content->bonus = std::move(*bonus);
   if (auto store = LoadStoreContent(problems)) content->store = std::move(*store);
+  content->island = LoadIslandContent(problems);
   if (!problems.empty()) return nullptr;
   return content;
 }

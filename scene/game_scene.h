@@ -19,6 +19,7 @@
 #include "engine/runtime.h"
 #include "frame/object_pool.h"
 #include "scene/guide_content.h"
+#include "site/island_layout.h"
 #include "site/site_setup.h"
 #include "ui/sound_effect.h"
 
@@ -47,6 +48,7 @@ struct GameContent {
   LootBoxContent boxes;
   BonusContent bonus;
   StoreContent store;  // the gem store's offers, the cheat codes, the chat invitation
+  IslandContent island;  // what grows and stands around the site
 };
 
 constexpr int kGameSceneId = 0;
