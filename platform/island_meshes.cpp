@@ -10,21 +10,24 @@ using engine::Vec3;
 namespace {
 
 constexpr float kTurn = 2 * engine::kPi;
+// The paint of a cloud's vertices (it drifts) and a bird's (it circles).
+constexpr float kDrifts = 1, kCircles = 2;
 
 // A triangle whose corners move by their own amounts (see the header's `part`); counter-
 // clockwise seen from its front.
-void SwayTriangle(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Colour colour, float wa, float wb, float wc) {
+void SwayTriangle(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Colour colour, float wa, float wb, float wc,
+                  float paint = 0) {
   const Vec3 n = (b - a).Cross(c - a).Normalized();
   const auto base = static_cast<std::uint16_t>(m.vertices.size());
   for (auto [p, w] : {std::pair{a, wa}, std::pair{b, wb}, std::pair{c, wc}})
-    m.vertices.push_back({p, n, colour.r, colour.g, colour.b, w, 0});
+    m.vertices.push_back({p, n, colour.r, colour.g, colour.b, w, paint});
   for (int k = 0; k < 3; ++k) m.indices.push_back(static_cast<std::uint16_t>(base + k));
 }
 
 // Seen from both sides: a blade of grass, a wing.
-void TwoSided(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Colour colour, float wa, float wb, float wc) {
-  SwayTriangle(m, a, b, c, colour, wa, wb, wc);
-  SwayTriangle(m, a, c, b, colour, wa, wc, wb);
+void TwoSided(MeshData& m, Vec3 a, Vec3 b, Vec3 c, Colour colour, float wa, float wb, float wc, float paint = 0) {
+  SwayTriangle(m, a, b, c, colour, wa, wb, wc, paint);
+  SwayTriangle(m, a, c, b, colour, wa, wc, wb, paint);
 }
 
 Vec3 Round(float radius, float angle, float y) { return {std::cos(angle) * radius, y, std::sin(angle) * radius}; }
@@ -47,9 +50,9 @@ void Band(MeshData& m, Vec3 centre, float y0, float r0, float y1, float r1, int 
   }
 }
 
-// A lumpy ball of `radius` (squashed by `squash` vertically), its corners pushed in and out
-// by a fixed pattern so that no two kinds of lump look alike.
-void Lump(MeshData& m, Vec3 centre, Vec3 radius, int pattern, Colour colour, float part = 0) {
+// A lumpy ball of `radius` (its half sizes), its corners pushed in and out by a fixed pattern
+// so that no two kinds of lump look alike.
+void Lump(MeshData& m, Vec3 centre, Vec3 radius, int pattern, Colour colour, float part = 0, float paint = 0) {
   constexpr int kRings = 4, kSegments = 7;
   const auto corner = [&](int ring, int seg) {
     const float theta = engine::kPi * static_cast<float>(ring) / kRings;
@@ -61,8 +64,8 @@ void Lump(MeshData& m, Vec3 centre, Vec3 radius, int pattern, Colour colour, flo
   for (int r = 0; r < kRings; ++r)
     for (int s = 0; s < kSegments; ++s) {
       const Vec3 a = corner(r, s), b = corner(r, s + 1), c = corner(r + 1, s + 1), d = corner(r + 1, s);
-      if (r > 0) m.AddTriangle(a, b, c, colour, part);
-      if (r < kRings - 1) m.AddTriangle(a, c, d, colour, part);
+      if (r > 0) m.AddTriangle(a, b, c, colour, part, paint);
+      if (r < kRings - 1) m.AddTriangle(a, c, d, colour, part, paint);
     }
 }
 
@@ -207,17 +210,18 @@ MeshData Cloud() {
   // Painted brighter than white: even the faces turned from the sun stay light.
   MeshData m;
   const Colour puff{1.35f, 1.35f, 1.4f, 1};
-  Lump(m, {0, 0, 0}, {0.6f, 0.24f, 0.4f}, 5, puff);
-  Lump(m, {0.45f, -0.05f, 0.05f}, {0.4f, 0.18f, 0.3f}, 6, puff);
-  Lump(m, {-0.42f, -0.06f, -0.04f}, {0.38f, 0.16f, 0.3f}, 7, puff);
+  Lump(m, {0, 0, 0}, {0.6f, 0.24f, 0.4f}, 5, puff, 0, kDrifts);
+  Lump(m, {0.45f, -0.05f, 0.05f}, {0.4f, 0.18f, 0.3f}, 6, puff, 0, kDrifts);
+  Lump(m, {-0.42f, -0.06f, -0.04f}, {0.38f, 0.16f, 0.3f}, 7, puff, 0, kDrifts);
   return m;
 }
 
 MeshData Bird() {
   // Facing +z, its wing tips beating.
   MeshData m;
-  AddBox(m, {0, 0, 0}, {0.12f, 0.1f, 0.36f}, Colour::White);
-  for (float s : {-1.0f, 1.0f}) TwoSided(m, {0, 0.02f, 0.1f}, {0, 0.02f, -0.08f}, {s * 0.5f, 0.02f, -0.04f}, Colour::White, 0, 0, -1);
+  AddBox(m, {0, 0, 0}, {0.12f, 0.1f, 0.36f}, Colour::White, 0, kCircles);
+  for (float s : {-1.0f, 1.0f})
+    TwoSided(m, {0, 0.02f, 0.1f}, {0, 0.02f, -0.08f}, {s * 0.5f, 0.02f, -0.04f}, Colour::White, 0, 0, -1, kCircles);
   return m;
 }
 

@@ -5,7 +5,9 @@
 //
 // The vertex `part` of these plain shapes tells the mesh shader how the vertex moves: above 0 it
 // sways with the wind by that much (leaves, grass, flowers: the higher, the more), below 0 it
-// beats up and down (a bird's wing tips). At 0 it keeps still, as every other shape's vertices do.
+// beats up and down (a bird's wing tips). The vertex `paint` moves the whole shape: 1 drifts it
+// to and fro along its own x (a cloud), 2 flies it round and round where it stands (a bird). At
+// 0 they keep still, as every other shape's vertices do; nothing of it costs the CPU a frame.
 #pragma once
 
 #include <string_view>

@@ -1,12 +1,10 @@
 #include "site/island.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "engine/render/render.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
-#include "engine/time/time.h"
 #include "site/dig_manager.h"
 #include "site/game_camera.h"
 
@@ -42,24 +40,19 @@ engine::Vec2 FrontOf(const DigManager& dig) {
 void Island::Update() {
   DigManager* dig = site.Get() ? site.Get() : DigManager::Instance();
   if (!dig) return;
-  const GridPos d = dig->GetDimensions();
   // Laid again when the site holds another building (the next, a skip, a restored save).
+  const GridPos d = dig->GetDimensions();
   const BuildingProgression& progression = dig->CurrentProgression();
-  const int level = dig->BuildID();
-  const std::string name = progression.Empty() ? std::string() : progression.GetBuilding(level).BuildingName;
-  const std::string key = name + "#" + std::to_string(level) + "#" + std::to_string(d.x) + "x" + std::to_string(d.y) +
-                          "x" + std::to_string(dig->GetHeight());
-  if (key != laidFor_ && d.x > 0 && d.y > 0) {
-    laidFor_ = key;
-    laid_ = LayIsland(content, d, dig->GetHeight(), IslandSeed(name, level), FrontOf(*dig));
-    Lay();
-  }
-  Fly(GetTime().unscaledDeltaTime);
+  const Key key{&progression, dig->BuildID(), d.x, d.y, dig->GetHeight()};
+  if (key == laidFor_ || d.x <= 0 || d.y <= 0) return;
+  laidFor_ = key;
+  const std::string name = progression.Empty() ? std::string() : progression.GetBuilding(key.level).BuildingName;
+  laid_ = LayIsland(content, d, key.height, IslandSeed(name, key.level), FrontOf(*dig));
+  Lay();
 }
 
 void Island::Lay() {
   if (props_) GetScene().Destroy(*props_);
-  flyers_.clear();
   props_ = &Owner().CreateChild("Props");
   const float r = laid_.radius;
   // The ground: a disc of meadow on a ring of sand, in the sea.
@@ -70,30 +63,10 @@ void Island::Lay() {
     for (const IslandProp& p : *list)
       Still(*props_, "Prop", p.mesh, p.colour, p.position + engine::Vec3{0, kGroundTop, 0}, p.turn,
             {p.size, p.size, p.size});
-  const engine::Vec3 across{laid_.across.x, 0, laid_.across.y};
-  for (const IslandFlyer& f : laid_.flyers) {
-    engine::SceneObject& o = props_->CreateChild("Flyer");
-    o.transform.SetLocalScale({f.size, f.size, f.size});
-    // Facing where it flies.
-    const float yaw = std::atan2(across.x, across.z) * 180.0f / engine::kPi + (f.speed < 0 ? 180.0f : 0.0f);
-    o.transform.SetLocalEulerAngles({0, yaw, 0});
-    o.AddComponent<engine::MeshRenderer>(f.mesh, f.colour);
-    const float along = f.position.Dot(across);
-    flyers_.push_back({&o, f.position - across * along, along, f.speed});
-  }
-  Fly(0);
-}
-
-void Island::Fly(float dt) {
-  const engine::Vec3 across{laid_.across.x, 0, laid_.across.y};
-  const float span = laid_.radius * 2;
-  for (Flying& f : flyers_) {
-    f.along += f.speed * dt;
-    // Round again from the far side once past the island's reach either way.
-    if (f.along > span) f.along -= 2 * span;
-    if (f.along < -span) f.along += 2 * span;
-    f.object->transform.SetLocalPosition(f.base + across * f.along);
-  }
+  // A turn about the vertical takes +x to (cos, -sin): the clouds' own x along `across`.
+  const float drift = std::atan2(-laid_.across.y, laid_.across.x) * 180.0f / engine::kPi;
+  for (const IslandFlyer& f : laid_.flyers)
+    Still(*props_, "Flyer", f.mesh, f.colour, f.position, drift, {f.size, f.size, f.size});
 }
 
 Island& CreateIsland(DigManager& site, IslandContent content) {

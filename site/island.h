@@ -1,11 +1,11 @@
 // Island: the ground, the sea, the path, the props and the sky's clouds and birds around the
 // site (see island_layout.h), laid out again whenever the site takes up another building. All
-// that stands is drawn still (the renderer keeps it; grass and leaves sway in its shader), and
-// only the flyers move, in one small update of a handful of objects.
+// of it is drawn still (the renderer keeps it): grass and leaves sway, clouds drift and birds
+// fly in the renderer's shader, so a frame moves none of it. Its update only looks whether the
+// site holds another building.
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/scene/component.h"
@@ -13,6 +13,7 @@
 
 namespace cobbleton {
 
+class BuildingProgression;
 class DigManager;
 
 class Island : public engine::Component {
@@ -30,17 +31,16 @@ class Island : public engine::Component {
 
  private:
   void Lay();
-  void Fly(float dt);
 
-  IslandLayout laid_;
-  std::string laidFor_;  // the building the island was laid for, as a key
-  engine::SceneObject* props_ = nullptr;
-  struct Flying {
-    engine::SceneObject* object = nullptr;
-    engine::Vec3 base;  // where it crosses the island's middle line
-    float along = 0, speed = 0;
+  // The building the island was laid for.
+  struct Key {
+    const BuildingProgression* progression = nullptr;
+    int level = -1, x = 0, y = 0, height = 0;
+    bool operator==(const Key&) const = default;
   };
-  std::vector<Flying> flyers_;
+  Key laidFor_;
+  IslandLayout laid_;
+  engine::SceneObject* props_ = nullptr;
 };
 
 // "Island" under the site's object, laid out for the building on the site from the first frame.

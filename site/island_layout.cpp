@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/files/files.h"
 #include "engine/json.h"
@@ -40,9 +41,10 @@ std::vector<IslandProp> LayPath(const IslandContent& c, engine::Vec2 clear, floa
   const float start = (alongX ? clear.x : clear.y) + c.pathWidth * 0.5f + 0.1f;
   const float phase = random.Range(0.0f, 6.28f);
   std::vector<IslandProp> stones;
-  for (float t = start; t < radius - 0.3f; t += kPathStep) {
+  for (float t = start;; t += kPathStep) {
     const float wave = offset + 0.35f * std::sin(t * 0.7f + phase);
     const engine::Vec2 p = out * t + side * wave;
+    if (p.Length() + c.pathWidth * 0.5f > radius - 0.2f) break;  // at the shore
     IslandProp stone;
     stone.mesh = "path";
     stone.position = {p.x, 0, p.y};
@@ -112,19 +114,18 @@ IslandLayout LayIsland(const IslandContent& content, GridPos dimensions, int hei
     }
   }
 
-  // Clouds high behind the building, birds lower and nearer; spread along the drift.
+  // Clouds high behind the building, spread along their drift; birds circling over the island.
   const float top = static_cast<float>(height);
-  const auto flyer = [&](const char* mesh, float back, float up, float size, float speed, engine::Colour colour) {
-    const float along = random.Range(-out.radius * 2, out.radius * 2);
-    const engine::Vec2 p = out.across * along - front * back;
-    out.flyers.push_back({mesh, {p.x, top + up, p.y}, size, speed, colour});
+  const auto flyer = [&](const char* mesh, float spread, float back, float up, float size, engine::Colour colour) {
+    const engine::Vec2 p = out.across * random.Range(-spread, spread) - front * back;
+    out.flyers.push_back({mesh, {p.x, top + up, p.y}, size, colour});
   };
   for (int i = 0; i < content.clouds; ++i)
-    flyer("cloud", random.Range(out.radius * 1.5f, out.radius * 3), random.Range(4.0f, 9.0f), random.Range(2.5f, 4.0f),
-          content.cloudSpeed * random.Range(0.7f, 1.3f), content.cloud);
+    flyer("cloud", out.radius * 1.5f, random.Range(out.radius * 1.5f, out.radius * 3), random.Range(4.0f, 9.0f),
+          random.Range(2.5f, 4.0f), content.cloud);
   for (int i = 0; i < content.birds; ++i)
-    flyer("bird", random.Range(0.0f, out.radius * 0.6f), random.Range(1.5f, 3.5f), random.Range(0.6f, 0.8f),
-          content.birdSpeed * random.Range(0.8f, 1.2f) * (random.Chance(0.5) ? 1.0f : -1.0f), content.bird);
+    flyer("bird", out.radius * 0.4f, random.Range(0.0f, out.radius * 0.5f), random.Range(1.5f, 3.5f),
+          random.Range(0.6f, 0.8f), content.bird);
   return out;
 }
 
@@ -133,6 +134,13 @@ IslandLayout LayIsland(const IslandContent& content, GridPos dimensions, int hei
 namespace {
 
 constexpr const char* kFile = "island.json";
+
+// 0.3 as "0.3", 10 as "10".
+std::string Plain(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
 
 // Reads the keys of one record, naming "island.json: RECORD.KEY" in what it finds wrong.
 struct Record {
@@ -145,11 +153,11 @@ struct Record {
     problems.push_back(where + (where.back() == ':' ? " " : ".") + key + ": " + what);
   }
 
-  float Number(const char* key, float fallback, float min, float max) const {
+  float Number(const char* key, float fallback, double min, double max) const {
     const auto it = json.find(key);
     if (it == json.end()) return fallback;
     if (!it->is_number() || it->get<double>() < min || it->get<double>() > max) {
-      Problem(key, "needs a number from " + engine::Json(min).dump() + " to " + engine::Json(max).dump());
+      Problem(key, "needs a number from " + Plain(min) + " to " + Plain(max));
       return fallback;
     }
     return it->get<float>();
@@ -168,13 +176,13 @@ struct Record {
     return {};
   }
   // [least, most], the least first, each within [min, max].
-  bool Pair(const char* key, float min, float max, float& least, float& most) const {
+  bool Pair(const char* key, double min, double max, float& least, float& most) const {
     const auto it = json.find(key);
     const bool ok = it != json.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() &&
                     (*it)[1].is_number() && (*it)[0].get<double>() >= min && (*it)[1].get<double>() <= max &&
                     (*it)[0].get<double>() <= (*it)[1].get<double>();
     if (!ok) {
-      Problem(key, "needs [least, most] from " + engine::Json(min).dump() + " to " + engine::Json(max).dump());
+      Problem(key, "needs [least, most] from " + Plain(min) + " to " + Plain(max));
       return false;
     }
     least = (*it)[0].get<float>();
@@ -252,8 +260,6 @@ IslandContent LoadIslandContent(std::string_view json, std::vector<std::string>&
       out.birds = static_cast<int>(r.Number("birds", 0, 0, 32));
       out.cloud = r.Colour("cloud", out.cloud);
       out.bird = r.Colour("bird", out.bird);
-      out.cloudSpeed = r.Number("cloudSpeed", out.cloudSpeed, 0, 20);
-      out.birdSpeed = r.Number("birdSpeed", out.birdSpeed, 0, 20);
     }
   }
   return out;

@@ -13,8 +13,7 @@
 //    "path": {"colour": "#C2A878", "width": 0.9},
 //    "props": [{"kind": "tree", "mesh": "tree", "count": [4, 7], "size": [0.8, 1.3],
 //               "radius": 0.6, "tall": true, "colours": ["#4E9444", ...]}, ...],
-//    "sky": {"clouds": 5, "birds": 3, "cloud": "#FFFFFF", "bird": "#3A3A48",
-//            "cloudSpeed": 0.5, "birdSpeed": 2.2}}
+//    "sky": {"clouds": 5, "birds": 3, "cloud": "#FFFFFF", "bird": "#3A3A48"}}
 #pragma once
 
 #include <cstdint>
@@ -47,7 +46,6 @@ struct IslandContent {
   std::vector<IslandPropKind> props;
   int clouds = 0, birds = 0;
   engine::Colour cloud = engine::Colour::White, bird{0.23f, 0.23f, 0.28f, 1};
-  float cloudSpeed = 0.5f, birdSpeed = 2;
 };
 
 // One thing standing on the island, in the site's space (y = 0 is the ground's top).
@@ -60,18 +58,18 @@ struct IslandProp {
   float radius = 0;  // its footprint's radius as placed
 };
 
-// A cloud or a bird: it starts at `position` (site space) and drifts along the island's
-// cross-wise axis at `speed` cells a second, coming round again past the island's reach.
+// A cloud or a bird, where it flies from (site space): the renderer's shader drifts a cloud to
+// and fro along its own x, which faces along `across`, and flies a bird round and round.
 struct IslandFlyer {
   std::string mesh;
   engine::Vec3 position;
-  float size = 1, speed = 1;
+  float size = 1;
   engine::Colour colour;
 };
 
 struct IslandLayout {
   float radius = 0;      // the island's reach from the site's middle
-  engine::Vec2 across;   // the flyers' axis (x, z), square to the camera's view
+  engine::Vec2 across;   // square to the camera's view (x, z), the clouds' drift
   std::vector<IslandProp> props, path;
   std::vector<IslandFlyer> flyers;
 };
