@@ -1,6 +1,7 @@
 // The building in every window shape, played through the real game scene: the camera frames
 // it for the window, and no standing panel of the HUD covers it.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,21 +16,22 @@ using namespace cobbleton;
 
 namespace {
 
-class FramingPlayTest : public testing_support::GameTest {
- protected:
-  engine::Rect Rect(const char* name, engine::Vec2 shape) {
-    engine::SceneObject* found = nullptr;
-    scene().ForEachObject([&](engine::SceneObject& o) {
-      if (!found && o.Name() == name) found = &o;
-    });
-    const auto r = found ? engine::Ui::ComputeRect(*found, shape) : std::nullopt;
-    EXPECT_TRUE(r) << name;
-    return r.value_or(engine::Rect{});
-  }
-};
+class FramingPlayTest : public testing_support::GameTest {};
 
-bool Overlap(const engine::Rect& a, const engine::Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+// The rectangles of the named interface objects for a screen of `shape`, in canvas units.
+std::map<std::string, engine::Rect> RectsOf(engine::Scene& scene, const std::vector<std::string>& names,
+                                            engine::Vec2 shape) {
+  std::map<std::string, engine::Rect> out;
+  scene.ForEachObject([&](engine::SceneObject& o) {
+    if (out.count(o.Name()) || std::find(names.begin(), names.end(), o.Name()) == names.end()) return;
+    if (const auto r = engine::Ui::ComputeRect(o, shape)) out[o.Name()] = *r;
+  });
+  return out;
+}
+
+// Side by side or one over the other, touching at most.
+bool Apart(const engine::Rect& a, const engine::Rect& b) {
+  return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y || b.y + b.height <= a.y;
 }
 
 // The building's box, seen through the site camera, in canvas units: inside the canvas, above
@@ -48,7 +50,13 @@ TEST_F(FramingPlayTest, TheBuildingFillsTheViewClearOfTheHudInEveryWindowShape) 
     const auto* lens = cam.Owner().GetComponent<engine::Camera>();
     ASSERT_TRUE(lens);
     EXPECT_FLOAT_EQ(cam.aspect, shape.x / shape.y) << where;
-    const engine::Rect canvas = Rect("Canvas", shape);
+    const std::vector<std::string> panels{"GoldPanel",  "GemPanel",      "ProgressPanel", "LevelPanel",
+                                          "UpgradeBar", "OptionsButton", "StoreButton",   "MapButton"};
+    std::vector<std::string> names = panels;
+    names.push_back("Canvas");
+    const auto rects = RectsOf(scene(), names, shape);
+    ASSERT_EQ(rects.size(), names.size()) << where;
+    const engine::Rect canvas = rects.at("Canvas");
     float left = 1e9f, right = -1e9f, bottom = 1e9f, top = -1e9f;
     for (const engine::Vec3& corner : BuildingBounds(*site)) {
       const engine::Vec3 v = lens->WorldToViewport(corner, shape.x / shape.y);
@@ -61,9 +69,7 @@ TEST_F(FramingPlayTest, TheBuildingFillsTheViewClearOfTheHudInEveryWindowShape) 
     EXPECT_LE(right, canvas.width + kSlack) << where;
     EXPECT_GE(bottom, hud::kSlotRowHeight - kSlack) << where;
     EXPECT_LE(top, canvas.height + kSlack) << where;
-    for (const char* panel : {"GoldPanel", "GemPanel", "ProgressPanel", "LevelPanel", "UpgradeBar", "OptionsButton",
-                              "StoreButton", "MapButton"})
-      EXPECT_FALSE(Overlap(building, Rect(panel, shape))) << where << ": " << panel;
+    for (const std::string& panel : panels) EXPECT_TRUE(Apart(building, rects.at(panel))) << where << ": " << panel;
     const engine::Rect& free = cam.viewArea;
     EXPECT_GT(std::max((right - left) / (free.width * canvas.width), (top - bottom) / (free.height * canvas.height)),
               0.85f)
