@@ -214,12 +214,8 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
 // collection, the calendar, the store, the options, the bonus offer, the income boost, the map)
 // cover each other.
 TEST_F(AwayPlayTest, TheHudsControlsKeepClearOfEachOther) {
-  for (const engine::Vec2 shape : {engine::Vec2{540, 960}, engine::Vec2{1080, 1080}, engine::Vec2{1280, 720},
-                                   engine::Vec2{720, 1280}, engine::Vec2{960, 540}}) {
-    StartGame();
-    runtime->input.SetScreenSize(shape);
-    Seconds(0.1);
-    const std::string where = std::to_string(static_cast<int>(shape.x)) + "x" + std::to_string(static_cast<int>(shape.y));
+  for (const engine::Vec2 shape : testing_support::kWindowShapes) {
+    const std::string where = StartGameIn(shape);
     const auto rect = [&](const char* name) {
       engine::SceneObject* found = nullptr;
       scene().ForEachObject([&](engine::SceneObject& o) {

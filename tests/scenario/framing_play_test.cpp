@@ -38,12 +38,8 @@ bool Apart(const engine::Rect& a, const engine::Rect& b) {
 // the slot strip, clear of every standing panel (within two units), and filling the part of
 // the picture they leave free along its tighter way.
 TEST_F(FramingPlayTest, TheBuildingFillsTheViewClearOfTheHudInEveryWindowShape) {
-  for (const engine::Vec2 shape : {engine::Vec2{540, 960}, engine::Vec2{1080, 1080}, engine::Vec2{1280, 720},
-                                   engine::Vec2{720, 1280}, engine::Vec2{960, 540}}) {
-    StartGame();
-    runtime->input.SetScreenSize(shape);
-    Seconds(0.1);
-    const std::string where = std::to_string(static_cast<int>(shape.x)) + "x" + std::to_string(static_cast<int>(shape.y));
+  for (const engine::Vec2 shape : testing_support::kWindowShapes) {
+    const std::string where = StartGameIn(shape);
     DigManager* site = DigManager::Instance();
     ASSERT_TRUE(site && site->cam) << where;
     const GameCamera& cam = *site->cam;
