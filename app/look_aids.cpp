@@ -8,10 +8,12 @@
 #include "bonus/flying_rewards.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
+#include "frame/event_schedule.h"
 #include "services/ad_manager.h"
 #include "site/block.h"
 #include "site/dig_manager.h"
 #include "site/reward_object.h"
+#include "site/world_map.h"
 
 namespace app {
 namespace {
@@ -29,6 +31,37 @@ bool UncoverReward(cobbleton::DigManager& site, std::string& why) {
   return false;
 }
 
+// Every block of the building done, layer by layer from the top of the mound: the finished
+// building on its island, once the world map has shown its step and gone again.
+bool FinishBuilding(engine::Runtime& runtime, cobbleton::DigManager& site, std::string& why) {
+  cobbleton::EventSchedule* schedule = cobbleton::EventSchedule::Instance();
+  if (!schedule) {
+    why = "the game has no schedule";
+    return false;
+  }
+  for (int layer = 0; layer < site.LayerCount(); ++layer)
+    for (const auto& column : site.GetBlocksForLayer(layer))
+      for (cobbleton::Block* b : column) {
+        // Its rewards taken as found, so that no prompt stands over the building.
+        if (b && b->linkedReward) b->linkedReward->SetClaimed();
+        if (b && !b->Complete()) b->SetComplete();
+      }
+  if (!site.CheckFullyComplete()) {
+    why = "the building on the site could not be finished";
+    return false;
+  }
+  engine::Scene* scene = &runtime.GetScene();
+  schedule->AddAction(
+      [scene] {
+        for (cobbleton::WorldMap* map : scene->FindAllObjectsOfType<cobbleton::WorldMap>()) {
+          map->SetAdvancing(false);
+          map->Hide();
+        }
+      },
+      2.5f, false);
+  return true;
+}
+
 }  // namespace
 
 bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& why) {
@@ -43,6 +76,7 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
   if (IsTrophyLook(name)) return ApplyTrophyLook(runtime, name, why);
   if (name == "reward") return UncoverReward(*site, why);
   if (name == "icon") return ApplyIconLook(runtime, why);
+  if (name == "finished") return FinishBuilding(runtime, *site, why);
   if (name == "bonus-break") {
     cobbleton::AdManager* ads = cobbleton::AdManager::Instance();
     if (!ads) {

@@ -20,7 +20,7 @@ class Runtime;
 namespace app {
 
 inline constexpr const char* kLookNames =
-    "reward, bonus-break, offer, ghosts, flying, powers, portal, icon, achievements, trophy-toast";
+    "reward, finished, bonus-break, offer, ghosts, flying, powers, portal, icon, achievements, trophy-toast";
 
 // After the game's first frame of starts. False, with the reason, for a name it does not know or
 // a game without the part to show.

@@ -10,6 +10,7 @@
 #include "engine/render/world_text.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
+#include "platform/island_meshes.h"
 #include "platform/meshes.h"
 
 namespace platform {
@@ -53,13 +54,41 @@ void Shade(vec3 world, vec3 normal, vec3 colour, float alpha, vec3 local) {
 }
 )";
 
+// A plain shape's vertices move as platform/island_meshes.h tags them, from real time, each
+// instance on a beat of its own (from where it stands): by their part, grass and leaves sway
+// and wing tips beat; by their paint, a cloud drifts to and fro along its own x and a bird
+// circles round where it stands, kCircle out. uWind scales the sway and the beat, and 0 holds
+// everything still.
 const char* kMeshVs = R"(
-in vec3 aPos; in vec3 aNormal; in vec3 aColour;
+in vec3 aPos; in vec3 aNormal; in vec3 aColour; in float aPart; in float aPaint;
 in vec4 iRow0; in vec4 iRow1; in vec4 iRow2; in vec4 iColour;
+uniform float uTime; uniform float uWind;
+const float kCircle = 6.0, kDrift = 8.0;
 void main() {
-  vec4 p = vec4(aPos, 1.0);
+  vec3 local = aPos, normal = aNormal;
+  float beat = iRow0.w * 0.37 + iRow2.w * 0.29;
+  bool moving = uWind > 0.0;
+  if (moving && aPaint > 0.5) {
+    if (aPaint < 1.5) {
+      local.x += sin(uTime * 0.02 + beat) * kDrift;
+    } else {
+      float a = uTime * (0.3 + 0.15 * fract(beat)) + beat;
+      vec2 cs = vec2(cos(a), sin(a));
+      vec3 q = local + vec3(kCircle, 0.0, 0.0);
+      local = vec3(q.x * cs.x - q.z * cs.y, q.y, q.x * cs.y + q.z * cs.x);
+      normal = vec3(normal.x * cs.x - normal.z * cs.y, normal.y, normal.x * cs.y + normal.z * cs.x);
+    }
+  }
+  vec4 p = vec4(local, 1.0);
   vec3 w = vec3(dot(iRow0, p), dot(iRow1, p), dot(iRow2, p));
-  vec3 n = vec3(dot(iRow0.xyz, aNormal), dot(iRow1.xyz, aNormal), dot(iRow2.xyz, aNormal));
+  if (moving && aPart != 0.0) {
+    float size = length(iRow1.xyz);
+    if (aPart > 0.0)
+      w.xz += vec2(sin(uTime * 1.7 + beat), cos(uTime * 1.3 + beat * 1.3)) * (aPart * uWind * 0.05 * size);
+    else
+      w.y += sin(uTime * 10.0 + beat) * (-aPart * uWind * 0.3 * size);
+  }
+  vec3 n = vec3(dot(iRow0.xyz, normal), dot(iRow1.xyz, normal), dot(iRow2.xyz, normal));
   Shade(w, n, aColour * iColour.rgb, iColour.a, aPos);
 })";
 
@@ -277,8 +306,8 @@ bool SceneRenderer::Init(std::string& error) {
   const bool linked =
       figureVs &&
       meshShader_.Link(meshVs, meshFs,
-                       {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kRow0, "iRow0"}, {kRow1, "iRow1"},
-                        {kRow2, "iRow2"}, {kTint, "iColour"}},
+                       {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"}, {kPaint, "aPaint"},
+                        {kRow0, "iRow0"}, {kRow1, "iRow1"}, {kRow2, "iRow2"}, {kTint, "iColour"}},
                        error) &&
       figureShader_.Link(figureVs, meshFs,
                          {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"},
@@ -303,6 +332,8 @@ bool SceneRenderer::Init(std::string& error) {
     u->fogDensity = program->Uniform("uFogDensity");
     u->bevel = program->Uniform("uBevel");
     u->tint = program->Uniform("uTint");
+    u->time = program->Uniform("uTime");
+    u->wind = program->Uniform("uWind");
   }
   skyTop_ = skyShader_.Uniform("uTop");
   skyBottom_ = skyShader_.Uniform("uBottom");
@@ -315,6 +346,7 @@ bool SceneRenderer::Init(std::string& error) {
   for (std::string_view name : kMeshNames) {
     meshByName_[std::string(name)] = AddMesh(BuildMesh(name), name == "cube", false);
   }
+  for (std::string_view name : kIslandMeshNames) meshByName_[std::string(name)] = AddMesh(BuildIslandMesh(name), false, false);
   cubeMesh_ = meshByName_["cube"];
   // The figure with nothing, the hammer or the shovel in hand: three ranges of one mesh.
   const FigureData figure = BuildFigure();
@@ -646,10 +678,8 @@ void SceneRenderer::MeshVertices(const GpuMesh& mesh) {
   FloatAttribute(kPos, 3, vs, offsetof(MeshVertex, position), false);
   FloatAttribute(kNormal, 3, vs, offsetof(MeshVertex, normal), false);
   FloatAttribute(kColour, 3, vs, offsetof(MeshVertex, r), false);
-  if (mesh.figure) {
-    FloatAttribute(kPart, 1, vs, offsetof(MeshVertex, part), false);
-    FloatAttribute(kPaint, 1, vs, offsetof(MeshVertex, paint), false);
-  }
+  FloatAttribute(kPart, 1, vs, offsetof(MeshVertex, part), false);
+  FloatAttribute(kPaint, 1, vs, offsetof(MeshVertex, paint), false);
   gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.ibo);
 }
 
@@ -919,6 +949,11 @@ void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camer
   gl::Uniform1f(u.fogDensity, 0.008f);
   gl::Uniform1f(u.bevel, 0);
   gl::Uniform3f(u.tint, 1, 1, 1);
+  // Real time, wrapped (after a whole number of the sway's and the drift's periods) well before
+  // a float loses the beat's precision.
+  gl::Uniform1f(u.time,
+                runtime_ ? static_cast<float>(std::fmod(runtime_->time.unscaledTime, 1000 * engine::kPi)) : 0.0f);
+  gl::Uniform1f(u.wind, sky_ ? sky_->wind : 1.0f);
 }
 
 void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {

@@ -133,7 +133,7 @@ class SceneRenderer {
   };
   struct MeshUniforms {
     GLint viewProj = -1, lightDir = -1, lightColour = -1, ambient = -1, fogColour = -1, cameraPos = -1,
-          fogDensity = -1, bevel = -1, tint = -1;
+          fogDensity = -1, bevel = -1, tint = -1, time = -1, wind = -1;
   };
   struct Translucent {
     float depth;

@@ -1,5 +1,6 @@
 #include "scene/economy_hud.h"
 
+#include <algorithm>
 #include <array>
 
 #include "economy/level_up_screen.h"
@@ -81,11 +82,10 @@ class EconomyHudLayout : public engine::Component {
     else
       Portrait(size);
     if (GameCamera* cam = camera.Get()) {
-      const float lift = landscape ? 0.0f : kPortraitLift;
-      if (cam->viewLift != lift) {
-        cam->viewLift = lift;
-        cam->Setup();
-      }
+      cam->viewLift = landscape ? 0.0f : kPortraitLift;
+      cam->aspect = size.x / size.y;
+      cam->viewArea = FreeArea(size, landscape);
+      cam->Setup();
     }
   }
 
@@ -148,6 +148,18 @@ class EconomyHudLayout : public engine::Component {
     }
     LevelPanel({1, 0}, {right, kBottom + height + kGap + 20}, {cell.x, 40}, 84, true);
     PlaceNext(kBottom + height / 2, true);
+  }
+
+  // The part of the picture the standing panels leave to the building, in fractions of the
+  // canvas from its bottom left. Portrait (a square too): between the upgrade row and the row of
+  // corner controls under the level bar, the whole width. Landscape: above the slot strip, under
+  // the progress bar and the corner controls, left of the upgrade column.
+  static engine::Rect FreeArea(Vec2 size, bool landscape) {
+    constexpr float kPortraitTop = 240, kLandscapeTop = 136, kColumn = 12 + 230;
+    const float bottom = landscape ? hud::kSlotRowHeight : kBottom + 92 + kGap;
+    const float top = size.y - (landscape ? kLandscapeTop : kPortraitTop) - kGap;
+    const float right = landscape ? size.x - kColumn - kGap : size.x;
+    return {0, bottom / size.y, right / size.x, std::max(top - bottom, 1.0f) / size.y};
   }
 
   Vec2 shown_{-1, -1};

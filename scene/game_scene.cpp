@@ -26,6 +26,7 @@
 #include "scene/hud.h"
 #include "services/ad_manager.h"
 #include "services/analytics.h"
+#include "site/island.h"
 #include "site/map_icons.h"
 #include "scene/store_wiring.h"
 #include "site/site_setup.h"
@@ -126,6 +127,7 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   DigManager& site = *siteObject.GetComponent<DigManager>();
   SkyBehaviour& sky = CreateSky(scene, content.site.skies, &site);
   siteObject.CreateChild("Plot").AddComponent<SitePlot>();
+  CreateIsland(site, content.island);
   GameCamera& camera = CreateSiteCamera(scene, site);
 
   Hud hud = CreateHud(scene);
@@ -256,6 +258,7 @@ std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& pro
   if (auto store = LoadStoreContent(problems)) content->store = std::move(*store);
   if (auto palette = LoadPaletteContent(problems)) content->palette = std::move(*palette);
   if (auto achievements = LoadAchievementContent(problems)) content->achievements = std::move(*achievements);
+  content->island = LoadIslandContent(problems);
   if (!problems.empty()) return nullptr;
   return content;
 }

@@ -21,6 +21,7 @@
 #include "scene/achievement_content.h"
 #include "scene/guide_content.h"
 #include "scene/palette_content.h"
+#include "site/island_layout.h"
 #include "site/site_setup.h"
 #include "ui/sound_effect.h"
 
@@ -51,6 +52,7 @@ struct GameContent {
   StoreContent store;  // the gem store's offers, the cheat codes, the chat invitation
   PaletteCues palette;  // the colour-blind palette's cues (content/palette.json)
   std::vector<AchievementData> achievements;
+  IslandContent island;  // what grows and stands around the site
 };
 
 constexpr int kGameSceneId = 0;

@@ -119,6 +119,9 @@ class Sky : public Component {
   Colour bottom{0.85f, 0.93f, 1, 1};
   Colour ambient{0.55f, 0.55f, 0.6f, 1};
   std::vector<ParallaxLayer> layers;
+  // How far grass and leaves sway and wings beat, drawn from real time; 0 holds them still
+  // (for players who want less motion).
+  float wind = 1;
 
  protected:
   void OnEnable() override;

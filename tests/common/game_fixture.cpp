@@ -24,6 +24,13 @@ void GameTest::TearDown() {
   std::filesystem::remove_all(dataDir);
 }
 
+std::string GameTest::StartGameIn(engine::Vec2 shape) {
+  StartGame();
+  runtime->input.SetScreenSize(shape);
+  Seconds(0.1);
+  return std::to_string(static_cast<int>(shape.x)) + "x" + std::to_string(static_cast<int>(shape.y));
+}
+
 void GameTest::StartGame(cobbleton::GameOptions options, std::uint64_t seed) {
   runtime.reset();
   cobbleton::SaveManager::ResetStatics();

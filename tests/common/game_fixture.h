@@ -13,6 +13,10 @@
 
 namespace testing_support {
 
+// The window shapes the HUD and the framing are checked in: portrait, square (laid out as
+// portrait), landscape, and a larger portrait and a smaller landscape.
+inline constexpr engine::Vec2 kWindowShapes[] = {{540, 960}, {1080, 1080}, {1280, 720}, {720, 1280}, {960, 540}};
+
 class GameTest : public ::testing::Test {
  protected:
   static constexpr double kStep = 1.0 / 30.0;
@@ -28,6 +32,8 @@ class GameTest : public ::testing::Test {
   // Tests of the first start itself set it before StartGame; the others play at once.
   bool showIntroduction = false;
   void Seconds(double s) { runtime->RunSeconds(s, kStep); }
+  // A new process in a window of `shape`, played for a moment; the shape's name ("540x960").
+  std::string StartGameIn(engine::Vec2 shape);
   engine::Scene& scene() { return runtime->GetScene(); }
 };
 

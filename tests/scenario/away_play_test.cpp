@@ -209,16 +209,13 @@ bool Overlap(const engine::Rect& a, const engine::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-// Portrait and landscape: the calendar button stays on the screen, and no two of the HUD's
-// standing controls (the balances, the bars, the upgrades, the collection, the calendar, the
-// store, the options, the bonus offer, the income boost, the map, the trophies) cover each other.
+// Portrait, square (laid out as portrait) and landscape: the calendar button stays on the
+// screen, and no two of the HUD's standing controls (the balances, the bars, the upgrades, the
+// collection, the calendar, the store, the options, the bonus offer, the income boost, the map, the
+// trophies) cover each other.
 TEST_F(AwayPlayTest, TheHudsControlsKeepClearOfEachOther) {
-  for (const engine::Vec2 shape : {engine::Vec2{540, 960}, engine::Vec2{1280, 720}, engine::Vec2{720, 1280},
-                                   engine::Vec2{960, 540}}) {
-    StartGame();
-    runtime->input.SetScreenSize(shape);
-    Seconds(0.1);
-    const std::string where = std::to_string(static_cast<int>(shape.x)) + "x" + std::to_string(static_cast<int>(shape.y));
+  for (const engine::Vec2 shape : testing_support::kWindowShapes) {
+    const std::string where = StartGameIn(shape);
     const auto rect = [&](const char* name) {
       engine::SceneObject* found = nullptr;
       scene().ForEachObject([&](engine::SceneObject& o) {
