@@ -19,6 +19,7 @@
 
 #include "app/away_player.h"
 #include "app/bonus_player.h"
+#include "app/stats_reader.h"
 #include "app/store_shopper.h"
 #include "economy/upgrade_manager.h"
 #include "engine/core/ref.h"
@@ -48,6 +49,7 @@ class Autoplayer {
   // Bonuses, rewards, flying rewards and adverts (app/bonus_player.h).
   [[nodiscard]] const BonusPlayer& Bonus() const { return bonus_; }
   [[nodiscard]] const StoreShopper& Shopper() const { return shopper_; }
+  [[nodiscard]] const StatsReader& Statistics() const { return stats_; }
 
  private:
   // True while the loot view is showing (a tap is pressed once the card before is revealed).
@@ -73,6 +75,7 @@ class Autoplayer {
   double goldSpent_ = 0;
   BonusPlayer bonus_;
   StoreShopper shopper_;
+  StatsReader stats_{runtime_};
 };
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.

@@ -1,6 +1,7 @@
 #include "app/look_aids.h"
 
 #include "app/power_looks.h"
+#include "app/autoplayer.h"
 
 #include "bonus/bonus_manager.h"
 #include "bonus/flying_rewards.h"
@@ -10,6 +11,7 @@
 #include "site/block.h"
 #include "site/dig_manager.h"
 #include "site/reward_object.h"
+#include "scene/statistics_ui.h"
 
 namespace app {
 namespace {
@@ -62,6 +64,15 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
     const auto spawners = runtime.GetScene().FindAllObjectsOfType<cobbleton::FlyingRewardSpawner>();
     if (spawners.empty() || !spawners.front()->Spawn()) {
       why = "the game sends no flying rewards";
+      return false;
+    }
+    return true;
+  }
+  if (name == "stats") {
+    engine::Ref<engine::Button> kept;
+    engine::Button* button = FindButton(runtime, kept, cobbleton::stats_ui::kButton);
+    if (!button || !button->Click()) {
+      why = "the HUD has no statistics control";
       return false;
     }
     return true;

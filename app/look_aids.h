@@ -7,6 +7,7 @@
 //   ghosts       the big ghost-builder bonus running
 //   flying       a flying reward on its way
 //   powers, portal  the builders' powers (app/power_looks.h)
+//   stats        the statistics window open
 #pragma once
 
 #include <string>
@@ -17,7 +18,7 @@ class Runtime;
 
 namespace app {
 
-inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying, powers, portal";
+inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying, powers, portal, stats";
 
 // After the game's first frame of starts. False, with the reason, for a name it does not know or
 // a game without the part to show.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autoplayer.h"
+#include "app/game_setup.h"
 #include "builders/builder_controller.h"
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
@@ -14,6 +15,7 @@
 #include "economy/premium_store.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
+#include "economy/statistics_manager.h"
 #include "economy/upgrade_manager.h"
 #include "frame/save_manager.h"
 #include "engine/core/log.h"
@@ -79,6 +81,8 @@ engine::OrderedJson SimSummary::ToJson() const {
   j["dances"] = dances;
   j["frenzies"] = frenzies;
   j["minions_summoned"] = minionsSummoned;
+  j["statistics"] = statistics;
+  j["statistics"]["window_looks"] = statisticsLooks;
   return j;
 }
 
@@ -146,6 +150,8 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
     s.xpBonus = store->boughtXPMultiplier;
   }
   s.abGroup = cobbleton::ABTestManager::GroupName(cobbleton::ABTestManager::Current());
+  if (const auto* stats = cobbleton::StatisticsManager::Instance()) s.statistics = stats->ToJson();
+  s.statisticsLooks = player.Statistics().Looks();
 }
 
 // The run's wall clock: its start plus the frames played and the time spent away. It gives
@@ -190,10 +196,7 @@ std::string Line(const SimSummary& s) {
 bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSummary& summary) {
   const auto wallStart = std::chrono::steady_clock::now();
   // As a fresh process would start.
-  cobbleton::BuilderTally::Reset();
-  cobbleton::SpecialTally::Reset();
-  cobbleton::BuilderController::ResetStatics();
-  cobbleton::SaveManager::ResetStatics();
+  ResetGameStatics();
   engine::Runtime runtime(options.seed);
   cobbleton::GameOptions game;
   game.builders = options.builders;

@@ -78,6 +78,9 @@ struct SimSummary {
   double storeGemsSpent = 0;
   double incomeBonus = 0, xpBonus = 0;
   std::string abGroup;
+  // The lifetime statistics (economy/statistics_manager.h) and the looks at their window.
+  engine::OrderedJson statistics = engine::OrderedJson::object();
+  int statisticsLooks = 0;
   bool stopped = false;  // ended early by stopRequested
   [[nodiscard]] engine::OrderedJson ToJson() const;
 };

@@ -73,6 +73,7 @@ bool LootBoxManager::OpenBox(int toOpen) {
     engine::Log::Warning("Card box " + std::to_string(toOpen) + " (" + box.name + "): its pool ran out after " +
                          std::to_string(draw.cards.size()) + " of " + std::to_string(box.CardAmount) + " cards");
   ++boxesOpened_;
+  OnBoxOpened.Raise();
   Grant(draw.cards, box.boxTemplate);
   return true;
 }
@@ -94,6 +95,7 @@ void LootBoxManager::Grant(const std::vector<int>& ids, const engine::Template& 
     rewards.push_back(*record);  // a copy made after the card counted
     ++cardsDrawn_;
     ++cardsByRarity_[static_cast<std::size_t>(record->rarity)];
+    OnCardDrawn.Raise(static_cast<int>(record->rarity));
   }
   if (LootBoxDisplay* display = boxDisplay.Get()) display->Setup(std::move(rewards), boxTemplate);
 }

@@ -82,6 +82,10 @@ class LootBoxManager : public engine::Component, public engine::SingleInstance<L
   // False, logged, for an unknown id.
   bool OpenCard(int id);
 
+  // A box was drawn, and each card it (or a single card) gave, by rarity.
+  engine::Event<> OnBoxOpened;
+  engine::Event<int> OnCardDrawn;
+
   // Counted since the manager woke (what the simulator reports).
   [[nodiscard]] int BoxesOpened() const { return boxesOpened_; }
   [[nodiscard]] int CardsDrawn() const { return cardsDrawn_; }

@@ -28,6 +28,9 @@ class ResourceManager : public engine::Component,
 
   // Raised after every change of a balance or a multiplier; handlers see the new values.
   engine::Event<> OnResourceUpdate;
+  // Raised with the change of a balance (positive when earned, negative when spent), before
+  // OnResourceUpdate; the lifetime statistics count it.
+  engine::Event<Resource, double> OnResourceChanged;
 
   [[nodiscard]] double GetAmount(Resource type) const;
   // Callers pass positive amounts; balances are never clamped. A change that would leave the

@@ -23,6 +23,7 @@
 #include "scene/economy_hud.h"
 #include "scene/guide_scene.h"
 #include "scene/hud.h"
+#include "scene/statistics_ui.h"
 #include "services/ad_manager.h"
 #include "services/analytics.h"
 #include "site/map_icons.h"
@@ -215,6 +216,8 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   CreateRosterInterface(roster, *hud.canvas);
   CreateCardBoxes(scene, content, progression);
   CreateSitePortal(site);
+  // The lifetime statistics, their window and its HUD control.
+  CreateStatisticsInterface(scene, hud, site);
   // The world map, the introduction and the tutorial's panel.
   const auto mapSteps = std::max(content.site.progressionA.buildings.size(), content.site.progressionB.buildings.size());
   CreateGuides(scene, content.guide, static_cast<int>(mapSteps), hud, site, tutorial, options.skipIntro);

@@ -7,6 +7,7 @@
 // tests go the other way, so the widget drawn on top is the one a tap reaches.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -102,6 +103,37 @@ class UiModel : public Component {
   int tool = 1;  // what it holds: 0 nothing, 1 a hammer, 2 a shovel
   float yaw = 0;
   Colour tint = Colour::White;  // every part multiplied by it (near black: a silhouette)
+};
+
+// A line chart filling its rect: a left axis and a bottom axis inside margins that hold their
+// labels, and `values` joined by a line from the left edge of the plot to its right edge, spread
+// evenly. The y axis runs from 0 to Top(); `yLabels` are written up the left axis and `xLabels`
+// along the bottom, each list spread evenly from its first end to its last; the titles stand
+// above the plot (y) and under the x labels. The game writes the labels (it knows its number
+// forms); the renderer draws the rest.
+class LineChart : public Component {
+ public:
+  std::vector<double> values;
+  double maxValue = 0;  // the top of the y axis; 0: the largest value
+  std::vector<std::string> xLabels, yLabels;
+  std::string xTitle, yTitle;
+  Colour lineColour{0.98f, 0.76f, 0.2f, 1};
+  Colour axisColour{0.75f, 0.78f, 0.85f, 1};
+  Colour textColour{0.85f, 0.87f, 0.92f, 1};
+  float labelSize = 15;      // canvas units
+  float lineWidth = 3;       // canvas units
+  float leftMargin = 56, bottomMargin = 42, topMargin = 24, rightMargin = 14;
+
+  // The top of the y axis: maxValue, or the largest value (1 when there is none above 0).
+  [[nodiscard]] double Top() const;
+  // Where value `i` is drawn, as fractions (0..1) of the plot inside the margins, from its
+  // bottom left. A single value stands at the left.
+  [[nodiscard]] Vec2 PointAt(std::size_t i) const;
+  // The plot inside the margins, within the chart's rect `r` (canvas units).
+  [[nodiscard]] Rect Plot(const Rect& r) const {
+    return {r.x + leftMargin, r.y + bottomMargin, std::max(0.0f, r.width - leftMargin - rightMargin),
+            std::max(0.0f, r.height - bottomMargin - topMargin)};
+  }
 };
 
 class Button : public Component {
