@@ -91,7 +91,8 @@ bool ExportSave(const fs::path& save, const fs::path& to, std::string& why) {
   std::string reason;
   const std::optional<std::string> bytes = engine::Files::ReadAll(save, &reason);
   if (!bytes) {
-    why = "the save " + save.string() + " " + reason;
+    why = reason == "not found" ? "there is no save at " + save.string() + " to export"
+                                : "the save " + save.string() + " " + reason;
     return false;
   }
   if (!CheckSealed(*bytes, reason)) {

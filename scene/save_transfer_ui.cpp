@@ -1,5 +1,7 @@
 #include "scene/save_transfer_ui.h"
 
+#include <cstdlib>
+
 #include "builders/builder_widgets.h"
 #include "engine/core/log.h"
 #include "engine/files/files.h"
@@ -48,6 +50,25 @@ engine::Button& SmallButton(SceneObject& row, const char* name, float x, const c
   return button;
 }
 
+// A name no export in `dir` has yet: two exports in one second both stay.
+fs::path FreeExportPath(const fs::path& dir) {
+  const std::string name = save_transfer::ExportName(engine::Clock::Now());
+  const std::string stem = fs::path(name).stem().string();
+  fs::path to = dir / name;
+  std::error_code ec;
+  for (int n = 2; fs::exists(fs::symlink_status(to, ec)); ++n)
+    to = dir / (stem + "-" + std::to_string(n) + save_transfer::kExportExtension);
+  return to;
+}
+
+// The path as a player reads it: the home folder as "~".
+std::string Shown(const fs::path& path) {
+  const char* home = std::getenv("HOME");
+  const std::string text = path.string();
+  if (home && *home && text.rfind(std::string(home) + "/", 0) == 0) return "~" + text.substr(std::string(home).size());
+  return text;
+}
+
 }  // namespace
 
 void SaveTransferPanel::Say(const std::string& text) {
@@ -63,8 +84,8 @@ std::string SaveTransferPanel::ExportSave() {
   } else if (std::string reason; !engine::Files::PrepareWritableFolder(dir, &reason)) {
     why = "The documents folder " + dir.string() + " " + reason;
   } else if (SaveWritten(why)) {
-    const fs::path to = dir / save_transfer::ExportName(engine::Clock::Now());
-    if (save_transfer::ExportSave(SaveManager::Instance()->SavePath(), to, why)) why = "Exported to " + to.string();
+    const fs::path to = FreeExportPath(dir);
+    if (save_transfer::ExportSave(SaveManager::Instance()->SavePath(), to, why)) why = "Exported to " + Shown(to);
   }
   Say(why);
   return why;

@@ -39,6 +39,7 @@ class StatisticsSimTest : public testing_support::SimRunTest {
   // The same minute of play in `dir`: the same seed and clock.
   app::SimSummary NextMinute(const fs::path& dir) {
     engine::Files::SetDataDir(dir);
+    engine::Clock::Reset();  // as a new process: the clock trusts no date of the run before
     app::SimOptions o;
     o.minutes = 1;
     o.seed = 5;
@@ -109,7 +110,8 @@ TEST_F(StatisticsSimTest, AnExportedMidGameSaveImportedElsewherePlaysOnTheSame) 
   EXPECT_TRUE(backup.empty());  // nothing stood there to keep
   EXPECT_EQ(Bytes(SaveIn(other)), Bytes(file));
 
-  EXPECT_EQ(WithoutWallTime(NextMinute(other)), WithoutWallTime(NextMinute(folder)));
+  const engine::OrderedJson imported = WithoutWallTime(NextMinute(other));
+  EXPECT_EQ(imported, WithoutWallTime(NextMinute(folder)));
 
   // Once more over the game now there: it is kept first, byte for byte.
   const std::string before = Bytes(SaveIn(other));
