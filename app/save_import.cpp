@@ -116,7 +116,10 @@ bool RunImportProcess(const fs::path& program, const fs::path& file, const fs::p
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-  const std::string programText = program.string(), fileText = file.string(), dataText = dataDir.string();
+  // Absolute paths: neither can be taken for an option of the command.
+  std::error_code ec;
+  const std::string programText = program.string(), fileText = fs::absolute(file, ec).string(),
+                    dataText = fs::absolute(dataDir, ec).string();
   std::vector<char*> argv{const_cast<char*>(programText.c_str()), const_cast<char*>("save"),
                           const_cast<char*>("import"), const_cast<char*>(fileText.c_str()),
                           const_cast<char*>("--data-dir"), const_cast<char*>(dataText.c_str()), nullptr};
