@@ -7,7 +7,6 @@
 // tests go the other way, so the widget drawn on top is the one a tap reaches.
 #pragma once
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -129,11 +128,6 @@ class LineChart : public Component {
   // Where value `i` is drawn, as fractions (0..1) of the plot inside the margins, from its
   // bottom left. A single value stands at the left.
   [[nodiscard]] Vec2 PointAt(std::size_t i) const;
-  // The plot inside the margins, within the chart's rect `r` (canvas units).
-  [[nodiscard]] Rect Plot(const Rect& r) const {
-    return {r.x + leftMargin, r.y + bottomMargin, std::max(0.0f, r.width - leftMargin - rightMargin),
-            std::max(0.0f, r.height - bottomMargin - topMargin)};
-  }
 };
 
 class Button : public Component {
