@@ -50,6 +50,7 @@ engine::Button* Autoplayer::Find(engine::Ref<engine::Button>& kept, const char* 
 
 bool Autoplayer::Tick() {
   if (OpenBoxes()) return true;
+  if (stats_.Tick()) return true;
   LevelBuilders();
   FillSlots();
   bonus_.Tick();

@@ -19,6 +19,7 @@
 
 #include "app/away_player.h"
 #include "app/bonus_player.h"
+#include "app/stats_reader.h"
 #include "app/store_shopper.h"
 #include "app/trophy_viewer.h"
 #include "economy/upgrade_manager.h"
@@ -50,6 +51,7 @@ class Autoplayer {
   [[nodiscard]] const BonusPlayer& Bonus() const { return bonus_; }
   [[nodiscard]] const StoreShopper& Shopper() const { return shopper_; }
   [[nodiscard]] const TrophyViewer& Trophies() const { return trophies_; }
+  [[nodiscard]] const StatsReader& Statistics() const { return stats_; }
 
  private:
   // True while the loot view is showing (a tap is pressed once the card before is revealed).
@@ -76,6 +78,7 @@ class Autoplayer {
   BonusPlayer bonus_;
   StoreShopper shopper_;
   TrophyViewer trophies_;
+  StatsReader stats_{runtime_};
 };
 
 // Whether a button is there to be pressed: active in the hierarchy and interactable.

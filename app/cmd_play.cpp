@@ -9,6 +9,7 @@
 #include "app/commands.h"
 #include "app/game_setup.h"
 #include "app/look_aids.h"
+#include "app/save_import.h"
 #include "app/plain_number.h"
 #include "app/play_script.h"
 #include "app/session_log.h"
@@ -255,6 +256,7 @@ void AddPlayCommand(CLI::App& cli, int& status) {
       return;
     }
     StartSessionLog(o->verbose);
+    BindWindowImport();
     status = o->headless ? PlayHeadless(*o, width, height) : PlayWindow(*o, width, height);
     EndSessionLog();
   });

@@ -19,6 +19,7 @@ void AddPlayCommand(CLI::App& cli, int& status);
 void AddSimCommand(CLI::App& cli, int& status);
 void AddEditCommand(CLI::App& cli, int& status);
 void AddValidateCommand(CLI::App& cli, int& status);
+void AddSaveCommand(CLI::App& cli, int& status);
 
 // Checks of numeric options: plain decimal numbers within bounds (app/plain_number.h), so
 // "-1", "0x10", "1e3", "nan" and "inf" get a message that says what is wanted.

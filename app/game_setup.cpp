@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include "builders/builder_controller.h"
+#include "builders/power_builders.h"
 #include "engine/files/files.h"
 #include "frame/save_manager.h"
 #include "scene/game_scene.h"
@@ -17,6 +19,13 @@ bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders, bool 
   std::cerr << "cobbleton: the game's content cannot be played:\n";
   for (const auto& p : problems) std::cerr << "  " << p << "\n";
   return false;
+}
+
+void ResetGameStatics() {
+  cobbleton::BuilderTally::Reset();
+  cobbleton::SpecialTally::Reset();
+  cobbleton::BuilderController::ResetStatics();
+  cobbleton::SaveManager::ResetStatics();
 }
 
 bool PrepareDataFolder(const char* command) {

@@ -16,6 +16,10 @@ namespace app {
 // be played.
 bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders, bool skipIntro = false);
 
+// The game's process-wide counters and events as a fresh process has them, before a game is
+// built again in the same process (a simulation, the check of an imported save).
+void ResetGameStatics();
+
 // Before play: the data folder exists (or is created), is a folder and takes a write. False,
 // with "cobbleton COMMAND: the data folder ... <why>" on standard error, when it does not.
 bool PrepareDataFolder(const char* command);

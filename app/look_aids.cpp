@@ -3,6 +3,7 @@
 #include "app/icon_look.h"
 #include "app/power_looks.h"
 #include "app/trophy_looks.h"
+#include "app/autoplayer.h"
 
 #include "bonus/bonus_manager.h"
 #include "bonus/flying_rewards.h"
@@ -14,6 +15,7 @@
 #include "site/dig_manager.h"
 #include "site/reward_object.h"
 #include "site/world_map.h"
+#include "scene/statistics_ui.h"
 
 namespace app {
 namespace {
@@ -100,6 +102,15 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
     const auto spawners = runtime.GetScene().FindAllObjectsOfType<cobbleton::FlyingRewardSpawner>();
     if (spawners.empty() || !spawners.front()->Spawn()) {
       why = "the game sends no flying rewards";
+      return false;
+    }
+    return true;
+  }
+  if (name == "stats") {
+    engine::Ref<engine::Button> kept;
+    engine::Button* button = FindButton(runtime, kept, cobbleton::stats_ui::kButton);
+    if (!button || !button->Click()) {
+      why = "the HUD has no statistics control";
       return false;
     }
     return true;

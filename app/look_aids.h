@@ -9,6 +9,7 @@
 //   powers, portal  the builders' powers (app/power_looks.h)
 //   icon         the building finished, no interface (app/icon_look.h)
 //   achievements, trophy-toast  the trophy window, the toast of a trophy (app/trophy_looks.h)
+//   stats        the statistics window open
 #pragma once
 
 #include <string>
@@ -20,7 +21,7 @@ class Runtime;
 namespace app {
 
 inline constexpr const char* kLookNames =
-    "reward, finished, bonus-break, offer, ghosts, flying, powers, portal, icon, achievements, trophy-toast";
+    "reward, finished, bonus-break, offer, ghosts, flying, powers, portal, icon, achievements, trophy-toast, stats";
 
 // After the game's first frame of starts. False, with the reason, for a name it does not know or
 // a game without the part to show.

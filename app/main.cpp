@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
   app::AddSimCommand(cli, status);
   app::AddEditCommand(cli, status);
   app::AddValidateCommand(cli, status);
+  app::AddSaveCommand(cli, status);
   CLI11_PARSE(cli, argc, argv);
   if (cli.get_subcommands().empty()) std::cout << cli.help();
   return status;

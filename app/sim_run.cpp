@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/autoplayer.h"
+#include "app/game_setup.h"
 #include "builders/builder_controller.h"
 #include "builders/builder_manager.h"
 #include "builders/loot_box_manager.h"
@@ -14,6 +15,7 @@
 #include "economy/premium_store.h"
 #include "economy/progression_manager.h"
 #include "economy/resource_manager.h"
+#include "economy/statistics_manager.h"
 #include "economy/upgrade_manager.h"
 #include "frame/save_manager.h"
 #include "engine/core/log.h"
@@ -84,6 +86,8 @@ engine::OrderedJson SimSummary::ToJson() const {
   engine::OrderedJson earned = engine::OrderedJson::object();
   for (const auto& [id, second] : achievements) earned[id] = second;
   j["achievements"] = {{"count", achievements.size()}, {"earned", earned}, {"window_looks", trophyLooks}};
+  j["statistics"] = statistics;
+  j["statistics"]["window_looks"] = statisticsLooks;
   return j;
 }
 
@@ -155,6 +159,8 @@ void Fill(engine::Runtime& runtime, const Autoplayer& player, SimSummary& s) {
   if (const auto* trophies = cobbleton::AchievementManager::Instance())
     for (const auto& e : trophies->EarnedInOrder()) s.achievements.emplace_back(e.id, e.gameSecond);
   s.trophyLooks = player.Trophies().Looks();
+  if (const auto* stats = cobbleton::StatisticsManager::Instance()) s.statistics = stats->ToJson();
+  s.statisticsLooks = player.Statistics().Looks();
 }
 
 // The run's wall clock: its start plus the frames played and the time spent away. It gives
@@ -199,10 +205,7 @@ std::string Line(const SimSummary& s) {
 bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSummary& summary) {
   const auto wallStart = std::chrono::steady_clock::now();
   // As a fresh process would start.
-  cobbleton::BuilderTally::Reset();
-  cobbleton::SpecialTally::Reset();
-  cobbleton::BuilderController::ResetStatics();
-  cobbleton::SaveManager::ResetStatics();
+  ResetGameStatics();
   engine::Runtime runtime(options.seed);
   cobbleton::GameOptions game;
   game.builders = options.builders;

@@ -85,6 +85,9 @@ struct SimSummary {
   // and the autoplayer's looks at the trophy window.
   std::vector<std::pair<std::string, double>> achievements;
   int trophyLooks = 0;
+  // The lifetime statistics (economy/statistics_manager.h) and the looks at their window.
+  engine::OrderedJson statistics = engine::OrderedJson::object();
+  int statisticsLooks = 0;
   bool stopped = false;  // ended early by stopRequested
   std::vector<double> buildingSeconds;  // game seconds each finished building took (app/balance_report.h)
   [[nodiscard]] engine::OrderedJson ToJson() const;

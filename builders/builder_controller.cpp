@@ -505,6 +505,7 @@ engine::Routine BuilderController::Interact() {
             ++BuilderTally::blocksBuilt;
           else
             ++BuilderTally::blocksDug;
+          BuilderTally::OnBlockPaid.Raise(workOn->Type == BlockType::Buildable);
           FinishBlock();
         }
         if (Block* here = currentPos.Get()) {

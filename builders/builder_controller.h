@@ -77,6 +77,8 @@ struct BuilderTally {
   static inline long long blocksDug = 0;
   static inline long long blocksBuilt = 0;
   static inline long long blocksAutocompleted = 0;
+  // A builder was paid for a block: true when it built it, false when it dug it away.
+  static inline engine::Event<bool> OnBlockPaid;
   static void Reset() { blocksDug = blocksBuilt = blocksAutocompleted = 0; }
 };
 

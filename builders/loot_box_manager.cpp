@@ -95,6 +95,7 @@ void LootBoxManager::Grant(const std::vector<int>& ids, const engine::Template& 
     rewards.push_back(*record);  // a copy made after the card counted
     ++cardsDrawn_;
     ++cardsByRarity_[static_cast<std::size_t>(record->rarity)];
+    OnCardDrawn.Raise(static_cast<int>(record->rarity));
   }
   if (LootBoxDisplay* display = boxDisplay.Get()) display->Setup(std::move(rewards), boxTemplate);
 }

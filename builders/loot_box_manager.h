@@ -82,8 +82,9 @@ class LootBoxManager : public engine::Component, public engine::SingleInstance<L
   // False, logged, for an unknown id.
   bool OpenCard(int id);
 
-  // A card box was drawn, with its kind.
+  // A card box was drawn, with its kind, and each card it (or a single card) gave, by rarity.
   engine::Event<int> OnBoxOpened;
+  engine::Event<int> OnCardDrawn;
 
   // Counted since the manager woke (what the simulator reports).
   [[nodiscard]] int BoxesOpened() const { return boxesOpened_; }

@@ -45,8 +45,8 @@ void ResourceManager::AddResource(Resource type, double amount) {
   double& balance = resourceAmounts[type];
   if (!KeepsBalanceFinite("AddResource", type, amount, balance + amount)) return;
   balance += amount;
+  OnResourceChanged.Raise(type, amount);
   OnResourceUpdate.Raise();
-  OnResourceEarned.Raise(type, amount);
 }
 
 bool ResourceManager::RemoveResource(Resource type, double amount) {
@@ -54,6 +54,7 @@ bool ResourceManager::RemoveResource(Resource type, double amount) {
   if (amount > balance) return false;
   if (!KeepsBalanceFinite("RemoveResource", type, amount, balance - amount)) return false;
   balance -= amount;
+  OnResourceChanged.Raise(type, -amount);
   OnResourceUpdate.Raise();
   return true;
 }

@@ -28,8 +28,9 @@ class ResourceManager : public engine::Component,
 
   // Raised after every change of a balance or a multiplier; handlers see the new values.
   engine::Event<> OnResourceUpdate;
-  // Raised after a balance rose by AddResource, with the amount (what the player earned).
-  engine::Event<Resource, double> OnResourceEarned;
+  // Raised with the change of a balance (positive when earned, negative when spent), before
+  // OnResourceUpdate; the lifetime statistics count it.
+  engine::Event<Resource, double> OnResourceChanged;
 
   [[nodiscard]] double GetAmount(Resource type) const;
   // Callers pass positive amounts; balances are never clamped. A change that would leave the

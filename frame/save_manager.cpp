@@ -22,7 +22,6 @@ namespace fs = std::filesystem;
 using engine::Clock;
 using engine::Log;
 
-constexpr const char* kDefaultFilename = "Cobbleton/saveData.txt";
 constexpr const char* kTimeLeftTag = "timeLeft";
 constexpr const char* kTrustedTimeTag = "trustedTime";
 
@@ -57,12 +56,16 @@ bool SafeRelative(const std::string& filename) {
   return true;
 }
 
-std::string Stamp(Clock::TimePoint t) {
+}  // namespace
+
+std::string SaveManager::FileStamp(Clock::TimePoint t) {
   const engine::CivilTime c = Clock::ToUtc(t);
   char buf[32];
   std::snprintf(buf, sizeof buf, "%04d%02d%02dT%02d%02d%02dZ", c.year, c.month, c.day, c.hour, c.minute, c.second);
   return buf;
 }
+
+namespace {
 
 const std::string* StringTag(const SaveTable& table, const char* tag) {
   return std::get_if<std::string>(table.Get(tag));
@@ -166,7 +169,7 @@ std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
 
 // --- load ---
 
-std::string SaveManager::AsideSuffix(TimePoint now) { return ".unreadable-" + Stamp(now); }
+std::string SaveManager::AsideSuffix(TimePoint now) { return ".unreadable-" + FileStamp(now); }
 
 fs::path SaveManager::KeepAside(const fs::path& path, const std::string& why) {
   fs::path kept;
@@ -274,7 +277,7 @@ bool SaveManager::LoadFailed(const ISaveLoad* participant) const {
 }
 
 bool SaveManager::Save() {
-  if (preventSave) return false;
+  if (preventSave || savesHeld) return false;
   // Before the load, participants hold only their creation defaults; writing them would
   // replace the player's save with a new game.
   if (!gameStarted) return false;

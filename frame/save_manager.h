@@ -48,8 +48,9 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
  public:
   using TimePoint = engine::Clock::TimePoint;
 
+  static constexpr const char* kDefaultFilename = "Cobbleton/saveData.txt";
   // The save file's path relative to the data folder.
-  std::string filename = "Cobbleton/saveData.txt";
+  std::string filename = kDefaultFilename;
 
   // Seconds since the last save, never negative: after every participant loaded from a file
   // (before OnLoad), and on a resume that follows a pause. A stamp outside the clock's
@@ -90,6 +91,13 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   [[nodiscard]] bool PreventSave() const { return preventSave; }
   [[nodiscard]] TimePoint TimeLeft() const { return timeLeft; }
 
+  // While held, Save writes nothing and returns false; a scene's store starts unheld. The
+  // import of a save holds the running game's saves until its new scene has loaded the file.
+  void HoldSaves(bool held) { savesHeld = held; }
+  [[nodiscard]] bool SavesHeld() const { return savesHeld; }
+
+  // "20261224T031500Z": the UTC stamp in the names of the files kept beside the save.
+  [[nodiscard]] static std::string FileStamp(TimePoint t);
   // Date text "year:month:day:hour:minute:second" (UTC, no leading zeros).
   [[nodiscard]] static std::string SaveDateTime(TimePoint t);
   // The date-time of `text`; `defaultTime` when it is empty, or (logging "Failed to load time!")
@@ -134,6 +142,7 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
 
   TimePoint timeLeft{};
   bool preventSave = false;
+  bool savesHeld = false;
   bool gameStarted = false;
   bool lastSaveFailed = false;
   // The latest save went to the writer; its outcome is taken at the next FinishWriting.

@@ -272,6 +272,7 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
              {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
   if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, drawn);
+  if (auto* chart = object.GetComponent<engine::LineChart>(); chart && chart->Enabled()) DrawChart(*chart, box, alpha, drawn);
   if (auto* fx = object.GetComponent<engine::ParticleEffect>(); fx && fx->Enabled() && fx->interfaceSpace)
     DrawParticles(*fx, box, alpha, drawn);
   if (auto* model = object.GetComponent<engine::UiModel>(); model && model->Enabled()) DrawModel(*model, box);
@@ -424,6 +425,69 @@ void UiRenderer::DrawLabel(const engine::Label& label, Box box, float alpha, flo
   // Light text on a busy picture needs an edge to stay readable.
   const bool outline = Luminance(label.colour) > 0.7f;
   DrawText(label.text, label.rich, label.bold, label.DrawnSize() * scale, label.colour, label.align, box, alpha, outline);
+}
+
+void UiRenderer::DrawChart(const engine::LineChart& chart, Box box, float alpha, float scale) {
+  const float left = chart.leftMargin * scale, bottom = chart.bottomMargin * scale;
+  const float top = chart.topMargin * scale, right = chart.rightMargin * scale;
+  const Box plot{box.x + left, box.y + top, std::max(0.0f, box.w - left - right), std::max(0.0f, box.h - top - bottom)};
+  if (plot.w <= 0 || plot.h <= 0) return;
+  const float text = chart.labelSize * engine::Label::textScale * scale;
+  const float thin = std::max(1.0f, scale);
+  const Colour axis = WithAlpha(chart.axisColour, alpha);
+  const Colour grid = WithAlpha(chart.axisColour, alpha * 0.25f);
+  const auto spread = [](std::size_t i, std::size_t n) { return n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.0f; };
+  // Up the left axis, from 0 at the bottom: the labels and a faint line across at each.
+  for (std::size_t i = 0; i < chart.yLabels.size(); ++i) {
+    const float y = plot.y + plot.h - spread(i, chart.yLabels.size()) * plot.h;
+    if (i > 0) Shape({plot.x, y - thin / 2, plot.w, thin}, grid, kSolid, 0);
+    DrawText(chart.yLabels[i], false, false, text, chart.textColour, engine::TextAlign::Right,
+             {box.x, y - text, left - 6 * scale, text * 2}, alpha, false);
+  }
+  // Along the bottom.
+  for (std::size_t i = 0; i < chart.xLabels.size(); ++i) {
+    const float x = plot.x + spread(i, chart.xLabels.size()) * plot.w;
+    Shape({x - thin / 2, plot.y + plot.h, thin, 5 * scale}, axis, kSolid, 0);
+    const float w = 90 * scale;
+    const engine::TextAlign align = i == 0 ? engine::TextAlign::Left
+                                    : i + 1 == chart.xLabels.size() ? engine::TextAlign::Right
+                                                                    : engine::TextAlign::Center;
+    const float x0 = align == engine::TextAlign::Left ? x - 4 * scale : align == engine::TextAlign::Right ? x - w + 4 * scale : x - w / 2;
+    DrawText(chart.xLabels[i], false, false, text, chart.textColour, align, {x0, plot.y + plot.h + 6 * scale, w, text * 1.4f},
+             alpha, false);
+  }
+  if (!chart.xTitle.empty())
+    DrawText(chart.xTitle, false, false, text, chart.textColour, engine::TextAlign::Center,
+             {plot.x, box.y + box.h - text * 1.4f, plot.w, text * 1.4f}, alpha, false);
+  if (!chart.yTitle.empty())
+    DrawText(chart.yTitle, false, true, text, chart.textColour, engine::TextAlign::Left, {box.x, box.y, box.w, top}, alpha,
+             false);
+  Shape({plot.x - thin, plot.y, thin * 2, plot.h}, axis, kSolid, 0);
+  Shape({plot.x - thin, plot.y + plot.h - thin, plot.w + thin, thin * 2}, axis, kSolid, 0);
+  const Colour line = WithAlpha(chart.lineColour, alpha);
+  const auto at = [&](std::size_t i) {
+    const engine::Vec2 p = chart.PointAt(i);
+    return engine::Vec2{plot.x + p.x * plot.w, plot.y + plot.h - p.y * plot.h};
+  };
+  const float width = chart.lineWidth * scale;
+  for (std::size_t i = 1; i < chart.values.size(); ++i) Segment(at(i - 1), at(i), width, line);
+  // Every point gets a dot, so a single minute shows too.
+  for (std::size_t i = 0; i < chart.values.size(); ++i) {
+    const engine::Vec2 p = at(i);
+    Shape({p.x - width, p.y - width, width * 2, width * 2}, line, kRounded, width);
+  }
+}
+
+void UiRenderer::Segment(engine::Vec2 a, engine::Vec2 b, float width, Colour colour) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float length = std::sqrt(dx * dx + dy * dy);
+  if (length <= 0.001f || colour.a <= 0.001f) return;
+  const float nx = -dy / length * width / 2, ny = dx / length * width / 2;
+  auto v = [&](float x, float y) {
+    return Vertex{x, y, 0, 0, 0, 0, colour.r, colour.g, colour.b, colour.a, 1, 1, 0, static_cast<float>(kSolid), 0, 1};
+  };
+  const Vertex p = v(a.x + nx, a.y + ny), q = v(b.x + nx, b.y + ny), r = v(b.x - nx, b.y - ny), t = v(a.x - nx, a.y - ny);
+  vertices_.insert(vertices_.end(), {p, q, r, p, r, t});
 }
 
 float UiRenderer::LineWidth(std::size_t line, std::size_t& last) const {

@@ -67,6 +67,9 @@ class UiRenderer {
   void DrawFocusRing(engine::Vec2 screen);
   void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
   void DrawLabel(const engine::Label& label, Box box, float alpha, float scale);
+  void DrawChart(const engine::LineChart& chart, Box box, float alpha, float scale);
+  // A straight line of `width` points from a to b (screen points).
+  void Segment(engine::Vec2 a, engine::Vec2 b, float width, engine::Colour colour);
   void DrawPicture(const engine::PixelPicture& picture, Box box, engine::Colour tint);
   void DrawParticles(const engine::ParticleEffect& fx, Box box, float alpha, float scale);
   void DrawText(std::string_view text, bool rich, bool bold, float size, engine::Colour colour, engine::TextAlign align,

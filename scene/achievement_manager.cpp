@@ -75,8 +75,8 @@ void AchievementManager::Start() {
     });
   }
   if (ResourceManager* resources = ResourceManager::Instance()) {
-    resources->OnResourceEarned.Add([self](Resource type, double amount) {
-      if (self && type == Resource::Gold) self->GoldEarned(amount);
+    resources->OnResourceChanged.Add([self](Resource type, double amount) {
+      if (self && type == Resource::Gold && amount > 0) self->GoldEarned(amount);
     });
   }
   if (LootBoxManager* boxes = LootBoxManager::Instance()) {

@@ -166,15 +166,16 @@ void MakeList(SceneObject& panel, AchievementsWindow& window, const AchievementM
   display.OnPagesSet(static_cast<int>(window.pages.size()));
 }
 
-// The HUD control in the middle of the sky's top: portrait, under the map's button (between the
-// bonus offer and the income boost); landscape, in the top row between the gold and the map.
+// The HUD control: portrait, in the row of the options and the store, between the map's button and
+// the store; landscape, in the top row, right of the statistics.
 class TrophyButtonLayout : public ShapeLayout {
  public:
   engine::Ref<engine::UiRect> button;
 
  protected:
   void Lay(bool landscape) override {
-    if (engine::UiRect* r = button.Get()) r->Place({0.5f, 1}, {0, landscape ? -44.0f : -274.0f}, kSize);
+    if (engine::UiRect* r = button.Get()) r->Place(landscape ? Vec2{0, 1} : Vec2{0.5f, 1}, landscape ? Vec2{457, -45} : Vec2{102, -214},
+                                           landscape ? kSize : Vec2{88, 52});
   }
 
  private:

@@ -24,6 +24,7 @@
 #include "scene/economy_hud.h"
 #include "scene/guide_scene.h"
 #include "scene/hud.h"
+#include "scene/statistics_ui.h"
 #include "services/ad_manager.h"
 #include "services/analytics.h"
 #include "site/island.h"
@@ -220,11 +221,22 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
   CreateRosterInterface(roster, *hud.canvas);
   CreateCardBoxes(scene, content, progression);
   CreateSitePortal(site);
+  // The lifetime statistics, their window and its HUD control.
+  StatisticsWindow& statistics = CreateStatisticsInterface(scene, hud, site);
   // The world map, the introduction and the tutorial's panel.
   const auto mapSteps = std::max(content.site.progressionA.buildings.size(), content.site.progressionB.buildings.size());
   CreateGuides(scene, content.guide, static_cast<int>(mapSteps), hud, site, tutorial, options.skipIntro);
   // The trophies, their window and their toast.
-  CreateAchievementsInterface(scene, *hud.canvas, CreateAchievementManager(scene, content.achievements));
+  AchievementManager& trophies = CreateAchievementManager(scene, content.achievements);
+  CreateAchievementsInterface(scene, *hud.canvas, trophies);
+  const engine::Ref<AchievementManager> trophiesRef(&trophies);
+  statistics.AddRow(
+      "Trophies",
+      [trophiesRef] {
+        const AchievementManager* t = trophiesRef.Get();
+        return t ? std::to_string(t->EarnedCount()) + " / " + std::to_string(t->Count()) : std::string();
+      },
+      [] { OpenAchievementsWindow(); });
 
   CreateFrameObjects(scene);
 }

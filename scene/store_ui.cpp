@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "ui/accessibility.h"
+#include "scene/save_transfer_ui.h"
 #include "ui/audio_manager.h"
 #include "ui/shape_layout.h"
 
@@ -260,6 +261,8 @@ void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engin
   ButtonBox(chat, store_ui::kChatButton, {1, 0.5f}, {-100, 0}, {200, 38}, kBuy, "Join", 21,
             with([](OptionsMenu& m) { m.OpenChatInvite(); }));
   CreateCheatRow(rows, cheats);
+  // The save's export and import.
+  rows.y = CreateSaveTransferRows(panel, rows.y, windowPart);
   const engine::Ref<UIWindow> self(&windowPart);
   ButtonBox(panel, store_ui::kCloseOptions, {1, 1}, {-36, -34}, {52, 48}, kQuiet, "X", 26, [self] { Close(self); });
   window.SetActive(false);

@@ -278,4 +278,18 @@ void UiEventSystem::Update() {
   }
 }
 
+double LineChart::Top() const {
+  if (maxValue > 0) return maxValue;
+  double top = 0;
+  for (double v : values) top = std::max(top, v);
+  return top > 0 ? top : 1;
+}
+
+Vec2 LineChart::PointAt(std::size_t i) const {
+  const double top = Top();
+  const double v = i < values.size() ? std::clamp(values[i], 0.0, top) : 0;
+  const float x = values.size() > 1 ? static_cast<float>(i) / static_cast<float>(values.size() - 1) : 0;
+  return {x, static_cast<float>(v / top)};
+}
+
 }  // namespace engine

@@ -110,6 +110,32 @@ class UiModel : public Component {
   Colour tint = Colour::White;  // every part multiplied by it (near black: a silhouette)
 };
 
+// A line chart filling its rect: a left axis and a bottom axis inside margins that hold their
+// labels, and `values` joined by a line from the left edge of the plot to its right edge, spread
+// evenly. The y axis runs from 0 to Top(); `yLabels` are written up the left axis and `xLabels`
+// along the bottom, each list spread evenly from its first end to its last; the titles stand
+// above the plot (y) and under the x labels. The game writes the labels (it knows its number
+// forms); the renderer draws the rest.
+class LineChart : public Component {
+ public:
+  std::vector<double> values;
+  double maxValue = 0;  // the top of the y axis; 0: the largest value
+  std::vector<std::string> xLabels, yLabels;
+  std::string xTitle, yTitle;
+  Colour lineColour{0.98f, 0.76f, 0.2f, 1};
+  Colour axisColour{0.75f, 0.78f, 0.85f, 1};
+  Colour textColour{0.85f, 0.87f, 0.92f, 1};
+  float labelSize = 15;      // canvas units
+  float lineWidth = 3;       // canvas units
+  float leftMargin = 56, bottomMargin = 42, topMargin = 24, rightMargin = 14;
+
+  // The top of the y axis: maxValue, or the largest value (1 when there is none above 0).
+  [[nodiscard]] double Top() const;
+  // Where value `i` is drawn, as fractions (0..1) of the plot inside the margins, from its
+  // bottom left. A single value stands at the left.
+  [[nodiscard]] Vec2 PointAt(std::size_t i) const;
+};
+
 class Button : public Component {
  public:
   bool interactable = true;

@@ -52,3 +52,10 @@ foreach(case made_building_plays progression_line refusals)
             ${CMAKE_CURRENT_LIST_DIR}/editor_hut.txt ${CMAKE_CURRENT_BINARY_DIR}/editor_hut.png ${EDITOR_WINDOW})
   set_tests_properties(app.editor_${case} PROPERTIES TIMEOUT 180)
 endforeach()
+
+# `save export` and `save import` on the command line: messages, exit status, a refused import
+# leaving the save as it was.
+add_test(NAME app.save_export_import
+  COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/save_cli_test.sh $<TARGET_FILE:cobbleton> ${CMAKE_CURRENT_BINARY_DIR}/save_cli_test)
+set_tests_properties(app.save_export_import PROPERTIES TIMEOUT 120
+  ENVIRONMENT "COBBLETON_CONTENT_DIR=${CMAKE_SOURCE_DIR}/content")

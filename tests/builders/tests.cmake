@@ -3,6 +3,9 @@ target_sources(builders_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/sim_run.cpp ${CMAK
   ${CMAKE_SOURCE_DIR}/app/away_player.cpp ${CMAKE_SOURCE_DIR}/app/bonus_player.cpp ${CMAKE_SOURCE_DIR}/app/store_shopper.cpp
   ${CMAKE_SOURCE_DIR}/app/balance_report.cpp ${CMAKE_SOURCE_DIR}/app/report_files.cpp ${CMAKE_SOURCE_DIR}/app/report_plots.cpp
   ${CMAKE_SOURCE_DIR}/app/trophy_viewer.cpp)
+# ... with its look at the statistics, and the import of a save that continues a game.
+target_sources(builders_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/stats_reader.cpp ${CMAKE_SOURCE_DIR}/app/game_setup.cpp
+  ${CMAKE_SOURCE_DIR}/app/save_import.cpp)
 
 # Four hours of play, twice as the roster and slots decide and twice with 20 builders: at least
 # one building finished, and the same summary both times (wall time aside).

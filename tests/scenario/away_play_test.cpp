@@ -234,7 +234,7 @@ TEST_F(AwayPlayTest, TheHudsControlsKeepClearOfEachOther) {
     const std::vector<const char*> controls{"GoldPanel", "GemPanel", "ProgressPanel", "LevelPanel", "UpgradeBar",
                                             "CollectionButton", "DailyButton", "StoreButton", "OptionsButton",
                                             "BonusButton", "ExtraBoostButton", "MapButton",
-                                            "TrophyButton"};
+                                            "TrophyButton", "StatsButton"};
     for (std::size_t i = 0; i < controls.size(); ++i)
       for (std::size_t j = i + 1; j < controls.size(); ++j)
         EXPECT_FALSE(Overlap(rect(controls[i]), rect(controls[j]))) << where << ": " << controls[i] << " and " << controls[j];

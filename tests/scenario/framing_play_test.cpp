@@ -47,7 +47,8 @@ TEST_F(FramingPlayTest, TheBuildingFillsTheViewClearOfTheHudInEveryWindowShape) 
     ASSERT_TRUE(lens);
     EXPECT_FLOAT_EQ(cam.aspect, shape.x / shape.y) << where;
     const std::vector<std::string> panels{"GoldPanel",  "GemPanel",      "ProgressPanel", "LevelPanel",
-                                          "UpgradeBar", "OptionsButton", "StoreButton",   "MapButton"};
+                                          "UpgradeBar", "OptionsButton", "StoreButton",   "MapButton",
+                                          "TrophyButton", "StatsButton"};
     std::vector<std::string> names = panels;
     names.push_back("Canvas");
     const auto rects = RectsOf(scene(), names, shape);
