@@ -27,6 +27,21 @@ bool UncoverReward(cobbleton::DigManager& site, std::string& why) {
   return false;
 }
 
+// Every block of the site dug or built, as a finished building stands, its rewards taken.
+bool FinishBuilding(cobbleton::DigManager& site, std::string& why) {
+  int done = 0;
+  for (int layer = 0; layer < site.LayerCount(); ++layer)
+    for (const auto& column : site.GetBlocksForLayer(layer))
+      for (cobbleton::Block* b : column)
+        if (b && (b->Type == cobbleton::BlockType::Diggable || b->Type == cobbleton::BlockType::Buildable)) {
+          if (cobbleton::RewardObject* reward = b->linkedReward.Get()) reward->SetClaimed();
+          b->SetComplete();
+          ++done;
+        }
+  if (done == 0) why = "the building on the site has nothing to dig or build";
+  return done > 0;
+}
+
 }  // namespace
 
 bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& why) {
@@ -39,6 +54,7 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
   }
   if (IsPowerLook(name)) return ApplyPowerLook(runtime, name, why);
   if (name == "reward") return UncoverReward(*site, why);
+  if (name == "finished") return FinishBuilding(*site, why);
   if (name == "bonus-break") {
     cobbleton::AdManager* ads = cobbleton::AdManager::Instance();
     if (!ads) {

@@ -2,6 +2,7 @@
 // so a counted run (`--frames N --screenshot F.png`) shows it without playing up to it. A
 // measuring and reviewing aid, not a way to play:
 //   reward       a reward on the top layer uncovered, its prompt coming up
+//   finished     every block of the site dug and built (with --site-file, any building)
 //   bonus-break  the desktop's advert stand-in showing
 //   offer        a bonus offered and its popup open
 //   ghosts       the big ghost-builder bonus running
@@ -17,7 +18,7 @@ class Runtime;
 
 namespace app {
 
-inline constexpr const char* kLookNames = "reward, bonus-break, offer, ghosts, flying, powers, portal";
+inline constexpr const char* kLookNames = "reward, finished, bonus-break, offer, ghosts, flying, powers, portal";
 
 // After the game's first frame of starts. False, with the reason, for a name it does not know or
 // a game without the part to show.

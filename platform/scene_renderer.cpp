@@ -10,6 +10,7 @@
 #include "engine/render/world_text.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
+#include "platform/block_meshes.h"
 #include "platform/meshes.h"
 
 namespace platform {
@@ -315,6 +316,7 @@ bool SceneRenderer::Init(std::string& error) {
   for (std::string_view name : kMeshNames) {
     meshByName_[std::string(name)] = AddMesh(BuildMesh(name), name == "cube", false);
   }
+  for (std::string_view name : kBlockMeshNames) meshByName_[std::string(name)] = AddMesh(BuildBlockMesh(name), BlockMeshShowsEdges(name), false);
   cubeMesh_ = meshByName_["cube"];
   // The figure with nothing, the hammer or the shovel in hand: three ranges of one mesh.
   const FigureData figure = BuildFigure();

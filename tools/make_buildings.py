@@ -28,6 +28,10 @@ import random
 import sys
 from pathlib import Path
 
+from building_designs import BUILDINGS
+from building_shapes import Grid, hip, material, rect
+from building_shapes import walls as walls_of
+
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 
@@ -57,23 +61,31 @@ def jitter(html, rng, amount=0.06):
 
 
 class Plan:
-    def __init__(self, plan, tables):
-        self.plan = plan
-        self.blocks, self.ids, self.rewards, self.reward_ids = tables
-        self.rng = random.Random(plan["name"])
-        self.w, self.d = plan["size"]
-        self.dig = plan["dig"]
-        self.walls = plan["walls"]
-        self.roof = plan["roof"]
-        self.layers = self.dig + 1 + self.walls + self.roof
-        # cells[layer index][x][y] = (material, rotation)
-        self.cells = [[[("empty", 0) for _ in range(self.d)] for _ in range(self.w)] for _ in range(self.layers)]
+    """One building: its design laid into a grid over a base and a mound, written as a file."""
 
-    def set(self, gridz, x, y, material, rotation=0):
-        self.cells[gridz + self.dig][x][y] = (material, rotation)
+    def __init__(self, name, size, dig, design, tables):
+        self.name = name
+        self.blocks, self.ids, self.rewards, self.reward_ids = tables
+        self.rng = random.Random(name)
+        self.w, self.d = size
+        self.dig = dig
+        self.grid = Grid(self.w, self.d)
+        design(self.grid)
+        for (template, _), _ in self.grid.cells.values():
+            if template not in self.ids:
+                raise SystemExit(f"{name}: no block template named {template!r} in content/blocks.json")
+        self.layers = self.dig + 1 + self.grid.height()
+        if self.layers > 64:
+            raise SystemExit(f"{name}: {self.layers} layers; a building has at most 64")
+        # cells[layer index][x][y] = ((template, colour or None), rotation)
+        self.cells = [[[(("empty", None), 0) for _ in range(self.d)] for _ in range(self.w)]
+                      for _ in range(self.layers)]
+
+    def set(self, gridz, x, y, mat, rotation=0):
+        self.cells[gridz + self.dig][x][y] = (mat, rotation)
 
     def build(self):
-        s, w, d = self.plan, self.w, self.d
+        w, d = self.w, self.d
         # The mound: soil on top, then more stone and clay the deeper it goes.
         for k in range(1, self.dig + 1):
             for x in range(w):
@@ -88,79 +100,46 @@ class Plan:
                         m = "soil"
                     else:
                         m = "clay"
-                    self.set(-k, x, y, m)
+                    self.set(-k, x, y, (m, None))
         for x in range(w):
             for y in range(d):
-                self.set(0, x, y, "base")
-        door_x = w // 2
-        for z in range(1, self.walls + 1):
-            for x in range(w):
-                for y in range(d):
-                    edge_x = x in (0, w - 1)
-                    edge_y = y in (0, d - 1)
-                    if not (edge_x or edge_y):
-                        continue
-                    if edge_x and edge_y:
-                        self.set(z, x, y, s["trim"])
-                        continue
-                    rot = 90 if edge_x else 0
-                    if y == 0 and x == door_x and z <= (2 if self.walls >= 5 else 1):
-                        self.set(z, x, y, "door", 0)
-                    elif 1 < z < self.walls and self.window(x, y, z):
-                        self.set(z, x, y, "glass", rot)
-                    else:
-                        self.set(z, x, y, s["wall"], rot)
-        if s.get("roofStyle", "gable") == "pyramid":
-            self.pyramid_roof()
-        else:
-            self.gable_roof()
+                self.set(0, x, y, ("base", None))
+        for (x, y, z), (mat, turn) in self.grid.cells.items():
+            self.set(z, x, y, mat, turn)
 
-    def window(self, x, y, z):
-        step = self.plan.get("windowStep", 2)
-        along = x if y in (0, self.d - 1) else y
-        return along % step == 1 and (z % 3 != 1 or self.walls <= 4)
+    def template(self, mat):
+        return self.blocks[self.ids[mat[0]]]
 
-    def gable_roof(self):
-        s, w, d = self.plan, self.w, self.d
-        for r in range(self.roof):
-            z = self.walls + 1 + r
-            lo, hi = r, d - 1 - r
-            last = r == self.roof - 1 or hi - lo <= 1
-            for x in range(w):
-                for y in range(lo, hi + 1):
-                    if y in (lo, hi) or last:
-                        self.set(z, x, y, s["roofMaterial"], 0 if y == lo else 180)
-                    elif x in (0, w - 1):
-                        # The gable ends close the roof's triangle.
-                        self.set(z, x, y, s["wall"], 90)
+    def colour_of(self, mat):
+        return mat[1] or self.template(mat)["colour"]
 
-    def pyramid_roof(self):
-        s, w, d = self.plan, self.w, self.d
-        for r in range(self.roof):
-            z = self.walls + 1 + r
-            last = r == self.roof - 1
-            for x in range(w):
-                for y in range(d):
-                    ring = min(x, w - 1 - x, y, d - 1 - y)
-                    if ring == r or (last and ring > r):
-                        self.set(z, x, y, s["roofMaterial"])
+    def hidden_rewards(self):
+        """Rewards in a few blocks: coins, gems and bombs in the mound, the rest in plain wall
+        blocks; more of them the larger the building."""
+        area = self.w * self.d
+        mound = [(gridz, x, y) for gridz in range(-self.dig, 0) for x in range(self.w) for y in range(self.d)]
+        walls = sorted((z, x, y) for (x, y, z), (mat, _) in self.grid.cells.items()
+                       if self.template(mat)["mesh"] == "cube" and self.template(mat)["type"] == "Buildable"
+                       and mat[0] not in ("glass", "door"))
+        hidden = {}
+        for cell in self.rng.sample(mound, min(len(mound), 2 + area // 30)):
+            hidden[cell] = self.rng.choice(["GoldAmount", "GoldAmount", "GemAmount", "Bomb", "XP"])
+        for cell in self.rng.sample(walls, min(len(walls), 1 + area // 50)):
+            hidden[cell] = self.rng.choice(["GoldAmount", "GemAmount", "BuilderBox", "XP"])
+        return hidden
 
     def records(self):
-        hidden = {}
-        for (gridz, x, y, kind) in self.plan.get("rewards", []):
-            hidden[(gridz, x, y)] = kind
+        hidden = self.hidden_rewards()
         out = []
         for layer in range(self.layers):
             gridz = layer - self.dig
             for x in range(self.w):
                 for y in range(self.d):
-                    material, rotation = self.cells[layer][x][y]
-                    block_id = self.ids[material]
+                    mat, rotation = self.cells[layer][x][y]
+                    block_id = self.ids[mat[0]]
                     template = self.blocks[block_id]
-                    colour = jitter(template["colour"], self.rng) if template["type"] != "Empty" else "FFFFFF00"
+                    colour = jitter(self.colour_of(mat), self.rng) if template["type"] != "Empty" else "FFFFFF00"
                     kind = hidden.get((gridz, x, y))
-                    if kind is not None and template["type"] not in ("Diggable", "Buildable"):
-                        raise SystemExit(f"{self.plan['name']}: reward at {(gridz, x, y)} sits in a {material} block")
                     reward = {"id": 0, "claimed": False, "hexColour": "", "rotation": 0.0, "rewardType": 0,
                               "rewardValue": 0.0}
                     if kind is not None:
@@ -174,8 +153,6 @@ class Plan:
                         "blockType": TYPE_NUMBER[template["type"]], "HasReward": kind is not None,
                         "RewardData": reward,
                     })
-        if len(hidden) != sum(1 for r in out if r["HasReward"]):
-            raise SystemExit(f"{self.plan['name']}: a reward lies outside the grid")
         return out
 
     def text(self):
@@ -191,11 +168,12 @@ class Plan:
             z = layer - self.dig
             for x in range(self.w):
                 for y in range(self.d):
-                    material = self.cells[layer][x][y][0]
-                    template = self.blocks[self.ids[material]]
+                    mat = self.cells[layer][x][y][0]
+                    template = self.template(mat)
                     if template["type"] in ("Base", "Buildable"):
                         # j grows towards the front (the door's side, y = 0).
-                        cubes.append((x, self.d - 1 - y, z, hex_rgba(template["colour"])[:6]))
+                        colour = ICON_COLOURS.get(mat[0], self.colour_of(mat))
+                        cubes.append((x, self.d - 1 - y, z, hex_rgba(colour)[:6]))
         height = self.layers - self.dig
         span = self.w + self.d
         # One cube is 2u wide; the picture spans the footprint's diagonal and the height.
@@ -232,6 +210,9 @@ class Plan:
         return {"width": side, "height": side, "palette": palette, "rows": ["".join(r) for r in pixels]}
 
 
+# Blocks that paint themselves (a white template colour) stand in the icon in their main colour.
+ICON_COLOURS = {"flowers": "#D9485A", "clock": "#E8E0C8"}
+
 ICON_KEYS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
 
 
@@ -248,52 +229,44 @@ def inside(poly, x, y):
     return True
 
 
-# Rewards: (GridZ, x, y, kind). Diggable rewards lie in the mound, the others in walls.
-BUILDINGS = [
-    {"name": "cottage", "size": (4, 4), "dig": 2, "walls": 3, "roof": 2, "wall": "plank", "trim": "cobble",
-     "roofMaterial": "thatch", "rewards": [(-2, 1, 2, "GoldAmount"), (-1, 3, 0, "GemAmount"), (2, 0, 2, "XP")]},
-    {"name": "shed", "size": (5, 4), "dig": 2, "walls": 3, "roof": 2, "wall": "plank", "trim": "plank",
-     "roofMaterial": "roof tile", "windowStep": 3,
-     "rewards": [(-1, 2, 2, "Bomb"), (-2, 4, 3, "GoldAmount"), (3, 4, 1, "BuilderBox")]},
-    {"name": "bakery", "size": (6, 5), "dig": 3, "walls": 4, "roof": 3, "wall": "brick", "trim": "cobble",
-     "roofMaterial": "roof tile",
-     "rewards": [(-3, 2, 2, "GoldAmount"), (-2, 5, 4, "Bomb"), (-1, 0, 1, "GemAmount"), (4, 5, 2, "XP")]},
-    {"name": "townhouse", "size": (6, 6), "dig": 3, "walls": 6, "roof": 3, "wall": "brick", "trim": "brick",
-     "roofMaterial": "roof tile",
-     "rewards": [(-3, 4, 1, "GemAmount"), (-2, 1, 4, "GoldAmount"), (-1, 3, 3, "Bomb"), (5, 0, 3, "BuilderBox"),
-                 (6, 5, 5, "XP")]},
-    {"name": "chapel", "size": (7, 9), "dig": 3, "walls": 5, "roof": 4, "wall": "cobble", "trim": "cobble",
-     "roofMaterial": "roof tile", "windowStep": 3,
-     "rewards": [(-3, 3, 4, "XP"), (-2, 6, 8, "GoldAmount"), (-1, 1, 6, "Bomb"), (3, 6, 4, "GemAmount")]},
-    {"name": "tower", "size": (5, 5), "dig": 4, "walls": 10, "roof": 2, "wall": "cobble", "trim": "cobble",
-     "roofMaterial": "roof tile", "roofStyle": "pyramid",
-     "rewards": [(-4, 2, 2, "GoldAmount"), (-3, 0, 4, "Bomb"), (-1, 4, 0, "GemAmount"), (9, 0, 2, "BuilderBox")]},
-    {"name": "manor", "size": (10, 8), "dig": 3, "walls": 5, "roof": 4, "wall": "brick", "trim": "cobble",
-     "roofMaterial": "roof tile",
-     "rewards": [(-3, 5, 4, "GoldAmount"), (-2, 9, 7, "GemAmount"), (-2, 2, 1, "Bomb"), (-1, 7, 3, "Bomb"),
-                 (4, 9, 4, "XP"), (5, 0, 0, "BuilderBox")]},
-    {"name": "greathall", "size": (10, 10), "dig": 4, "walls": 6, "roof": 5, "wall": "cobble", "trim": "plank",
-     "roofMaterial": "thatch",
-     "rewards": [(-4, 5, 5, "GemAmount"), (-3, 1, 8, "GoldAmount"), (-2, 8, 2, "Bomb"), (-1, 4, 6, "XP"),
-                 (3, 9, 5, "BuilderBox"), (6, 0, 7, "GoldAmount")]},
-]
-
-PROGRESSIONS = {
-    "A": [("Woodcutter's Cottage", "cottage", 1.0, 0, 20), ("Garden Shed", "shed", 1.0, 1, 30),
-          ("Village Bakery", "bakery", 1.2, 2, 45), ("Town House", "townhouse", 1.4, 3, 60),
-          ("Hill Chapel", "chapel", 1.6, 1, 80), ("Watch Tower", "tower", 1.8, 4, 100),
-          ("Brick Manor", "manor", 2.0, 5, 130), ("Great Hall", "greathall", 2.5, 0, 170)],
-    "B": [("Garden Shed", "shed", 1.0, 0, 20), ("Woodcutter's Cottage", "cottage", 1.1, 1, 30),
-          ("Watch Tower", "tower", 1.3, 4, 50), ("Village Bakery", "bakery", 1.5, 2, 70),
-          ("Town House", "townhouse", 1.7, 3, 90), ("Hill Chapel", "chapel", 2.0, 5, 120),
-          ("Great Hall", "greathall", 2.4, 1, 160)],
+NAMES = {
+    "cottage": "Woodcutter's Cottage", "shed": "Garden Shed", "hipcottage": "Fisher's Cottage",
+    "bakery": "Village Bakery", "barn": "Red Barn", "farmhouse": "Timbered Farmhouse",
+    "longhouse": "Thatched Longhouse", "townhouse": "Town House", "watertower": "Water Tower",
+    "windmill": "Windmill", "tower": "Watch Tower", "inn": "Coaching Inn", "chapel": "Hill Chapel",
+    "markethall": "Market Hall", "lighthouse": "Lighthouse", "crane": "Harbour Crane", "manor": "Brick Manor",
+    "bridgehouse": "Bridge House", "clocktower": "Clock Tower", "greathall": "Great Hall",
+    "gatehouse": "Castle Gatehouse", "townhall": "Town Hall", "cathedral": "Cathedral", "castle": "Castle Keep",
 }
+
+# Each group's order of play, with the layers' strength scaling of each step: the buildings grow
+# and so does the work, so each takes somewhat longer than the one before at the upgrade levels a
+# player has by then. The sky and the XP reward follow from the step's place.
+PROGRESSIONS = {
+    "A": [("cottage", 1.0), ("shed", 1.0), ("hipcottage", 1.0), ("bakery", 1.0), ("barn", 1.0),
+          ("farmhouse", 1.0), ("longhouse", 1.0), ("townhouse", 1.0), ("watertower", 1.0), ("windmill", 1.0),
+          ("tower", 1.0), ("inn", 1.0), ("chapel", 1.0), ("markethall", 1.0), ("lighthouse", 1.0),
+          ("crane", 1.0), ("manor", 1.0), ("bridgehouse", 1.0), ("clocktower", 1.0), ("greathall", 1.0),
+          ("gatehouse", 1.0), ("townhall", 1.0), ("cathedral", 1.0), ("castle", 1.0)],
+    "B": [("shed", 1.0), ("cottage", 1.0), ("barn", 1.0), ("hipcottage", 1.0), ("bakery", 1.0),
+          ("longhouse", 1.0), ("farmhouse", 1.0), ("watertower", 1.0), ("townhouse", 1.0), ("tower", 1.0),
+          ("windmill", 1.0), ("chapel", 1.0), ("inn", 1.0), ("lighthouse", 1.0), ("markethall", 1.0),
+          ("manor", 1.0), ("crane", 1.0), ("clocktower", 1.0), ("bridgehouse", 1.0), ("gatehouse", 1.0),
+          ("greathall", 1.0), ("townhall", 1.0), ("cathedral", 1.0), ("castle", 1.0)],
+}
+SKY_ORDER = [0, 1, 3, 2, 1, 5, 0, 4, 1, 3]
+
+
+def progression_steps(steps):
+    return [{"BuildingName": NAMES[data], "Data": data, "LayerStrengthScaling": scale,
+             "skyId": SKY_ORDER[i % len(SKY_ORDER)], "RewardXP": 20 + 10 * i + 2 * i * i, "icon": data}
+            for i, (data, scale) in enumerate(steps)]
 
 
 def kept_steps(path):
     """The steps of an existing progression that name buildings this tool does not make (made in the
     building editor and added by hand): they stay, in their order, after the shipped ones."""
-    own = {plan["name"] for plan in BUILDINGS}
+    own = {name for (name, _, _, _) in BUILDINGS}
     try:
         doc = json.loads(path.read_text())
     except (OSError, ValueError):
@@ -305,15 +278,13 @@ def kept_steps(path):
 def outputs(out):
     tables = load_tables()
     files = {}
-    for plan in BUILDINGS:
-        building = Plan(plan, tables)
-        files[out / "Buildings" / f"{plan['name']}.json"] = building.text()
-        files[out / "icons" / f"{plan['name']}.json"] = json.dumps(building.icon(), indent=1) + "\n"
+    for (name, size, dig, design) in BUILDINGS:
+        building = Plan(name, size, dig, design, tables)
+        files[out / "Buildings" / f"{name}.json"] = building.text()
+        files[out / "icons" / f"{name}.json"] = json.dumps(building.icon(), indent=1) + "\n"
     for group, steps in PROGRESSIONS.items():
         path = out / "progressions" / f"{group}.json"
-        doc = {"name": group, "buildings": [
-            {"BuildingName": n, "Data": data, "LayerStrengthScaling": scale, "skyId": sky, "RewardXP": xp,
-             "icon": data} for (n, data, scale, sky, xp) in steps] + kept_steps(path)}
+        doc = {"name": group, "buildings": progression_steps(steps) + kept_steps(path)}
         files[path] = json.dumps(doc, indent=2) + "\n"
     return files
 
@@ -326,9 +297,15 @@ def test_site(size):
     walls = h - dig - 1 - roof
     if w < 3 or d < 3 or walls < 1:
         raise SystemExit(f"--site {size}: too small for walls (at least 3x3x{dig + roof + 2})")
-    plan = {"name": f"site {size}", "size": (w, d), "dig": dig, "walls": walls, "roof": roof, "wall": "cobble",
-            "trim": "plank", "roofMaterial": "roof tile", "windowStep": 3}
-    return Plan(plan, load_tables()).text()
+    def design(g):
+        walls_of(g, rect(0, 0, w - 1, d - 1), 1, walls, material("cobble"), material("plank"), material("glass"),
+                 step=3, doors={(w // 2, 0)})
+        hip(g, rect(0, 0, w - 1, d - 1), walls + 1, "tile")
+        for (key, (mat, turn)) in list(g.cells.items()):
+            if key[2] > walls + roof:
+                del g.cells[key]
+
+    return Plan(f"site {size}", (w, d), dig, design, load_tables()).text()
 
 
 def parse_args(argv):
