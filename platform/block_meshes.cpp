@@ -130,7 +130,8 @@ MeshData Awning() {
   const int stripes = 5;
   const Colour shade{0.62f, 0.62f, 0.62f, 1};
   for (int i = 0; i < stripes; ++i) {
-    const float x0 = -0.5f + static_cast<float>(i) / stripes, x1 = x0 + 1.0f / stripes;
+    // A hair between stripes, so no two of them share a face.
+    const float x0 = -0.5f + static_cast<float>(i) / stripes + 0.002f, x1 = x0 + 1.0f / stripes - 0.004f;
     const Colour c = i % 2 ? shade : kWhite;
     AddPrismAcrossX(m, {{0.5f, 0.3f}, {0.5f, 0.4f}, {-0.5f, 0.0f}, {-0.5f, -0.1f}}, x0, x1, c);
     AddBox(m, {(x0 + x1) / 2, -0.14f, -0.485f}, {x1 - x0, 0.16f, 0.03f}, c);
@@ -151,18 +152,47 @@ MeshData Balcony() {
   return m;
 }
 
-MeshData Arch() {
-  MeshData m;
-  for (float x : {-0.4f, 0.4f}) AddBox(m, {x, 0, 0}, {0.2f, 1, 1}, kWhite);
-  // The arch's crown: a ring of wedges between the curve and the block's top.
-  const int pieces = 8;
-  const float radius = 0.3f, spring = 0.05f;
-  for (int i = 0; i < pieces; ++i) {
-    const float a0 = engine::kPi * static_cast<float>(i) / pieces, a1 = engine::kPi * static_cast<float>(i + 1) / pieces;
-    const Vec2 p{-std::cos(a0) * radius, spring + std::sin(a0) * radius};
-    const Vec2 q{-std::cos(a1) * radius, spring + std::sin(a1) * radius};
-    AddPrismThroughZ(m, {p, q, {q.x, 0.5f}, {p.x, 0.5f}}, -0.5f, 0.5f, kWhite);
+// A prism through z from z0 to z1 of an outline that need not be convex (counter-clockwise seen
+// from +z), its two ends laid from convex pieces (indices into the outline, counter-clockwise)
+// that share the outline's corners, so every edge meets its neighbour corner to corner.
+void AddOutlinePrism(MeshData& out, const std::vector<Vec2>& outline, const std::vector<std::vector<int>>& pieces,
+                     float z0, float z1, Colour colour) {
+  auto at = [&](int i, float z) { return Vec3{outline[static_cast<std::size_t>(i)].x, outline[static_cast<std::size_t>(i)].y, z}; };
+  for (const auto& piece : pieces) {
+    for (std::size_t k = 1; k + 1 < piece.size(); ++k) {
+      out.AddTriangle(at(piece[0], z1), at(piece[k], z1), at(piece[k + 1], z1), colour);
+      out.AddTriangle(at(piece[0], z0), at(piece[k + 1], z0), at(piece[k], z0), colour);
+    }
   }
+  const int n = static_cast<int>(outline.size());
+  for (int i = 0; i < n; ++i) out.AddQuad(at(i, z0), at((i + 1) % n, z0), at((i + 1) % n, z1), at(i, z1), colour);
+}
+
+MeshData Arch() {
+  // Two piers and the crown over a round opening, one solid through the block.
+  const int segments = 8;
+  const float radius = 0.3f, spring = 0.05f;
+  std::vector<Vec2> outline = {{-0.5f, -0.5f}, {-radius, -0.5f}};
+  const int arcFirst = static_cast<int>(outline.size());
+  for (int i = 0; i <= segments; ++i) {
+    const float a = engine::kPi * static_cast<float>(segments - i) / segments;
+    outline.push_back({std::cos(a) * radius, spring + std::sin(a) * radius});
+  }
+  outline.push_back({radius, -0.5f});
+  outline.push_back({0.5f, -0.5f});
+  outline.push_back({0.5f, 0.5f});
+  const int topFirst = static_cast<int>(outline.size());  // above the arc's points, right to left
+  for (int i = segments; i >= 0; --i) outline.push_back({outline[static_cast<std::size_t>(arcFirst + i)].x, 0.5f});
+  outline.push_back({-0.5f, 0.5f});
+  const int n = static_cast<int>(outline.size());
+  auto above = [&](int i) { return topFirst + segments - i; };
+  std::vector<std::vector<int>> pieces;
+  pieces.push_back({0, 1, arcFirst, above(0), n - 1});
+  for (int i = 0; i < segments; ++i) pieces.push_back({arcFirst + i, arcFirst + i + 1, above(i + 1), above(i)});
+  pieces.push_back({arcFirst + segments + 3, above(segments), arcFirst + segments, arcFirst + segments + 1,
+                    arcFirst + segments + 2});
+  MeshData m;
+  AddOutlinePrism(m, outline, pieces, -0.5f, 0.5f, kWhite);
   return m;
 }
 

@@ -28,16 +28,16 @@ def yard_front(g, xs, door_x, y=0, flowers=True):
 
 def cottage(g):
     # Woodcutter's cottage: plank walls, a thatched gable and a chimney at the end.
-    walls(g, rect(0, 1, 3, 3), 1, 3, PLANK, DARK_PLANK, GLASS, doors={(1, 1)})
-    gable(g, 0, 1, 3, 3, 4, "thatch", PLANK)
-    chimney(g, 3, 3, 4, 5, COBBLE)
+    walls(g, rect(0, 1, 3, 3), 1, 4, PLANK, DARK_PLANK, GLASS, doors={(1, 1)}, window_rows=[2, 3])
+    gable(g, 0, 1, 3, 3, 5, "thatch", PLANK)
+    chimney(g, 3, 3, 5, 6, COBBLE)
     yard_front(g, [0, 3], 1)
 
 
 def shed(g):
     # Garden shed: low red planks under a shingle gable, a fenced front.
-    walls(g, rect(0, 1, 4, 3), 1, 2, RED_PLANK, DARK_PLANK, GLASS, step=3, doors={(2, 1)}, window_rows=[2])
-    gable(g, 0, 1, 4, 3, 3, "shingle", RED_PLANK)
+    walls(g, rect(0, 1, 4, 3), 1, 3, RED_PLANK, DARK_PLANK, GLASS, step=3, doors={(2, 1)}, window_rows=[2])
+    gable(g, 0, 1, 4, 3, 4, "shingle", RED_PLANK)
     line(g, [(0, 0), (1, 0), (3, 0), (4, 0)], 1, FENCE)
     porch_step(g, 2, 0)
 
@@ -58,7 +58,8 @@ def farmhouse(g):
     top = gable(g, 0, 1, 6, 4, 7, "tile", TIMBER)
     chimney(g, 0, 3, 7, top)
     chimney(g, 6, 2, 7, top)
-    yard_front(g, [0, 1, 5, 6], 3)
+    g.put(0, 0, 1, M("thatch"))  # a haystack
+    yard_front(g, [1, 5, 6], 3)
     line(g, [(2, 0), (4, 0)], 1, FENCE)
 
 
@@ -224,21 +225,24 @@ def crane(g):
     for z in (4, 7, 10):
         line(g, [(x, 2) for x in (2, 3)] + [(x, 5) for x in (2, 3)], z, BEAM)
         line(g, [(1, y) for y in (3, 4)] + [(4, y) for y in (3, 4)], z, BEAM, 90)
-    cab = rect(1, 2, 4, 5)
+    cab = rect(0, 2, 4, 5)
     fill(g, cab, 12, 12, DARK_PLANK)
     walls(g, cab, 13, 14, PLANK, DARK_PLANK, GLASS, window_rows=[14], doors={(2, 2)})
-    gable(g, 1, 2, 4, 5, 15, "shingle", PLANK, along_x=False)
+    gable(g, 0, 2, 4, 5, 15, "shingle", PLANK, along_x=False)
+    # The jib: two beams out over the water from the cab's floor, a stay above, the rope and a crate.
+    for x in range(5, 12):
+        g.put(x, 3, 13, BEAM)
+        g.put(x, 4, 13, BEAM)
     for x in range(5, 9):
-        g.put(x, 3, 14, BEAM)
-        g.put(x, 4, 14, BEAM)
-    g.put(0, 3, 13, M("cobble", "#6E6A62"))
-    g.put(0, 4, 13, M("cobble", "#6E6A62"))
-    for z in range(9, 14):
-        g.put(8, 3, z, M("post", "#3A3A3A"))
-    fill(g, rect(7, 3, 8, 3), 8, 8, M("plank", "#B07A3A"))
+        g.put(x, 3, 15, BEAM)
+    g.put(9, 3, 14, POST)
+    for z in range(7, 13):
+        g.put(11, 3, z, M("post", "#3A3A3A"))
+    fill(g, rect(10, 3, 11, 4), 6, 6, M("plank", "#B07A3A"))
     line(g, [(x, 0) for x in range(9)], 2, FENCE)
     g.put(6, 6, 2, M("plank", "#B07A3A"))
     g.put(7, 6, 2, M("plank", "#8E6A3A"))
+    g.put(6, 5, 2, M("plank", "#9A6A3A"))
 
 
 def manor(g):
@@ -318,28 +322,29 @@ def greathall(g):
 
 
 def gatehouse(g):
-    # Castle gatehouse: two round towers either side of an arched gate, a portcullis, a wall
-    # walk with battlements and pointed roofs on the towers.
-    for cx in (2, 10):
+    # Castle gatehouse: two round towers either side of an arched gate with its portcullis, a
+    # wall walk with battlements and pointed roofs on the towers.
+    dark = M("glass", "#2A2D33FF")
+    for cx in (2, 12):
         t = disc(cx, 4, 2)
-        walls(g, t, 1, 12, GREY_STONE, GREY_STONE, M("glass", "#2A2D33FF"), step=3, window_rows=[5, 9])
-        battlements(g, grow(t), 13, GREY_STONE)
-        top = hip(g, bounds(t), 13, "slate")
+        walls(g, t, 1, 12, GREY_STONE, GREY_STONE, dark, step=3, window_rows=[5, 9])
+        battlements(g, t, 13, GREY_STONE)
+        top = hip(g, bounds(shrink_once(t)), 13, "slate")
         spire(g, cx, 4, top - 1)
-    gate = rect(5, 2, 7, 6)
-    walls(g, gate, 1, 9, COBBLE, COBBLE, M("glass", "#2A2D33FF"), step=2, window_rows=[7])
-    for y in (2, 6):
-        for z in (1, 2, 3):
-            g.put(5, y, z, COBBLE)
-            g.put(7, y, z, COBBLE)
-        g.put(6, y, 1, M("fence", "#3A3A3A"))
-        g.put(6, y, 2, M("fence", "#3A3A3A"))
-        g.put(6, y, 3, M("arch"), 0 if y == 2 else 180)
+    gate = rect(5, 2, 9, 6)
+    walls(g, gate, 1, 9, COBBLE, COBBLE, dark, step=2, window_rows=[6])
+    for y, turn in ((2, 0), (6, 180)):
+        for x in (6, 7, 8):
+            g.put(x, y, 1, M("fence", "#33302C"))
+            g.put(x, y, 2, M("fence", "#33302C"))
+            g.put(x, y, 3, M("arch"), turn)
     for y in (3, 4, 5):
-        g.put(6, y, 1, M("step", "#8A867E"))
+        for x in (6, 7, 8):
+            g.put(x, y, 1, M("step", "#8A867E"))
     battlements(g, gate, 10, COBBLE)
-    line(g, [(x, 1) for x in (5, 6, 7)], 1, M("step", "#8A867E"))
-    g.put(6, 7, 1, M("step", "#8A867E"))
+    line(g, [(x, 1) for x in (6, 7, 8)], 1, M("step", "#8A867E"))
+    line(g, [(x, 7) for x in (6, 7, 8)], 1, M("step", "#8A867E"))
+    line(g, [(x, 1) for x in (5, 9)], 8, M("awning", "#2F4F8C"))
 
 
 def townhall(g):
@@ -435,12 +440,12 @@ BUILDINGS = [
     ("chapel", (7, 11), 4, chapel),
     ("markethall", (9, 7), 4, markethall),
     ("lighthouse", (8, 8), 4, lighthouse),
-    ("crane", (9, 8), 4, crane),
+    ("crane", (12, 8), 4, crane),
     ("manor", (10, 9), 4, manor),
     ("bridgehouse", (12, 7), 5, bridgehouse),
     ("clocktower", (9, 9), 5, clocktower),
     ("greathall", (12, 10), 5, greathall),
-    ("gatehouse", (13, 8), 5, gatehouse),
+    ("gatehouse", (15, 9), 5, gatehouse),
     ("townhall", (13, 10), 6, townhall),
     ("cathedral", (16, 16), 6, cathedral),
     ("castle", (18, 18), 7, castle),

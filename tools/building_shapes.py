@@ -165,7 +165,8 @@ def hip(g, cells, z, covering, top=None):
             if not sides:
                 continue
             if {FRONT, BACK} <= sides and {LEFT, RIGHT} <= sides:
-                g.put(x, y, z, top or roof_part(covering, "ridge"), 0)
+                # A peak of one cell: a block of the covering caps it.
+                g.put(x, y, z, top or roof_part(covering, "cube"), 0)
             elif {FRONT, BACK} <= sides:
                 g.put(x, y, z, roof_part(covering, "ridge"), 0)
             elif {LEFT, RIGHT} <= sides:

@@ -3,13 +3,12 @@
 world map's icon of each building (content/icons/*.json). A progression's steps that name other
 buildings (made in the building editor) are kept after the shipped ones.
 
-Each building is described by a few numbers (footprint, mound depth, wall height, roof) and
-materials; the walls get corner posts, a door at the front, windows along the sides, and a
-gable or pyramid roof. Rewards are hidden in a handful of blocks. The output is the compact
+Each building is a design in building_designs.py: walls, roofs, towers and fittings laid into
+a grid with the shapes of building_shapes.py, over a base and a mound of soil, stone and clay.
+Rewards are hidden in a few blocks, more in larger buildings. The output is the compact
 building file the game writes itself, so reading and writing a shipped file gives it back byte
 for byte. The icon is the finished building drawn as a small isometric picture from the same
-blocks (the mound left out), each block in its template colour with a light top and two darker
-sides.
+blocks (the mound left out), each block in its colour with a light top and two darker sides.
 
     python3 tools/make_buildings.py               # rewrites content/
     python3 tools/make_buildings.py --check       # exits 1 if content/ differs from the output
@@ -243,16 +242,16 @@ NAMES = {
 # and so does the work, so each takes somewhat longer than the one before at the upgrade levels a
 # player has by then. The sky and the XP reward follow from the step's place.
 PROGRESSIONS = {
-    "A": [("cottage", 1.0), ("shed", 1.0), ("hipcottage", 1.0), ("bakery", 1.0), ("barn", 1.0),
-          ("farmhouse", 1.0), ("longhouse", 1.0), ("townhouse", 1.0), ("watertower", 1.0), ("windmill", 1.0),
-          ("tower", 1.0), ("inn", 1.0), ("chapel", 1.0), ("markethall", 1.0), ("lighthouse", 1.0),
-          ("crane", 1.0), ("manor", 1.0), ("bridgehouse", 1.0), ("clocktower", 1.0), ("greathall", 1.0),
-          ("gatehouse", 1.0), ("townhall", 1.0), ("cathedral", 1.0), ("castle", 1.0)],
-    "B": [("shed", 1.0), ("cottage", 1.0), ("barn", 1.0), ("hipcottage", 1.0), ("bakery", 1.0),
-          ("longhouse", 1.0), ("farmhouse", 1.0), ("watertower", 1.0), ("townhouse", 1.0), ("tower", 1.0),
-          ("windmill", 1.0), ("chapel", 1.0), ("inn", 1.0), ("lighthouse", 1.0), ("markethall", 1.0),
-          ("manor", 1.0), ("crane", 1.0), ("clocktower", 1.0), ("bridgehouse", 1.0), ("gatehouse", 1.0),
-          ("greathall", 1.0), ("townhall", 1.0), ("cathedral", 1.0), ("castle", 1.0)],
+    "A": [("cottage", 2.2), ("shed", 6.56), ("hipcottage", 6.01), ("bakery", 4.38), ("barn", 4.46),
+          ("farmhouse", 7.89), ("longhouse", 11.94), ("townhouse", 9.08), ("watertower", 10.28),
+          ("windmill", 9.42), ("tower", 10.41), ("inn", 13.84), ("chapel", 15.22), ("markethall", 20.31),
+          ("lighthouse", 13.11), ("crane", 24.37), ("manor", 29.47), ("bridgehouse", 34.92), ("clocktower", 21.33),
+          ("greathall", 32.47), ("gatehouse", 24.13), ("townhall", 27.17), ("cathedral", 13.47), ("castle", 9.87)],
+    "B": [("shed", 2.2), ("cottage", 9.91), ("barn", 3.46), ("hipcottage", 12.45), ("bakery", 6.89),
+          ("longhouse", 9.98), ("farmhouse", 9.36), ("watertower", 7.99), ("townhouse", 12.57), ("tower", 9.81),
+          ("windmill", 12.51), ("chapel", 12.17), ("inn", 17.45), ("lighthouse", 11.87), ("markethall", 24.01),
+          ("manor", 24.32), ("crane", 28.76), ("clocktower", 18.67), ("bridgehouse", 41.95), ("gatehouse", 20.91),
+          ("greathall", 36.53), ("townhall", 23.2), ("cathedral", 12.52), ("castle", 8.82)],
 }
 SKY_ORDER = [0, 1, 3, 2, 1, 5, 0, 4, 1, 3]
 

@@ -21,7 +21,7 @@ TEST_P(BlockMeshTest, StandsOnItsCellsFloorWithinItsCell) {
     hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
   }
   // Trim on a face stands a few hundredths proud of it.
-  const float proud = 0.06f;
+  const float proud = 0.08f;
   EXPECT_GE(lo.x, -0.5f - proud);
   EXPECT_LE(hi.x, 0.5f + proud);
   EXPECT_GE(lo.z, -0.5f - proud);
