@@ -90,7 +90,7 @@ def longhouse(g):
     # Thatched longhouse: low cobble walls, a deep thatch whose eaves hang over the walls.
     body = rect(1, 1, 6, 4)
     walls(g, body, 1, 3, COBBLE, DARK_PLANK, SHUTTER, doors={(3, 1)})
-    gable(g, 1, 1, 6, 4, 4, "thatch", PLASTER, over=1, over_ends=1)
+    gable(g, 1, 1, 6, 4, 4, "thatch", PLASTER, over=1)
     chimney(g, 5, 3, 5, 7, COBBLE)
     yard_front(g, [0, 1, 2, 5, 6, 7], 3, y=0)
     line(g, [(0, y) for y in (2, 3, 4, 5)], 1, FENCE, 90)
@@ -286,7 +286,7 @@ def bridgehouse(g):
     house = rect(3, 2, 8, 5)
     walls(g, house, 4, 6, PLASTER, DARK_PLANK, SHUTTER, doors={(5, 2)})
     walls(g, house, 7, 8, TIMBER, DARK_PLANK, GLASS, window_rows=[8])
-    top = gable(g, 3, 2, 8, 5, 9, "tile", TIMBER, over_ends=1)
+    top = gable(g, 3, 2, 8, 5, 9, "tile", TIMBER)
     chimney(g, 7, 4, 9, top)
 
 
@@ -313,7 +313,7 @@ def greathall(g):
     for x in (2, 8):
         for z in (1, 2, 3):
             g.put(x, 0, z, GREY_STONE)
-    top = gable(g, 1, 1, 10, 8, 6, "thatch", TIMBER, over=1, over_ends=1)
+    top = gable(g, 1, 1, 10, 8, 6, "thatch", TIMBER, over=1)
     chimney(g, 3, 7, 6, top)
     chimney(g, 8, 7, 6, top)
     porch_step(g, 5, 0)

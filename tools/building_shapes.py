@@ -19,7 +19,7 @@ CORNER = {frozenset((FRONT, LEFT)): 0, frozenset((FRONT, RIGHT)): 270, frozenset
 ROOFS = {
     "tile": ("#8C3B2E", "roof tile"),
     "slate": ("#4D5866", "cobble"),
-    "thatch": ("#C9A54E", "thatch"),
+    "thatch": ("#B48E3E", "thatch"),
     "shingle": ("#6E4B2E", "plank"),
     "copper": ("#4F9A86", "cobble"),
 }

@@ -242,16 +242,16 @@ NAMES = {
 # and so does the work, so each takes somewhat longer than the one before at the upgrade levels a
 # player has by then. The sky and the XP reward follow from the step's place.
 PROGRESSIONS = {
-    "A": [("cottage", 2.2), ("shed", 6.56), ("hipcottage", 6.01), ("bakery", 4.38), ("barn", 4.46),
-          ("farmhouse", 7.89), ("longhouse", 11.94), ("townhouse", 9.08), ("watertower", 10.28),
-          ("windmill", 9.42), ("tower", 10.41), ("inn", 13.84), ("chapel", 15.22), ("markethall", 20.31),
-          ("lighthouse", 13.11), ("crane", 24.37), ("manor", 29.47), ("bridgehouse", 34.92), ("clocktower", 21.33),
-          ("greathall", 32.47), ("gatehouse", 24.13), ("townhall", 27.17), ("cathedral", 13.47), ("castle", 9.87)],
-    "B": [("shed", 2.2), ("cottage", 9.91), ("barn", 3.46), ("hipcottage", 12.45), ("bakery", 6.89),
-          ("longhouse", 9.98), ("farmhouse", 9.36), ("watertower", 7.99), ("townhouse", 12.57), ("tower", 9.81),
-          ("windmill", 12.51), ("chapel", 12.17), ("inn", 17.45), ("lighthouse", 11.87), ("markethall", 24.01),
-          ("manor", 24.32), ("crane", 28.76), ("clocktower", 18.67), ("bridgehouse", 41.95), ("gatehouse", 20.91),
-          ("greathall", 36.53), ("townhall", 23.2), ("cathedral", 12.52), ("castle", 8.82)],
+    "A": [("cottage", 2.2), ("shed", 5.51), ("hipcottage", 6.01), ("bakery", 4.38), ("barn", 4.46),
+          ("farmhouse", 6.76), ("longhouse", 11.94), ("townhouse", 7.79), ("watertower", 7.06),
+          ("windmill", 7.1), ("tower", 8.3), ("inn", 11.07), ("chapel", 12.72), ("markethall", 17.26),
+          ("lighthouse", 13.11), ("crane", 21.5), ("manor", 24.97), ("bridgehouse", 30.37), ("clocktower", 16.72),
+          ("greathall", 27.51), ("gatehouse", 18.42), ("townhall", 21.62), ("cathedral", 10.86), ("castle", 7.81)],
+    "B": [("shed", 2.2), ("cottage", 5.55), ("barn", 2.5), ("hipcottage", 8.02), ("bakery", 4.66),
+          ("longhouse", 8.27), ("farmhouse", 8.11), ("watertower", 7.99), ("townhouse", 10.65), ("tower", 7.55),
+          ("windmill", 10.47), ("chapel", 10.55), ("inn", 14.83), ("lighthouse", 10.01), ("markethall", 21.45),
+          ("manor", 24.32), ("crane", 23.36), ("clocktower", 14.5), ("bridgehouse", 35.63), ("gatehouse", 16.24),
+          ("greathall", 36.53), ("townhall", 20.5), ("cathedral", 10.53), ("castle", 7.99)],
 }
 SKY_ORDER = [0, 1, 3, 2, 1, 5, 0, 4, 1, 3]
 
