@@ -30,6 +30,7 @@ from pathlib import Path
 from building_designs import BUILDINGS
 from building_shapes import Grid, hip, material, rect
 from building_shapes import walls as walls_of
+from icon_shapes import faces as icon_faces
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
@@ -167,19 +168,19 @@ class Plan:
             z = layer - self.dig
             for x in range(self.w):
                 for y in range(self.d):
-                    mat = self.cells[layer][x][y][0]
+                    mat, rotation = self.cells[layer][x][y]
                     template = self.template(mat)
                     if template["type"] in ("Base", "Buildable"):
                         # j grows towards the front (the door's side, y = 0).
                         colour = ICON_COLOURS.get(mat[0], self.colour_of(mat))
-                        cubes.append((x, self.d - 1 - y, z, hex_rgba(colour)[:6]))
+                        shape = icon_faces(template["mesh"], rotation)
+                        cubes.append((x, self.d - 1 - y, z, hex_rgba(colour)[:6], shape))
         height = self.layers - self.dig
         span = self.w + self.d
         # One cube is 2u wide; the picture spans the footprint's diagonal and the height.
         u = min((side - 2) / span, (side - 2) / (span / 2 + height))
         ox = self.d * u + (side - span * u) / 2
         oy = height * u + (side - (span / 2 + height) * u) / 2
-        shades = {"top": 1.0, "left": 0.78, "right": 0.6}
         palette, keys = [], {}
         pixels = [["." for _ in range(side)] for _ in range(side)]
 
@@ -198,19 +199,43 @@ class Plan:
                     if inside(poly, px + 0.5, py + 0.5):
                         pixels[py][px] = k
 
-        for (i, j, z, rgb) in sorted(cubes, key=lambda c: (c[0] + c[1] + c[2], c[2])):
-            sx = ox + (i - j) * u
-            sy = oy + (i + j) * u / 2 - z * u
-            top = [(sx, sy), (sx + u, sy + u / 2), (sx, sy + u), (sx - u, sy + u / 2)]
-            left = [(sx - u, sy + u / 2), (sx, sy + u), (sx, sy + 2 * u), (sx - u, sy + 1.5 * u)]
-            right = [(sx + u, sy + u / 2), (sx, sy + u), (sx, sy + 2 * u), (sx + u, sy + 1.5 * u)]
-            for face, poly in (("left", left), ("right", right), ("top", top)):
-                fill(poly, key(rgb, shades[face]))
+        def screen(i, j, z, p):
+            a, b, c = p
+            return (ox + (i + a - j - b) * u, oy + (i + a + j + b) * u / 2 - z * u + u - c * u)
+
+        for (i, j, z, rgb, shape) in sorted(cubes, key=lambda c: (c[0] + c[1] + c[2], c[2])):
+            middle = [sum(p[k] for f in shape for p in f) / sum(len(f) for f in shape) for k in range(3)]
+            for face in shape:
+                shade = face_shade(face, middle)
+                if shade is not None:
+                    fill([screen(i, j, z, p) for p in face], key(rgb, shade))
         return {"width": side, "height": side, "palette": palette, "rows": ["".join(r) for r in pixels]}
 
 
 # Blocks that paint themselves (a white template colour) stand in the icon in their main colour.
 ICON_COLOURS = {"flowers": "#D9485A", "clock": "#E8E0C8"}
+
+# The light on a face from its normal: tops full, fronts (towards +b) and right sides (+a)
+# darker, as a cube's three faces are; a face turned away from the viewer is not drawn.
+SHADES = (1.0, 0.89, 0.78, 0.69, 0.6)
+
+
+def face_shade(face, middle):
+    p, q, r = face[0], face[1], face[2]
+    e1 = [q[k] - p[k] for k in range(3)]
+    e2 = [r[k] - p[k] for k in range(3)]
+    n = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]]
+    centre = [sum(v[k] for v in face) / len(face) for k in range(3)]
+    if sum(n[k] * (centre[k] - middle[k]) for k in range(3)) < 0:
+        n = [-v for v in n]
+    length = sum(v * v for v in n) ** 0.5
+    n = [v / length for v in n]
+    if n[0] + n[1] + n[2] <= 1e-6:
+        return None
+    light = 0.6 * max(0.0, n[0]) ** 2 + 0.78 * max(0.0, n[1]) ** 2 + 1.0 * max(0.0, n[2]) ** 2
+    light /= max(0.0, n[0]) ** 2 + max(0.0, n[1]) ** 2 + max(0.0, n[2]) ** 2
+    return min(SHADES, key=lambda s: abs(s - light))
+
 
 ICON_KEYS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
 
