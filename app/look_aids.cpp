@@ -3,7 +3,6 @@
 #include "app/icon_look.h"
 #include "app/power_looks.h"
 #include "app/trophy_looks.h"
-#include "app/autoplayer.h"
 
 #include "bonus/bonus_manager.h"
 #include "bonus/flying_rewards.h"
@@ -107,12 +106,12 @@ bool ApplyLook(engine::Runtime& runtime, const std::string& name, std::string& w
     return true;
   }
   if (name == "stats") {
-    engine::Ref<engine::Button> kept;
-    engine::Button* button = FindButton(runtime, kept, cobbleton::stats_ui::kButton);
-    if (!button || !button->Click()) {
-      why = "the HUD has no statistics control";
+    const auto windows = runtime.GetScene().FindAllObjectsOfType<cobbleton::StatisticsWindow>();
+    if (windows.empty()) {
+      why = "the game has no statistics window";
       return false;
     }
+    windows.front()->Show();
     return true;
   }
   why = "no look named \"" + name + "\" (" + kLookNames + ")";

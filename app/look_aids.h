@@ -2,6 +2,7 @@
 // so a counted run (`--frames N --screenshot F.png`) shows it without playing up to it. A
 // measuring and reviewing aid, not a way to play:
 //   reward       a reward on the top layer uncovered, its prompt coming up
+//   finished     every block of the site dug and built (with --site-file, any building)
 //   bonus-break  the desktop's advert stand-in showing
 //   offer        a bonus offered and its popup open
 //   ghosts       the big ghost-builder bonus running

@@ -11,6 +11,7 @@
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
 #include "platform/island_meshes.h"
+#include "platform/block_meshes.h"
 #include "platform/meshes.h"
 
 namespace platform {
@@ -347,6 +348,7 @@ bool SceneRenderer::Init(std::string& error) {
     meshByName_[std::string(name)] = AddMesh(BuildMesh(name), name == "cube", false);
   }
   for (std::string_view name : kIslandMeshNames) meshByName_[std::string(name)] = AddMesh(BuildIslandMesh(name), false, false);
+  for (std::string_view name : kBlockMeshNames) meshByName_[std::string(name)] = AddMesh(BuildBlockMesh(name), BlockMeshShowsEdges(name), false);
   cubeMesh_ = meshByName_["cube"];
   // The figure with nothing, the hammer or the shovel in hand: three ranges of one mesh.
   const FigureData figure = BuildFigure();

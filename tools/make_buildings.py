@@ -3,13 +3,12 @@
 world map's icon of each building (content/icons/*.json). A progression's steps that name other
 buildings (made in the building editor) are kept after the shipped ones.
 
-Each building is described by a few numbers (footprint, mound depth, wall height, roof) and
-materials; the walls get corner posts, a door at the front, windows along the sides, and a
-gable or pyramid roof. Rewards are hidden in a handful of blocks. The output is the compact
+Each building is a design in building_designs.py: walls, roofs, towers and fittings laid into
+a grid with the shapes of building_shapes.py, over a base and a mound of soil, stone and clay.
+Rewards are hidden in a few blocks, more in larger buildings. The output is the compact
 building file the game writes itself, so reading and writing a shipped file gives it back byte
 for byte. The icon is the finished building drawn as a small isometric picture from the same
-blocks (the mound left out), each block in its template colour with a light top and two darker
-sides.
+blocks (the mound left out), each block in its colour with a light top and two darker sides.
 
     python3 tools/make_buildings.py               # rewrites content/
     python3 tools/make_buildings.py --check       # exits 1 if content/ differs from the output
@@ -27,6 +26,11 @@ import json
 import random
 import sys
 from pathlib import Path
+
+from building_designs import BUILDINGS
+from building_shapes import Grid, hip, material, rect
+from building_shapes import walls as walls_of
+from icon_shapes import faces as icon_faces
 
 ROOT = Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
@@ -57,23 +61,31 @@ def jitter(html, rng, amount=0.06):
 
 
 class Plan:
-    def __init__(self, plan, tables):
-        self.plan = plan
-        self.blocks, self.ids, self.rewards, self.reward_ids = tables
-        self.rng = random.Random(plan["name"])
-        self.w, self.d = plan["size"]
-        self.dig = plan["dig"]
-        self.walls = plan["walls"]
-        self.roof = plan["roof"]
-        self.layers = self.dig + 1 + self.walls + self.roof
-        # cells[layer index][x][y] = (material, rotation)
-        self.cells = [[[("empty", 0) for _ in range(self.d)] for _ in range(self.w)] for _ in range(self.layers)]
+    """One building: its design laid into a grid over a base and a mound, written as a file."""
 
-    def set(self, gridz, x, y, material, rotation=0):
-        self.cells[gridz + self.dig][x][y] = (material, rotation)
+    def __init__(self, name, size, dig, design, tables):
+        self.name = name
+        self.blocks, self.ids, self.rewards, self.reward_ids = tables
+        self.rng = random.Random(name)
+        self.w, self.d = size
+        self.dig = dig
+        self.grid = Grid(self.w, self.d)
+        design(self.grid)
+        for (template, _), _ in self.grid.cells.values():
+            if template not in self.ids:
+                raise SystemExit(f"{name}: no block template named {template!r} in content/blocks.json")
+        self.layers = self.dig + 1 + self.grid.height()
+        if self.layers > 64:
+            raise SystemExit(f"{name}: {self.layers} layers; a building has at most 64")
+        # cells[layer index][x][y] = ((template, colour or None), rotation)
+        self.cells = [[[(("empty", None), 0) for _ in range(self.d)] for _ in range(self.w)]
+                      for _ in range(self.layers)]
+
+    def set(self, gridz, x, y, mat, rotation=0):
+        self.cells[gridz + self.dig][x][y] = (mat, rotation)
 
     def build(self):
-        s, w, d = self.plan, self.w, self.d
+        w, d = self.w, self.d
         # The mound: soil on top, then more stone and clay the deeper it goes.
         for k in range(1, self.dig + 1):
             for x in range(w):
@@ -88,79 +100,46 @@ class Plan:
                         m = "soil"
                     else:
                         m = "clay"
-                    self.set(-k, x, y, m)
+                    self.set(-k, x, y, (m, None))
         for x in range(w):
             for y in range(d):
-                self.set(0, x, y, "base")
-        door_x = w // 2
-        for z in range(1, self.walls + 1):
-            for x in range(w):
-                for y in range(d):
-                    edge_x = x in (0, w - 1)
-                    edge_y = y in (0, d - 1)
-                    if not (edge_x or edge_y):
-                        continue
-                    if edge_x and edge_y:
-                        self.set(z, x, y, s["trim"])
-                        continue
-                    rot = 90 if edge_x else 0
-                    if y == 0 and x == door_x and z <= (2 if self.walls >= 5 else 1):
-                        self.set(z, x, y, "door", 0)
-                    elif 1 < z < self.walls and self.window(x, y, z):
-                        self.set(z, x, y, "glass", rot)
-                    else:
-                        self.set(z, x, y, s["wall"], rot)
-        if s.get("roofStyle", "gable") == "pyramid":
-            self.pyramid_roof()
-        else:
-            self.gable_roof()
+                self.set(0, x, y, ("base", None))
+        for (x, y, z), (mat, turn) in self.grid.cells.items():
+            self.set(z, x, y, mat, turn)
 
-    def window(self, x, y, z):
-        step = self.plan.get("windowStep", 2)
-        along = x if y in (0, self.d - 1) else y
-        return along % step == 1 and (z % 3 != 1 or self.walls <= 4)
+    def template(self, mat):
+        return self.blocks[self.ids[mat[0]]]
 
-    def gable_roof(self):
-        s, w, d = self.plan, self.w, self.d
-        for r in range(self.roof):
-            z = self.walls + 1 + r
-            lo, hi = r, d - 1 - r
-            last = r == self.roof - 1 or hi - lo <= 1
-            for x in range(w):
-                for y in range(lo, hi + 1):
-                    if y in (lo, hi) or last:
-                        self.set(z, x, y, s["roofMaterial"], 0 if y == lo else 180)
-                    elif x in (0, w - 1):
-                        # The gable ends close the roof's triangle.
-                        self.set(z, x, y, s["wall"], 90)
+    def colour_of(self, mat):
+        return mat[1] or self.template(mat)["colour"]
 
-    def pyramid_roof(self):
-        s, w, d = self.plan, self.w, self.d
-        for r in range(self.roof):
-            z = self.walls + 1 + r
-            last = r == self.roof - 1
-            for x in range(w):
-                for y in range(d):
-                    ring = min(x, w - 1 - x, y, d - 1 - y)
-                    if ring == r or (last and ring > r):
-                        self.set(z, x, y, s["roofMaterial"])
+    def hidden_rewards(self):
+        """Rewards in a few blocks: coins, gems and bombs in the mound, the rest in plain wall
+        blocks; more of them the larger the building."""
+        area = self.w * self.d
+        mound = [(gridz, x, y) for gridz in range(-self.dig, 0) for x in range(self.w) for y in range(self.d)]
+        walls = sorted((z, x, y) for (x, y, z), (mat, _) in self.grid.cells.items()
+                       if self.template(mat)["mesh"] == "cube" and self.template(mat)["type"] == "Buildable"
+                       and mat[0] not in ("glass", "door"))
+        hidden = {}
+        for cell in self.rng.sample(mound, min(len(mound), 2 + area // 30)):
+            hidden[cell] = self.rng.choice(["GoldAmount", "GoldAmount", "GemAmount", "Bomb", "XP"])
+        for cell in self.rng.sample(walls, min(len(walls), 1 + area // 50)):
+            hidden[cell] = self.rng.choice(["GoldAmount", "GemAmount", "BuilderBox", "XP"])
+        return hidden
 
     def records(self):
-        hidden = {}
-        for (gridz, x, y, kind) in self.plan.get("rewards", []):
-            hidden[(gridz, x, y)] = kind
+        hidden = self.hidden_rewards()
         out = []
         for layer in range(self.layers):
             gridz = layer - self.dig
             for x in range(self.w):
                 for y in range(self.d):
-                    material, rotation = self.cells[layer][x][y]
-                    block_id = self.ids[material]
+                    mat, rotation = self.cells[layer][x][y]
+                    block_id = self.ids[mat[0]]
                     template = self.blocks[block_id]
-                    colour = jitter(template["colour"], self.rng) if template["type"] != "Empty" else "FFFFFF00"
+                    colour = jitter(self.colour_of(mat), self.rng) if template["type"] != "Empty" else "FFFFFF00"
                     kind = hidden.get((gridz, x, y))
-                    if kind is not None and template["type"] not in ("Diggable", "Buildable"):
-                        raise SystemExit(f"{self.plan['name']}: reward at {(gridz, x, y)} sits in a {material} block")
                     reward = {"id": 0, "claimed": False, "hexColour": "", "rotation": 0.0, "rewardType": 0,
                               "rewardValue": 0.0}
                     if kind is not None:
@@ -174,8 +153,6 @@ class Plan:
                         "blockType": TYPE_NUMBER[template["type"]], "HasReward": kind is not None,
                         "RewardData": reward,
                     })
-        if len(hidden) != sum(1 for r in out if r["HasReward"]):
-            raise SystemExit(f"{self.plan['name']}: a reward lies outside the grid")
         return out
 
     def text(self):
@@ -191,18 +168,19 @@ class Plan:
             z = layer - self.dig
             for x in range(self.w):
                 for y in range(self.d):
-                    material = self.cells[layer][x][y][0]
-                    template = self.blocks[self.ids[material]]
+                    mat, rotation = self.cells[layer][x][y]
+                    template = self.template(mat)
                     if template["type"] in ("Base", "Buildable"):
                         # j grows towards the front (the door's side, y = 0).
-                        cubes.append((x, self.d - 1 - y, z, hex_rgba(template["colour"])[:6]))
+                        colour = ICON_COLOURS.get(mat[0], self.colour_of(mat))
+                        shape = icon_faces(template["mesh"], rotation)
+                        cubes.append((x, self.d - 1 - y, z, hex_rgba(colour)[:6], shape))
         height = self.layers - self.dig
         span = self.w + self.d
         # One cube is 2u wide; the picture spans the footprint's diagonal and the height.
         u = min((side - 2) / span, (side - 2) / (span / 2 + height))
         ox = self.d * u + (side - span * u) / 2
         oy = height * u + (side - (span / 2 + height) * u) / 2
-        shades = {"top": 1.0, "left": 0.78, "right": 0.6}
         palette, keys = [], {}
         pixels = [["." for _ in range(side)] for _ in range(side)]
 
@@ -221,15 +199,42 @@ class Plan:
                     if inside(poly, px + 0.5, py + 0.5):
                         pixels[py][px] = k
 
-        for (i, j, z, rgb) in sorted(cubes, key=lambda c: (c[0] + c[1] + c[2], c[2])):
-            sx = ox + (i - j) * u
-            sy = oy + (i + j) * u / 2 - z * u
-            top = [(sx, sy), (sx + u, sy + u / 2), (sx, sy + u), (sx - u, sy + u / 2)]
-            left = [(sx - u, sy + u / 2), (sx, sy + u), (sx, sy + 2 * u), (sx - u, sy + 1.5 * u)]
-            right = [(sx + u, sy + u / 2), (sx, sy + u), (sx, sy + 2 * u), (sx + u, sy + 1.5 * u)]
-            for face, poly in (("left", left), ("right", right), ("top", top)):
-                fill(poly, key(rgb, shades[face]))
+        def screen(i, j, z, p):
+            a, b, c = p
+            return (ox + (i + a - j - b) * u, oy + (i + a + j + b) * u / 2 - z * u + u - c * u)
+
+        for (i, j, z, rgb, shape) in sorted(cubes, key=lambda c: (c[0] + c[1] + c[2], c[2])):
+            middle = [sum(p[k] for f in shape for p in f) / sum(len(f) for f in shape) for k in range(3)]
+            for face in shape:
+                shade = face_shade(face, middle)
+                if shade is not None:
+                    fill([screen(i, j, z, p) for p in face], key(rgb, shade))
         return {"width": side, "height": side, "palette": palette, "rows": ["".join(r) for r in pixels]}
+
+
+# Blocks that paint themselves (a white template colour) stand in the icon in their main colour.
+ICON_COLOURS = {"flowers": "#D9485A", "clock": "#E8E0C8"}
+
+# The light on a face from its normal: tops full, fronts (towards +b) and right sides (+a)
+# darker, as a cube's three faces are; a face turned away from the viewer is not drawn.
+SHADES = (1.0, 0.89, 0.78, 0.69, 0.6)
+
+
+def face_shade(face, middle):
+    p, q, r = face[0], face[1], face[2]
+    e1 = [q[k] - p[k] for k in range(3)]
+    e2 = [r[k] - p[k] for k in range(3)]
+    n = [e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2], e1[0] * e2[1] - e1[1] * e2[0]]
+    centre = [sum(v[k] for v in face) / len(face) for k in range(3)]
+    if sum(n[k] * (centre[k] - middle[k]) for k in range(3)) < 0:
+        n = [-v for v in n]
+    length = sum(v * v for v in n) ** 0.5
+    n = [v / length for v in n]
+    if n[0] + n[1] + n[2] <= 1e-6:
+        return None
+    light = 0.6 * max(0.0, n[0]) ** 2 + 0.78 * max(0.0, n[1]) ** 2 + 1.0 * max(0.0, n[2]) ** 2
+    light /= max(0.0, n[0]) ** 2 + max(0.0, n[1]) ** 2 + max(0.0, n[2]) ** 2
+    return min(SHADES, key=lambda s: abs(s - light))
 
 
 ICON_KEYS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"
@@ -248,52 +253,44 @@ def inside(poly, x, y):
     return True
 
 
-# Rewards: (GridZ, x, y, kind). Diggable rewards lie in the mound, the others in walls.
-BUILDINGS = [
-    {"name": "cottage", "size": (4, 4), "dig": 2, "walls": 3, "roof": 2, "wall": "plank", "trim": "cobble",
-     "roofMaterial": "thatch", "rewards": [(-2, 1, 2, "GoldAmount"), (-1, 3, 0, "GemAmount"), (2, 0, 2, "XP")]},
-    {"name": "shed", "size": (5, 4), "dig": 2, "walls": 3, "roof": 2, "wall": "plank", "trim": "plank",
-     "roofMaterial": "roof tile", "windowStep": 3,
-     "rewards": [(-1, 2, 2, "Bomb"), (-2, 4, 3, "GoldAmount"), (3, 4, 1, "BuilderBox")]},
-    {"name": "bakery", "size": (6, 5), "dig": 3, "walls": 4, "roof": 3, "wall": "brick", "trim": "cobble",
-     "roofMaterial": "roof tile",
-     "rewards": [(-3, 2, 2, "GoldAmount"), (-2, 5, 4, "Bomb"), (-1, 0, 1, "GemAmount"), (4, 5, 2, "XP")]},
-    {"name": "townhouse", "size": (6, 6), "dig": 3, "walls": 6, "roof": 3, "wall": "brick", "trim": "brick",
-     "roofMaterial": "roof tile",
-     "rewards": [(-3, 4, 1, "GemAmount"), (-2, 1, 4, "GoldAmount"), (-1, 3, 3, "Bomb"), (5, 0, 3, "BuilderBox"),
-                 (6, 5, 5, "XP")]},
-    {"name": "chapel", "size": (7, 9), "dig": 3, "walls": 5, "roof": 4, "wall": "cobble", "trim": "cobble",
-     "roofMaterial": "roof tile", "windowStep": 3,
-     "rewards": [(-3, 3, 4, "XP"), (-2, 6, 8, "GoldAmount"), (-1, 1, 6, "Bomb"), (3, 6, 4, "GemAmount")]},
-    {"name": "tower", "size": (5, 5), "dig": 4, "walls": 10, "roof": 2, "wall": "cobble", "trim": "cobble",
-     "roofMaterial": "roof tile", "roofStyle": "pyramid",
-     "rewards": [(-4, 2, 2, "GoldAmount"), (-3, 0, 4, "Bomb"), (-1, 4, 0, "GemAmount"), (9, 0, 2, "BuilderBox")]},
-    {"name": "manor", "size": (10, 8), "dig": 3, "walls": 5, "roof": 4, "wall": "brick", "trim": "cobble",
-     "roofMaterial": "roof tile",
-     "rewards": [(-3, 5, 4, "GoldAmount"), (-2, 9, 7, "GemAmount"), (-2, 2, 1, "Bomb"), (-1, 7, 3, "Bomb"),
-                 (4, 9, 4, "XP"), (5, 0, 0, "BuilderBox")]},
-    {"name": "greathall", "size": (10, 10), "dig": 4, "walls": 6, "roof": 5, "wall": "cobble", "trim": "plank",
-     "roofMaterial": "thatch",
-     "rewards": [(-4, 5, 5, "GemAmount"), (-3, 1, 8, "GoldAmount"), (-2, 8, 2, "Bomb"), (-1, 4, 6, "XP"),
-                 (3, 9, 5, "BuilderBox"), (6, 0, 7, "GoldAmount")]},
-]
-
-PROGRESSIONS = {
-    "A": [("Woodcutter's Cottage", "cottage", 1.0, 0, 20), ("Garden Shed", "shed", 1.0, 1, 30),
-          ("Village Bakery", "bakery", 1.2, 2, 45), ("Town House", "townhouse", 1.4, 3, 60),
-          ("Hill Chapel", "chapel", 1.6, 1, 80), ("Watch Tower", "tower", 1.8, 4, 100),
-          ("Brick Manor", "manor", 2.0, 5, 130), ("Great Hall", "greathall", 2.5, 0, 170)],
-    "B": [("Garden Shed", "shed", 1.0, 0, 20), ("Woodcutter's Cottage", "cottage", 1.1, 1, 30),
-          ("Watch Tower", "tower", 1.3, 4, 50), ("Village Bakery", "bakery", 1.5, 2, 70),
-          ("Town House", "townhouse", 1.7, 3, 90), ("Hill Chapel", "chapel", 2.0, 5, 120),
-          ("Great Hall", "greathall", 2.4, 1, 160)],
+NAMES = {
+    "cottage": "Woodcutter's Cottage", "shed": "Garden Shed", "hipcottage": "Fisher's Cottage",
+    "bakery": "Village Bakery", "barn": "Red Barn", "farmhouse": "Timbered Farmhouse",
+    "longhouse": "Thatched Longhouse", "townhouse": "Town House", "watertower": "Water Tower",
+    "windmill": "Windmill", "tower": "Watch Tower", "inn": "Coaching Inn", "chapel": "Hill Chapel",
+    "markethall": "Market Hall", "lighthouse": "Lighthouse", "crane": "Harbour Crane", "manor": "Brick Manor",
+    "bridgehouse": "Bridge House", "clocktower": "Clock Tower", "greathall": "Great Hall",
+    "gatehouse": "Castle Gatehouse", "townhall": "Town Hall", "cathedral": "Cathedral", "castle": "Castle Keep",
 }
+
+# Each group's order of play, with the layers' strength scaling of each step: the buildings grow
+# and so does the work, so each takes somewhat longer than the one before at the upgrade levels a
+# player has by then. The sky and the XP reward follow from the step's place.
+PROGRESSIONS = {
+    "A": [("cottage", 2.2), ("shed", 5.51), ("hipcottage", 6.01), ("bakery", 4.38), ("barn", 4.46),
+          ("farmhouse", 6.76), ("longhouse", 11.94), ("townhouse", 7.79), ("watertower", 7.06),
+          ("windmill", 7.1), ("tower", 8.3), ("inn", 11.07), ("chapel", 12.72), ("markethall", 17.26),
+          ("lighthouse", 13.11), ("crane", 21.5), ("manor", 24.97), ("bridgehouse", 30.37), ("clocktower", 16.72),
+          ("greathall", 27.51), ("gatehouse", 18.42), ("townhall", 21.62), ("cathedral", 10.86), ("castle", 7.81)],
+    "B": [("shed", 2.2), ("cottage", 5.55), ("barn", 2.5), ("hipcottage", 8.02), ("bakery", 4.66),
+          ("longhouse", 8.27), ("farmhouse", 8.11), ("watertower", 7.99), ("townhouse", 10.65), ("tower", 7.55),
+          ("windmill", 10.47), ("chapel", 10.55), ("inn", 14.83), ("lighthouse", 10.01), ("markethall", 21.45),
+          ("manor", 24.32), ("crane", 23.36), ("clocktower", 14.5), ("bridgehouse", 35.63), ("gatehouse", 16.24),
+          ("greathall", 36.53), ("townhall", 20.5), ("cathedral", 10.53), ("castle", 7.99)],
+}
+SKY_ORDER = [0, 1, 3, 2, 1, 5, 0, 4, 1, 3]
+
+
+def progression_steps(steps):
+    return [{"BuildingName": NAMES[data], "Data": data, "LayerStrengthScaling": scale,
+             "skyId": SKY_ORDER[i % len(SKY_ORDER)], "RewardXP": 20 + 10 * i + 2 * i * i, "icon": data}
+            for i, (data, scale) in enumerate(steps)]
 
 
 def kept_steps(path):
     """The steps of an existing progression that name buildings this tool does not make (made in the
     building editor and added by hand): they stay, in their order, after the shipped ones."""
-    own = {plan["name"] for plan in BUILDINGS}
+    own = {name for (name, _, _, _) in BUILDINGS}
     try:
         doc = json.loads(path.read_text())
     except (OSError, ValueError):
@@ -305,15 +302,13 @@ def kept_steps(path):
 def outputs(out):
     tables = load_tables()
     files = {}
-    for plan in BUILDINGS:
-        building = Plan(plan, tables)
-        files[out / "Buildings" / f"{plan['name']}.json"] = building.text()
-        files[out / "icons" / f"{plan['name']}.json"] = json.dumps(building.icon(), indent=1) + "\n"
+    for (name, size, dig, design) in BUILDINGS:
+        building = Plan(name, size, dig, design, tables)
+        files[out / "Buildings" / f"{name}.json"] = building.text()
+        files[out / "icons" / f"{name}.json"] = json.dumps(building.icon(), indent=1) + "\n"
     for group, steps in PROGRESSIONS.items():
         path = out / "progressions" / f"{group}.json"
-        doc = {"name": group, "buildings": [
-            {"BuildingName": n, "Data": data, "LayerStrengthScaling": scale, "skyId": sky, "RewardXP": xp,
-             "icon": data} for (n, data, scale, sky, xp) in steps] + kept_steps(path)}
+        doc = {"name": group, "buildings": progression_steps(steps) + kept_steps(path)}
         files[path] = json.dumps(doc, indent=2) + "\n"
     return files
 
@@ -326,9 +321,15 @@ def test_site(size):
     walls = h - dig - 1 - roof
     if w < 3 or d < 3 or walls < 1:
         raise SystemExit(f"--site {size}: too small for walls (at least 3x3x{dig + roof + 2})")
-    plan = {"name": f"site {size}", "size": (w, d), "dig": dig, "walls": walls, "roof": roof, "wall": "cobble",
-            "trim": "plank", "roofMaterial": "roof tile", "windowStep": 3}
-    return Plan(plan, load_tables()).text()
+    def design(g):
+        walls_of(g, rect(0, 0, w - 1, d - 1), 1, walls, material("cobble"), material("plank"), material("glass"),
+                 step=3, doors={(w // 2, 0)})
+        hip(g, rect(0, 0, w - 1, d - 1), walls + 1, "tile")
+        for (key, (mat, turn)) in list(g.cells.items()):
+            if key[2] > walls + roof:
+                del g.cells[key]
+
+    return Plan(f"site {size}", (w, d), dig, design, load_tables()).text()
 
 
 def parse_args(argv):

@@ -1,5 +1,8 @@
-# The script runner is part of the command, not of a library; its tests compile it in.
-target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/play_script.cpp)
+# The script runner and the screenshot looks are part of the command, not of a library; their
+# tests compile them in.
+target_sources(app_tests PRIVATE ${CMAKE_SOURCE_DIR}/app/play_script.cpp ${CMAKE_SOURCE_DIR}/app/look_aids.cpp
+                                 ${CMAKE_SOURCE_DIR}/app/power_looks.cpp ${CMAKE_SOURCE_DIR}/app/icon_look.cpp
+                                 ${CMAKE_SOURCE_DIR}/app/trophy_looks.cpp)
 target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR})
 
 # The window: 120 frames under Xvfb, then a look at the picture.

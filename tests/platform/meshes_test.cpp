@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/block_meshes.h"
 #include "platform/meshes.h"
 
 using engine::Vec3;
@@ -60,6 +61,11 @@ std::string WindingFault(const MeshData& m) {
 
 TEST(MeshesTest, EveryNamedShapeIsWoundOutwards) {
   for (std::string_view name : platform::kMeshNames) EXPECT_EQ(WindingFault(platform::BuildMesh(name)), "") << name;
+}
+
+TEST(MeshesTest, EveryBlockShapeIsWoundOutwards) {
+  for (std::string_view name : platform::kBlockMeshNames)
+    EXPECT_EQ(WindingFault(platform::BuildBlockMesh(name)), "") << name;
 }
 
 TEST(MeshesTest, TheFigureIsWoundOutwardsAndHoldsEachToolInARangeOfItsOwn) {

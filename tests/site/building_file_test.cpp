@@ -19,6 +19,7 @@ TEST(BuildingFile, EveryShippedFileIsWellFormedAndWritesBackByteForByte) {
   const auto lookup = site_test::ShippedLookup();
   BuildingManager reader;
   int files = 0;
+  std::set<int> used;
   for (const auto& asset : reader.GetSavedBuildingFiles()) {
     ++files;
     BuildingData data;
@@ -27,15 +28,19 @@ TEST(BuildingFile, EveryShippedFileIsWellFormedAndWritesBackByteForByte) {
     // The reader ignores the written kind; the kind comes from the template.
     for (auto& b : data.Blocks) b.blockType = lookup->GetBlockForID(b.BlockID)->type;
     EXPECT_TRUE(WriteBuilding(data) == asset.text) << asset.name << " does not write back unchanged";
+    // From a 4 x 4 cottage to a castle the camera still frames whole.
     EXPECT_GE(data.DimensionsX, 4);
-    EXPECT_LE(data.DimensionsX, 10);
+    EXPECT_LE(data.DimensionsX, 20);
     EXPECT_GE(data.DiggableLayerCount, 2);
-    EXPECT_LE(data.DiggableLayerCount, 4);
+    EXPECT_LE(data.DiggableLayerCount, 8);
     const int buildingLayers = data.LayerCount - data.DiggableLayerCount - 1;
     EXPECT_GE(buildingLayers, 4);
-    EXPECT_LE(buildingLayers, 12);
+    EXPECT_LE(buildingLayers, 40);
+    for (const auto& b : data.Blocks) used.insert(b.BlockID);
   }
   EXPECT_GE(files, 6);
+  // Every block template is seen in some shipped building.
+  for (const auto& t : lookup->Blocks()) EXPECT_TRUE(used.count(t.BlockID)) << t.name << " is in no shipped building";
 }
 
 TEST(BuildingFile, ShippedContentLoadsWithTwoProgressionsOfSixOrMore) {
