@@ -78,8 +78,8 @@ class Scene {
   // destroyed included), not objects moving about the tree: the components a search found are
   // still the ones it would find, perhaps in another order, while this count has not moved.
   [[nodiscard]] std::uint64_t ComponentChanges() const { return componentChanges_; }
-  // Whether `a` comes before `b` in scene order (an object before its children, each object's
-  // components in the order added).
+  // Whether `a` comes before `b` in scene order (an object's components in the order added,
+  // then its children).
   [[nodiscard]] static bool InSceneOrder(const Component& a, const Component& b);
 
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
@@ -102,6 +102,10 @@ class Scene {
   void UnregisterUpdater(Component& c);
   void CompactUpdaters();
   void DestroyNow(SceneObject& object);
+  // DestroyNow without the detach: the subtree's OnDisable and OnDestroy, its Refs emptied.
+  void RunDestroyCallbacks(SceneObject& object);
+  // Takes every object of `gone` out of its list of siblings, one pass a list, and frees them.
+  void DetachAll(const std::vector<SceneObject*>& gone);
   void CollectComponents(std::vector<Component*>& out) const;
   void Broadcast(const std::function<void(Component&)>& call);
 
