@@ -125,10 +125,16 @@ class LoadDataWrapper {
   const SaveTable* table_;
 };
 
-// A participant of the save store.
+// A participant of the save store. Every participant alive is known (Living), so the store
+// finds its scene's without walking the scene.
 class ISaveLoad {
  public:
-  virtual ~ISaveLoad() = default;
+  ISaveLoad();
+  ISaveLoad(const ISaveLoad&);
+  ISaveLoad& operator=(const ISaveLoad&) = default;
+  virtual ~ISaveLoad();
+  // Every participant alive in the process, in no particular order.
+  [[nodiscard]] static std::vector<ISaveLoad*> Living();
   virtual void Save(SaveDataWrapper saveData) = 0;
   virtual void Load(LoadDataWrapper loadedData) = 0;
   virtual void LoadDefault() = 0;
