@@ -1,7 +1,5 @@
 #include "frame/save_data.h"
 
-#include <mutex>
-#include <unordered_set>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -76,35 +74,6 @@ const std::string* LoadDataWrapper::LoadText(const std::string& tag) const {
   if (!v) return nullptr;
   if (const auto* text = std::get_if<std::string>(v)) return text;
   throw SaveTypeError("Tag \"" + tag + "\" holds another kind of value");
-}
-
-namespace {
-// The participants alive; a game may be built on another thread than the one that plays.
-std::mutex& LivingMutex() {
-  static std::mutex m;
-  return m;
-}
-// Never freed: a participant may outlive every other static.
-std::unordered_set<ISaveLoad*>& LivingSet() {
-  static auto* living = new std::unordered_set<ISaveLoad*>;
-  return *living;
-}
-void Enter(ISaveLoad* p) {
-  const std::lock_guard lock(LivingMutex());
-  LivingSet().insert(p);
-}
-}  // namespace
-
-ISaveLoad::ISaveLoad() { Enter(this); }
-ISaveLoad::ISaveLoad(const ISaveLoad&) { Enter(this); }
-ISaveLoad::~ISaveLoad() {
-  const std::lock_guard lock(LivingMutex());
-  LivingSet().erase(this);
-}
-
-std::vector<ISaveLoad*> ISaveLoad::Living() {
-  const std::lock_guard lock(LivingMutex());
-  return {LivingSet().begin(), LivingSet().end()};
 }
 
 void LoadDataWrapper::WarnRefused(const std::string& tag) {

@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "frame/known_instances.h"
+
 namespace cobbleton {
 
 using SaveValue = std::variant<bool, std::int32_t, float, double, std::string>;
@@ -125,16 +127,11 @@ class LoadDataWrapper {
   const SaveTable* table_;
 };
 
-// A participant of the save store. Every participant alive is known (Living), so the store
-// finds its scene's without walking the scene.
-class ISaveLoad {
+// A participant of the save store. Participants are known instances, so the store finds its
+// scene's without walking the scene.
+class ISaveLoad : public KnownInstances<ISaveLoad> {
  public:
-  ISaveLoad();
-  ISaveLoad(const ISaveLoad&);
-  ISaveLoad& operator=(const ISaveLoad&) = default;
-  virtual ~ISaveLoad();
-  // Every participant alive in the process, in no particular order.
-  [[nodiscard]] static std::vector<ISaveLoad*> Living();
+  virtual ~ISaveLoad() = default;
   virtual void Save(SaveDataWrapper saveData) = 0;
   virtual void Load(LoadDataWrapper loadedData) = 0;
   virtual void LoadDefault() = 0;
@@ -147,7 +144,7 @@ class ISaveLoad {
 };
 
 // Takes part in the game reset that runs when the site moves on to another building.
-class IResettable {
+class IResettable : public KnownInstances<IResettable> {
  public:
   virtual ~IResettable() = default;
   virtual void Reset() = 0;

@@ -11,7 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/files/files.h"
 #include "frame/game_manager.h"
-#include "engine/scene/scene.h"
+#include "frame/object_finder.h"
 #include "frame/save_file.h"
 #include "frame/save_writer.h"
 
@@ -149,19 +149,8 @@ fs::path SaveManager::SavePath() const {
 fs::path SaveManager::BackupPath() const { return SavePath().string() + ".bak"; }
 
 std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
-  // This scene's participants among those alive, put in scene order: nothing of the scene is
-  // walked, however many blocks a site has.
-  std::vector<std::pair<const engine::Component*, ISaveLoad*>> found;
-  for (ISaveLoad* p : ISaveLoad::Living()) {
-    const auto* c = dynamic_cast<const engine::Component*>(p);
-    if (c && c->Attached() && c->Alive() && &c->GetScene() == &GetScene()) found.emplace_back(c, p);
-  }
-  std::sort(found.begin(), found.end(),
-            [](const auto& a, const auto& b) { return engine::Scene::InSceneOrder(*a.first, *b.first); });
-  std::vector<ISaveLoad*> participants;
-  participants.reserve(found.size());
-  for (const auto& f : found) participants.push_back(f.second);
-  return participants;
+  // Nothing of the scene is walked, however many blocks a site has.
+  return ObjectFinder::FindAllKnown<ISaveLoad>(GetScene());
 }
 
 // --- load ---

@@ -352,10 +352,13 @@ void DigManager::ForgetRecords() {
 void DigManager::Reset() {
   buildingReady = false;
   blockCount = completedCount = 0;
+  // The site's blocks are those of its layers: the active ones go (found without walking the
+  // site's objects, which a large site has tens of thousands of).
+  for (const auto& layer : layers)
+    for (const auto& column : layer.GetBlocks())
+      for (Block* b : column)
+        if (b && b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
   ForgetRecords();
-  std::vector<Block*> blocks;
-  Owner().GetComponentsInChildren(blocks, false);
-  for (Block* b : blocks) GetScene().Destroy(b->Owner());
   engine::Vec3 angles = defaultRotation;
   if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();
   Owner().transform.SetLocalEulerAngles(angles);
