@@ -168,9 +168,9 @@ void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const 
   for (engine::Canvas* canvas : canvases) {
     engine::SceneObject& root = canvas->Owner();
     const bool whole = root.GetComponent<engine::ScrollView>() != nullptr;
-    parts.push_back({canvas, nullptr, whole});
+    parts.push_back({.canvas = canvas, .child = nullptr, .whole = whole});
     if (!whole)
-      for (std::size_t i = 0; i < root.ChildCount(); ++i) parts.push_back({canvas, root.Child(i), false});
+      for (std::size_t i = 0; i < root.ChildCount(); ++i) parts.push_back({.canvas = canvas, .child = root.Child(i)});
   }
   const bool same = parts.size() == parts_.size() &&
                     std::equal(parts.begin(), parts.end(), parts_.begin(), [](const Part& a, const Part& b) {
@@ -216,35 +216,54 @@ void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const 
 void UiRenderer::DrawParts() {
   gl::BindVertexArray(canvasVao_);
   gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  // Runs of vertices that follow each other in the buffer go in one draw, across parts.
+  std::size_t runFirst = 0, runCount = 0;
+  const auto drawRun = [&] {
+    if (runCount > 0) gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
+    runCount = 0;
+  };
+  bool clipped = false;
   for (const Part& part : parts_) {
     for (const Step& step : part.steps) {
-      switch (step.kind) {
-        case Step::kVertices:
-          gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(part.base + step.first), static_cast<GLsizei>(step.count));
-          break;
-        case Step::kClip: SetClip(&step.box); break;
-        case Step::kNoClip: SetClip(nullptr); break;
-        case Step::kModel: {
-          const auto pixels = [this](const Box& b, int (&out)[4]) {
-            out[0] = static_cast<int>(b.x * pixelRatio_);
-            out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
-            out[2] = static_cast<int>(b.w * pixelRatio_);
-            out[3] = static_cast<int>(b.h * pixelRatio_);
-          };
-          int at[4], clip[4];
-          pixels(step.box, at);
-          pixels(step.clip, clip);
-          if (drawModel) drawModel(*step.model, at, clip);
-          UseState();
-          gl::BindVertexArray(canvasVao_);
-          gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-          break;
+      if (step.kind == Step::kVertices) {
+        const std::size_t first = part.base + step.first;
+        if (runCount > 0 && runFirst + runCount == first) {
+          runCount += step.count;
+        } else {
+          drawRun();
+          runFirst = first;
+          runCount = step.count;
         }
+        continue;
       }
+      drawRun();
+      if (step.kind == Step::kClip || step.kind == Step::kNoClip) {
+        SetClip(step.kind == Step::kClip ? &step.box : nullptr);
+        clipped = step.kind == Step::kClip;
+        continue;
+      }
+      const auto pixels = [this](const Box& b, int (&out)[4]) {
+        out[0] = static_cast<int>(b.x * pixelRatio_);
+        out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
+        out[2] = static_cast<int>(b.w * pixelRatio_);
+        out[3] = static_cast<int>(b.h * pixelRatio_);
+      };
+      int at[4], clip[4];
+      pixels(step.box, at);
+      pixels(step.clip, clip);
+      if (drawModel) drawModel(*step.model, at, clip);
+      UseState();
+      gl::BindVertexArray(canvasVao_);
+      gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     }
     // A part ends unclipped, as it began.
-    SetClip(nullptr);
+    if (clipped) {
+      drawRun();
+      SetClip(nullptr);
+      clipped = false;
+    }
   }
+  drawRun();
 }
 
 void UiRenderer::UseState() {
@@ -265,10 +284,13 @@ void UiRenderer::UseState() {
 void UiRenderer::DrawModel(const engine::UiModel& model, Box box) {
   if (!drawModel) return;
   Flush();
-  Step step{Step::kModel, 0, 0, box, clips_.empty() ? Box{0, 0, screen_.x, screen_.y} : clips_.back(), &model};
+  const Step step{.kind = Step::kModel,
+                  .box = box,
+                  .clip = clips_.empty() ? Box{0, 0, screen_.x, screen_.y} : clips_.back(),
+                  .model = &model};
   part_->steps.push_back(step);
   // What follows the figure is clipped as before it.
-  part_->steps.push_back(clips_.empty() ? Step{Step::kNoClip} : Step{Step::kClip, 0, 0, clips_.back()});
+  part_->steps.push_back(clips_.empty() ? Step{.kind = Step::kNoClip} : Step{.kind = Step::kClip, .box = clips_.back()});
 }
 
 void UiRenderer::DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts,
@@ -649,7 +671,7 @@ void UiRenderer::Flush() {
   if (building_) {
     // The canvases' vertices are kept: the run so far becomes a step of their drawing.
     if (vertices_.empty()) return;
-    part_->steps.push_back({Step::kVertices, part_->vertices.size(), vertices_.size()});
+    part_->steps.push_back({.kind = Step::kVertices, .first = part_->vertices.size(), .count = vertices_.size()});
     part_->vertices.insert(part_->vertices.end(), vertices_.begin(), vertices_.end());
     vertices_.clear();
     return;
@@ -663,7 +685,7 @@ void UiRenderer::Flush() {
 
 void UiRenderer::SetClip(const Box* box) {
   if (building_) {
-    part_->steps.push_back(box ? Step{Step::kClip, 0, 0, *box} : Step{Step::kNoClip});
+    part_->steps.push_back(box ? Step{.kind = Step::kClip, .box = *box} : Step{.kind = Step::kNoClip});
     return;
   }
   if (!box) {

@@ -101,8 +101,8 @@ class UiRenderer {
   struct Step {
     enum Kind { kVertices, kClip, kNoClip, kModel } kind = kVertices;
     std::size_t first = 0, count = 0;
-    Box box;  // the clip, or the figure's box
-    Box clip;  // the figure's clip
+    Box box{};   // the clip, or the figure's box
+    Box clip{};  // the figure's clip
     const engine::UiModel* model = nullptr;
   };
 
@@ -114,9 +114,9 @@ class UiRenderer {
     engine::Canvas* canvas = nullptr;
     engine::SceneObject* child = nullptr;  // none: the canvas's own widgets
     bool whole = false;                    // the whole canvas (it clips what is under it)
-    UiWatch watch;
-    std::vector<Vertex> vertices;
-    std::vector<Step> steps;
+    UiWatch watch{};
+    std::vector<Vertex> vertices{};
+    std::vector<Step> steps{};
     std::size_t base = 0;  // where its vertices start in canvasVertices_
   };
   // The kept parts, their vertices together in their own buffer.
