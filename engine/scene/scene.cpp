@@ -432,7 +432,10 @@ void Scene::RunDestroyCallbacks(SceneObject& object) {
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
       UnregisterUpdater(*c);
-      // Refs read empty from here on, as they would once it is freed.
+      // Its handlers leave their events and its Refs read empty from here on, as they would
+      // once it is freed (which may come a few frames later).
+      for (auto& u : c->unsubscribers_) u();
+      c->unsubscribers_.clear();
       c->MarkDead();
     }
     o->destroyed_ = true;
@@ -457,8 +460,7 @@ void Scene::DetachAll(const std::vector<SceneObject*>& gone) {
   }
   std::sort(lists.begin(), lists.end());
   lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-  std::vector<std::unique_ptr<SceneObject>> freed;
-  freed.reserve(gone.size());
+  std::vector<std::unique_ptr<SceneObject>>& freed = freeing_;
   for (auto* list : lists) {
     auto kept = list->begin();
     for (auto it = list->begin(); it != list->end(); ++it) {
@@ -472,7 +474,14 @@ void Scene::DetachAll(const std::vector<SceneObject*>& gone) {
     }
     list->erase(kept, list->end());
   }
-  freed.clear();
+}
+
+void Scene::FreeSome() {
+  // Freeing is most of what destroying costs; a site's tens of thousands of blocks are freed
+  // over several frames, out of the tree and their callbacks done, so no frame takes it all.
+  constexpr std::size_t kFreedPerFrame = 4000;
+  const std::size_t n = std::min(freeing_.size(), kFreedPerFrame);
+  freeing_.erase(freeing_.end() - static_cast<std::ptrdiff_t>(n), freeing_.end());
 }
 
 void Scene::FlushDestroys() {
@@ -504,6 +513,7 @@ void Scene::FlushDestroys() {
     }
     DetachAll(gone);
   }
+  FreeSome();
   if (updatersDirty_) CompactUpdaters();
 }
 
@@ -511,6 +521,7 @@ void Scene::Clear() {
   if (clearing_) return;
   clearing_ = true;
   while (!roots_.empty()) DestroyNow(*roots_.back());
+  freeing_.clear();
   pendingObjects_.clear();
   pendingComponents_.clear();
   startQueue_.clear();

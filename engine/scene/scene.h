@@ -104,8 +104,10 @@ class Scene {
   void DestroyNow(SceneObject& object);
   // DestroyNow without the detach: the subtree's OnDisable and OnDestroy, its Refs emptied.
   void RunDestroyCallbacks(SceneObject& object);
-  // Takes every object of `gone` out of its list of siblings, one pass a list, and frees them.
+  // Takes every object of `gone` out of its list of siblings, one pass a list, to be freed.
   void DetachAll(const std::vector<SceneObject*>& gone);
+  // Frees some of the objects taken out (a few thousand a frame).
+  void FreeSome();
   void CollectComponents(std::vector<Component*>& out) const;
   void Broadcast(const std::function<void(Component&)>& call);
 
@@ -116,6 +118,8 @@ class Scene {
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
+  // Destroyed and out of the tree, waiting to be freed.
+  std::vector<std::unique_ptr<SceneObject>> freeing_;
   bool updatersDirty_ = false;
   std::uint64_t componentChanges_ = 0;
   bool clearing_ = false;

@@ -187,4 +187,29 @@ TEST_F(LifecycleTest, ManyChildrenDestroyedInOneFrameLeaveTheOthersInOrder) {
   EXPECT_EQ(scene().ObjectCount(), 1u + 199u) << "the parent and the children left";
 }
 
+// Many objects destroyed in a frame are freed over the next frames; from the end of their own
+// frame on they hear no event and read as gone.
+TEST_F(LifecycleTest, ManyDestroyedComponentsHearNoEventOnceTheirFrameEnds) {
+  Event<> ping;
+  int calls = 0;
+  std::vector<Ref<Marker>> markers;
+  for (int i = 0; i < 10000; ++i) {
+    Marker& m = scene().CreateObject("listener").AddComponent<Marker>();
+    m.Subscribe(ping, [&calls] { ++calls; });
+    markers.emplace_back(m);
+  }
+  ping.Raise();
+  EXPECT_EQ(calls, 10000);
+  for (auto& m : markers) scene().Destroy(m->Owner());
+  Frames(1);
+  calls = 0;
+  ping.Raise();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(scene().RootCount(), 0u);
+  EXPECT_TRUE(std::none_of(markers.begin(), markers.end(), [](const Ref<Marker>& m) { return static_cast<bool>(m); }));
+  Frames(5);  // the rest are freed
+  ping.Raise();
+  EXPECT_EQ(calls, 0);
+}
+
 }  // namespace
