@@ -126,6 +126,8 @@ void PrintStats(const platform::DesktopStats& s, double sceneMs) {
   std::printf("last frame: %d draw calls, %d mesh instances, %d uploaded\n", s.drawCalls, s.instances, s.uploads);
   std::printf("uploads: %lld instances in the first frame, %lld in the %d after it\n", s.firstFrameUploads,
               s.laterUploads, s.frames > 0 ? s.frames - 1 : 0);
+  std::printf("interface: %lld parts built again in the %d frames after the first\n", s.laterCanvasBuilds,
+              s.frames > 0 ? s.frames - 1 : 0);
   if (s.samples > 0)
     std::printf("multisampling: %d samples\n", s.samples);
   else

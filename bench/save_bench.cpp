@@ -30,10 +30,13 @@
 #include "scene/game_scene.h"
 #include "site/building_data.h"
 #include "site/dig_manager.h"
+#include "large_site.h"
 
 namespace {
 
 using namespace cobbleton;
+using bench_support::GameInFolder;
+using bench_support::LargeSiteGame;
 namespace fs = std::filesystem;
 
 SaveTable GameTable() {
@@ -70,31 +73,6 @@ void OpenAndRead(benchmark::State& state) {
 }
 BENCHMARK(OpenAndRead);
 
-// The game scene in a throwaway data folder, removed again at the end.
-class GameInFolder {
- public:
-  explicit GameInFolder(const char* name) : dir_(fs::temp_directory_path() / name) {
-    fs::remove_all(dir_);
-    engine::Files::SetDataDir(dir_);
-    engine::Log::SetQuiet(true);  // "Saving!" on every iteration
-    std::vector<std::string> problems;
-    ok_ = RegisterGameScenes(runtime_, GameOptions{.skipIntro = true}, problems);
-    if (ok_) runtime_.RunFrames(30, 1.0 / 30.0);
-  }
-  ~GameInFolder() {
-    engine::Log::SetQuiet(false);
-    engine::Files::SetDataDir({});
-    fs::remove_all(dir_);
-  }
-  [[nodiscard]] bool Ok() const { return ok_; }
-  [[nodiscard]] const fs::path& Dir() const { return dir_; }
-
- private:
-  fs::path dir_;
-  engine::Runtime runtime_{7};
-  bool ok_ = false;
-};
-
 // Whole saves of the store, each waited for: frame_ms is the part on the frame (Save, which
 // builds the table and hands it over), writer_ms the wait for the writer after it.
 void TimedSaves(benchmark::State& state) {
@@ -128,64 +106,6 @@ BENCHMARK(GameSave)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // --- the large site ---
 
-constexpr int kSide = 30, kLayers = 60, kDiggable = 20;
-constexpr int kSoil = 2, kStone = 3, kBase = 0, kBrick = 5, kGlass = 7;
-
-// 30 x 30 cells, 60 layers: 20 diggable, the base, 39 building layers; a site half way through,
-// with the turns, colours and part progress a played site has.
-BuildingData LargeSite() {
-  BuildingData d;
-  d.DimensionsX = kSide;
-  d.DimensionsY = kSide;
-  d.DiggableLayerCount = kDiggable;
-  d.LayerCount = kLayers;
-  d.Blocks.reserve(static_cast<std::size_t>(kSide) * kSide * kLayers);
-  static const char* const kColours[] = {"8B5A2BFF", "915E2DFF", "89592AFF", "B5452FFF", "A8D8F0B4"};
-  int n = 0;
-  for (int layer = 0; layer < kLayers; ++layer) {
-    for (int x = 0; x < kSide; ++x) {
-      for (int y = 0; y < kSide; ++y, ++n) {
-        BlockData b;
-        b.GridX = x;
-        b.GridY = y;
-        b.GridZ = layer - kDiggable;
-        const bool dug = layer < kDiggable / 2;
-        if (b.GridZ < 0) {
-          b.BlockID = (n % 7 == 0) ? kStone : kSoil;
-          b.blockType = BlockType::Diggable;
-          b.Rotation = static_cast<float>((n % 4) * 90);
-          b.Progress = dug ? 1.0f : static_cast<float>(n % 10) * 0.037f;
-        } else if (b.GridZ == 0) {
-          b.BlockID = kBase;
-          b.blockType = BlockType::Base;
-        } else {
-          b.BlockID = (n % 11 == 0) ? kGlass : kBrick;
-          b.blockType = BlockType::Buildable;
-          b.Progress = layer < kDiggable + 5 ? 1.0f : 0.0f;
-        }
-        b.hexColour = kColours[n % 5];
-        d.Blocks.push_back(std::move(b));
-      }
-    }
-  }
-  return d;
-}
-
-// The game scene with the large site laid out in place of the first building.
-class LargeSiteGame : public GameInFolder {
- public:
-  LargeSiteGame() : GameInFolder("cobbleton-save-bench-large") {
-    DigManager* site = DigManager::Instance();
-    if (!Ok() || site == nullptr) return;
-    site->Reset();
-    laidOut_ = site->Load(LargeSite()) && site->BlockCount() > 0;
-  }
-  [[nodiscard]] bool LaidOut() const { return laidOut_; }
-
- private:
-  bool laidOut_ = false;
-};
-
 void LargeSiteSave(benchmark::State& state) {
   LargeSiteGame game;
   if (!game.LaidOut()) {
@@ -195,6 +115,29 @@ void LargeSiteSave(benchmark::State& state) {
   TimedSaves(state);
 }
 BENCHMARK(LargeSiteSave)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The first save after the large site was laid out (the participants are looked for again
+// after components came): iteration time is the store's Save on the frame alone.
+void LargeSiteFirstSave(benchmark::State& state) {
+  LargeSiteGame game;
+  DigManager* site = DigManager::Instance();
+  if (!game.LaidOut() || site == nullptr) {
+    state.SkipWithError("the large site could not be laid out");
+    return;
+  }
+  SaveManager& store = *SaveManager::Instance();
+  const BuildingData large = bench_support::LargeSite();
+  for (auto _ : state) {
+    site->Reset();
+    game.GetRuntime().Step(1.0 / 30.0);  // the old blocks go
+    if (!site->Load(large)) state.SkipWithError("the large site could not be laid out");
+    const auto start = std::chrono::steady_clock::now();
+    store.Save();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (!store.FinishWriting()) state.SkipWithError("the save could not be written");
+  }
+}
+BENCHMARK(LargeSiteFirstSave)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void LargeSiteTable(benchmark::State& state) {
   LargeSiteGame game;

@@ -34,6 +34,7 @@
 #include "engine/math/vec.h"
 #include "engine/render/render.h"
 #include "engine/scene/component.h"
+#include "frame/known_instances.h"
 #include "site/block.h"
 #include "site/site_worker.h"
 
@@ -82,7 +83,7 @@ struct BuilderTally {
   static void Reset() { blocksDug = blocksBuilt = blocksAutocompleted = 0; }
 };
 
-class BuilderController : public engine::Component, public ISiteWorker {
+class BuilderController : public engine::Component, public ISiteWorker, public KnownInstances<BuilderController> {
  public:
   BuilderController() = default;
 

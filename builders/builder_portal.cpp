@@ -6,6 +6,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 #include "engine/time/time.h"
+#include "frame/object_finder.h"
 #include "site/dig_manager.h"
 #include "ui/audio_manager.h"
 
@@ -17,7 +18,8 @@ std::vector<BuilderController*> BuilderPortal::SiteBuilders() const {
   std::vector<BuilderController*> out;
   const DigManager* s = site.Get() ? site.Get() : DigManager::Instance();
   if (!s) return out;
-  for (BuilderController* b : GetScene().FindAllObjectsOfType<BuilderController>())
+  // Known builders: the scene is not walked (a site may have tens of thousands of blocks).
+  for (BuilderController* b : ObjectFinder::FindAllKnown<BuilderController>(GetScene()))
     if (!b->Owner().DestroyPending() && b->Owner().IsChildOf(&s->Owner())) out.push_back(b);
   return out;
 }

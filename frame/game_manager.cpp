@@ -28,7 +28,7 @@ engine::Routine GameManager::SlowUpdateTimer() {
 }
 
 std::vector<IResettable*> GameManager::GetAllResettable() const {
-  return ObjectFinder::FindAllObjectsOfType<IResettable>(GetScene());
+  return ObjectFinder::FindAllKnown<IResettable>(GetScene());
 }
 
 void GameManager::Reset() {

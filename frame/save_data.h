@@ -16,6 +16,8 @@
 #include <variant>
 #include <vector>
 
+#include "frame/known_instances.h"
+
 namespace cobbleton {
 
 using SaveValue = std::variant<bool, std::int32_t, float, double, std::string>;
@@ -125,8 +127,9 @@ class LoadDataWrapper {
   const SaveTable* table_;
 };
 
-// A participant of the save store.
-class ISaveLoad {
+// A participant of the save store. Participants are known instances, so the store finds its
+// scene's without walking the scene.
+class ISaveLoad : public KnownInstances<ISaveLoad> {
  public:
   virtual ~ISaveLoad() = default;
   virtual void Save(SaveDataWrapper saveData) = 0;
@@ -141,7 +144,7 @@ class ISaveLoad {
 };
 
 // Takes part in the game reset that runs when the site moves on to another building.
-class IResettable {
+class IResettable : public KnownInstances<IResettable> {
  public:
   virtual ~IResettable() = default;
   virtual void Reset() = 0;

@@ -152,19 +152,8 @@ fs::path SaveManager::SavePath() const {
 fs::path SaveManager::BackupPath() const { return SavePath().string() + ".bak"; }
 
 std::vector<ISaveLoad*> SaveManager::GetAllSaveable() const {
-  const std::uint64_t now = GetScene().ComponentChanges();
-  if (participantsFoundAt != now) {
-    participants = ObjectFinder::FindAllObjectsOfType<ISaveLoad>(GetScene());
-    participantsFoundAt = now;
-    return participants;
-  }
-  // The same participants; objects may have moved about the tree since.
-  std::stable_sort(participants.begin(), participants.end(), [](const ISaveLoad* a, const ISaveLoad* b) {
-    const auto* ca = dynamic_cast<const engine::Component*>(a);
-    const auto* cb = dynamic_cast<const engine::Component*>(b);
-    return ca && cb && engine::Scene::InSceneOrder(*ca, *cb);
-  });
-  return participants;
+  // Nothing of the scene is walked, however many blocks a site has.
+  return ObjectFinder::FindAllKnown<ISaveLoad>(GetScene());
 }
 
 // --- load ---

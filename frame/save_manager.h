@@ -82,8 +82,7 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // save of this store.
   void DeleteSave();
 
-  // Found again only after components came or went (a walk of a large site's blocks is long);
-  // put back in scene order otherwise.
+  // The participants of this scene, in scene order.
   [[nodiscard]] std::vector<ISaveLoad*> GetAllSaveable() const;
   [[nodiscard]] std::filesystem::path SavePath() const;
   [[nodiscard]] std::filesystem::path BackupPath() const;
@@ -150,9 +149,6 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
   // A pause has been seen since time away was last counted.
   bool pausePending = false;
   std::vector<FailedLoad> failedLoads;
-  // The participants as last found, and the scene's count of component changes then.
-  mutable std::vector<ISaveLoad*> participants;
-  mutable std::optional<std::uint64_t> participantsFoundAt;
 };
 
 }  // namespace cobbleton

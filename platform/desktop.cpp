@@ -214,6 +214,7 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
   bool hidden = (SDL_GetWindowFlags(d.window) & SDL_WINDOW_HIDDEN) != 0;
   engine::FrameState pace;
   pace.fixedStep = fixedStep;
+  long long canvasBuildsAfterFirst = 0;
   while (!closing) {
     const auto frameStart = Clock::now();
     int ww = 0, wh = 0, pw = 0, ph = 0;
@@ -279,6 +280,8 @@ bool Desktop::Run(engine::Runtime& runtime, DesktopStats& stats, std::string& er
     ++frames;
     const int uploads = d.scene.InstanceUploads();
     (frames == 1 ? stats.firstFrameUploads : stats.laterUploads) += uploads;
+    if (frames == 1) canvasBuildsAfterFirst = d.ui.CanvasBuilds();
+    stats.laterCanvasBuilds = d.ui.CanvasBuilds() - canvasBuildsAfterFirst;
     const bool lastFrame = fixedStep && frames >= d.options.frames;
     if (fixedStep) gl::Finish();
     const auto renderEnd = Clock::now();

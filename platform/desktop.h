@@ -62,6 +62,7 @@ struct DesktopStats {
   int uploads = 0;                    // instances written to the GPU in the last frame
   long long firstFrameUploads = 0;    // ... in the first frame (everything arrives)
   long long laterUploads = 0;         // ... in all the frames after it
+  long long laterCanvasBuilds = 0;    // builds of the interface's vertices after the first frame
   int samples = 0;                    // multisampling in use
   std::string renderer;               // GL_RENDERER of the context
   // Start-up: the window and its context, the renderers' set-up (shaders, meshes, the font),

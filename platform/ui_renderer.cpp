@@ -96,6 +96,8 @@ UiRenderer::~UiRenderer() {
   if (!gl::DeleteBuffers) return;
   gl::DeleteBuffers(1, &vbo_);
   gl::DeleteVertexArrays(1, &vao_);
+  gl::DeleteBuffers(1, &canvasVbo_);
+  gl::DeleteVertexArrays(1, &canvasVao_);
   gl::DeleteTextures(1, &atlas_);
 }
 
@@ -117,17 +119,20 @@ bool UiRenderer::Init(const std::string& fontCacheDir, std::string& error) {
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  gl::GenVertexArrays(1, &vao_);
-  gl::BindVertexArray(vao_);
-  gl::GenBuffers(1, &vbo_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
-  const int sizes[] = {2, 2, 2, 4, 4, 2};
-  std::size_t offset = 0;
-  for (GLuint i = 0; i < 6; ++i) {
-    gl::EnableVertexAttribArray(i);
-    gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
-    offset += sizeof(float) * static_cast<std::size_t>(sizes[i]);
+  // One buffer streams the floating texts of each frame, the other keeps the canvases.
+  for (auto [vao, vbo] : {std::pair{&vao_, &vbo_}, std::pair{&canvasVao_, &canvasVbo_}}) {
+    gl::GenVertexArrays(1, vao);
+    gl::BindVertexArray(*vao);
+    gl::GenBuffers(1, vbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, *vbo);
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    const int sizes[] = {2, 2, 2, 4, 4, 2};
+    std::size_t offset = 0;
+    for (GLuint i = 0; i < 6; ++i) {
+      gl::EnableVertexAttribArray(i);
+      gl::VertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset));
+      offset += sizeof(float) * static_cast<std::size_t>(sizes[i]);
+    }
   }
   gl::BindVertexArray(0);
   return true;
@@ -154,13 +159,123 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   vertices_.clear();
   clips_.clear();
   if (camera) DrawWorldTexts(*camera, worldTexts, screen);
-  for (engine::Canvas* canvas : canvases) {
-    DrawObject(canvas->Owner(), *canvas, screen);
-  }
+  Flush();
+  UiWatch::Frame frame{screen, pixelWidth, pixelHeight, {canvases.begin(), canvases.end()}, static_cast<int>(blink_) % 2 == 0};
+  BuildParts(canvases, frame);
+  DrawParts();
+  // The focus ring follows the keyboard, not the widgets: drawn on its own over the parts, from
+  // the frame's own buffer.
+  gl::BindVertexArray(vao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, vbo_);
   DrawFocusRing(screen);
   Flush();
   gl::Disable(GL_SCISSOR_TEST);
   gl::BindVertexArray(0);
+}
+
+void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const UiWatch::Frame& frame) {
+  // The parts as the canvases stand: each canvas's own widgets, then one part a child (a
+  // canvas that clips is one part). Parts that stand as before and read the same are kept.
+  std::vector<Part> parts;
+  for (engine::Canvas* canvas : canvases) {
+    engine::SceneObject& root = canvas->Owner();
+    const bool whole = root.GetComponent<engine::ScrollView>() != nullptr;
+    parts.push_back({.canvas = canvas, .child = nullptr, .whole = whole});
+    if (!whole)
+      for (std::size_t i = 0; i < root.ChildCount(); ++i) parts.push_back({.canvas = canvas, .child = root.Child(i)});
+  }
+  const bool same = parts.size() == parts_.size() &&
+                    std::equal(parts.begin(), parts.end(), parts_.begin(), [](const Part& a, const Part& b) {
+                      return a.canvas == b.canvas && a.child == b.child && a.whole == b.whole;
+                    });
+  if (!same) parts_ = std::move(parts);
+  bool built = false;
+  building_ = true;
+  for (Part& part : parts_) {
+    if (part.watch.Unchanged(frame)) continue;
+    ++canvasBuilds_;
+    built = true;
+    part_ = &part;
+    part.watch.Begin();
+    part.vertices.clear();
+    part.steps.clear();
+    clips_.clear();
+    engine::SceneObject& root = part.canvas->Owner();
+    if (!part.child) {
+      DrawObject(root, *part.canvas, frame.screen, part.whole);
+    } else {
+      // The canvas's own state places and fades what is under it.
+      const UiWatch::Widgets w = UiWatch::Find(root);
+      part.watch.Watch(root, w);
+      if (Place(root, w, *part.canvas, frame.screen)) DrawObject(*part.child, *part.canvas, frame.screen, true);
+    }
+    Flush();
+    part.watch.End(frame);
+  }
+  building_ = false;
+  part_ = nullptr;
+  if (!built && same) return;
+  canvasVertices_.clear();
+  for (Part& part : parts_) {
+    part.base = canvasVertices_.size();
+    canvasVertices_.insert(canvasVertices_.end(), part.vertices.begin(), part.vertices.end());
+  }
+  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVertices_.size() * sizeof(Vertex)),
+                 canvasVertices_.data(), GL_DYNAMIC_DRAW);
+}
+
+void UiRenderer::DrawParts() {
+  gl::BindVertexArray(canvasVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  // Runs of vertices that follow each other in the buffer go in one draw, across parts.
+  std::size_t runFirst = 0, runCount = 0;
+  const auto drawRun = [&] {
+    if (runCount > 0) gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
+    runCount = 0;
+  };
+  bool clipped = false;
+  for (const Part& part : parts_) {
+    for (const Step& step : part.steps) {
+      if (step.kind == Step::kVertices) {
+        const std::size_t first = part.base + step.first;
+        if (runCount > 0 && runFirst + runCount == first) {
+          runCount += step.count;
+        } else {
+          drawRun();
+          runFirst = first;
+          runCount = step.count;
+        }
+        continue;
+      }
+      drawRun();
+      if (step.kind == Step::kClip || step.kind == Step::kNoClip) {
+        SetClip(step.kind == Step::kClip ? &step.box : nullptr);
+        clipped = step.kind == Step::kClip;
+        continue;
+      }
+      const auto pixels = [this](const Box& b, int (&out)[4]) {
+        out[0] = static_cast<int>(b.x * pixelRatio_);
+        out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
+        out[2] = static_cast<int>(b.w * pixelRatio_);
+        out[3] = static_cast<int>(b.h * pixelRatio_);
+      };
+      int at[4], clip[4];
+      pixels(step.box, at);
+      pixels(step.clip, clip);
+      if (drawModel) drawModel(*step.model, at, clip);
+      UseState();
+      gl::BindVertexArray(canvasVao_);
+      gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+    }
+    // A part ends unclipped, as it began.
+    if (clipped) {
+      drawRun();
+      SetClip(nullptr);
+      clipped = false;
+    }
+  }
+  drawRun();
 }
 
 void UiRenderer::UseState() {
@@ -181,21 +296,13 @@ void UiRenderer::UseState() {
 void UiRenderer::DrawModel(const engine::UiModel& model, Box box) {
   if (!drawModel) return;
   Flush();
-  const auto pixels = [this](const Box& b, int (&out)[4]) {
-    out[0] = static_cast<int>(b.x * pixelRatio_);
-    out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
-    out[2] = static_cast<int>(b.w * pixelRatio_);
-    out[3] = static_cast<int>(b.h * pixelRatio_);
-  };
-  int at[4], clip[4];
-  pixels(box, at);
-  if (clips_.empty())
-    pixels({0, 0, screen_.x, screen_.y}, clip);
-  else
-    pixels(clips_.back(), clip);
-  drawModel(model, at, clip);
-  UseState();
-  SetClip(clips_.empty() ? nullptr : &clips_.back());
+  const Step step{.kind = Step::kModel,
+                  .box = box,
+                  .clip = clips_.empty() ? Box{0, 0, screen_.x, screen_.y} : clips_.back(),
+                  .model = &model};
+  part_->steps.push_back(step);
+  // What follows the figure is clipped as before it.
+  part_->steps.push_back(clips_.empty() ? Step{.kind = Step::kNoClip} : Step{.kind = Step::kClip, .box = clips_.back()});
 }
 
 void UiRenderer::DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts,
@@ -221,22 +328,31 @@ void UiRenderer::DrawWorldTexts(const engine::Camera& camera, const std::vector<
   }
 }
 
-void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen) {
-  if (!object.ActiveInHierarchy()) return;
-  if (auto* c = object.GetComponent<engine::Canvas>(); c && c != &canvas) return;
+std::optional<UiRenderer::Placed> UiRenderer::Place(const engine::SceneObject& object, const UiWatch::Widgets& w,
+                                                    const engine::Canvas& canvas, engine::Vec2 screen) const {
+  if (!object.ActiveInHierarchy()) return std::nullopt;
+  if (w.canvas && w.canvas != &canvas) return std::nullopt;
   const float alpha = engine::Ui::GroupAlpha(object);
-  if (alpha <= 0.001f) return;
+  if (alpha <= 0.001f) return std::nullopt;
   const auto rect = engine::Ui::ComputeRect(object, screen);
-  if (!rect) return;
+  if (!rect) return std::nullopt;
   const float scale = canvas.ScaleFactor(screen);
   // Text sizes and corners follow a scaled object's scale.
   const float drawn = scale * engine::Ui::ScaleOf(object);
-  Box box{rect->x * scale, screen.y - (rect->y + rect->height) * scale, rect->width * scale, rect->height * scale};
+  return Placed{{rect->x * scale, screen.y - (rect->y + rect->height) * scale, rect->width * scale, rect->height * scale},
+                alpha, scale, drawn};
+}
 
-  const auto* button = object.GetComponent<engine::Button>();
-  if (auto* image = object.GetComponent<engine::Image>(); image && image->Enabled())
-    DrawImage(*image, button, box, alpha, drawn);
-  if (auto* slider = object.GetComponent<engine::Slider>(); slider && slider->Enabled()) {
+void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen, bool children) {
+  const UiWatch::Widgets w = UiWatch::Find(object);
+  part_->watch.Watch(object, w);
+  const std::optional<Placed> placed = Place(object, w, canvas, screen);
+  if (!placed) return;
+  const auto [box, alpha, scale, drawn] = *placed;
+
+  const engine::Button* button = w.button;
+  if (const engine::Image* image = w.image; image && image->Enabled()) DrawImage(*image, button, box, alpha, drawn);
+  if (const engine::Slider* slider = w.slider; slider && slider->Enabled()) {
     const float h = std::min(box.h, 14 * scale);
     Box track{box.x, box.y + (box.h - h) / 2, box.w, h};
     Shape(track, WithAlpha({0.15f, 0.13f, 0.2f, 0.6f}, alpha), kRounded, h / 2);
@@ -247,7 +363,7 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
     Shape({knob.x, knob.y + 2 * scale, k, k}, WithAlpha({0, 0, 0, 0.25f}, alpha), kRounded, k / 2);
     Shape(knob, WithAlpha(Colour::White, alpha), kRounded, k / 2);
   }
-  if (auto* toggle = object.GetComponent<engine::Toggle>(); toggle && toggle->Enabled()) {
+  if (const engine::Toggle* toggle = w.toggle; toggle && toggle->Enabled()) {
     const float s = std::min(box.w, box.h);
     Box b{box.x, box.y + (box.h - s) / 2, s, s};
     Shape(b, WithAlpha(Colour::White, alpha), kRounded, s * 0.2f);
@@ -256,7 +372,7 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
             s * 0.12f);
     }
   }
-  if (auto* field = object.GetComponent<engine::InputField>(); field && field->Enabled()) {
+  if (const engine::InputField* field = w.field; field && field->Enabled()) {
     Shape(box, WithAlpha({1, 1, 1, 0.92f}, alpha), kRounded, 8 * scale);
     const bool empty = field->text.empty();
     std::string shown = empty ? field->placeholder : field->text;
@@ -264,20 +380,21 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
     DrawText(shown, false, false, std::min(box.h * 0.55f, 26 * scale) * engine::Label::textScale, empty ? Colour{0.5f, 0.5f, 0.55f, 1} : Colour{0.1f, 0.1f, 0.15f, 1},
              engine::TextAlign::Left, {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
-  if (auto* dropdown = object.GetComponent<engine::Dropdown>(); dropdown && dropdown->Enabled()) {
-    if (!object.GetComponent<engine::Image>()) Shape(box, WithAlpha({1, 1, 1, 0.92f}, alpha), kRounded, 8 * scale);
+  if (const engine::Dropdown* dropdown = w.dropdown; dropdown && dropdown->Enabled()) {
+    if (!w.image) Shape(box, WithAlpha({1, 1, 1, 0.92f}, alpha), kRounded, 8 * scale);
     const auto v = static_cast<std::size_t>(dropdown->Value());
     const std::string text = v < dropdown->options.size() ? dropdown->options[v] + "  \u25BE" : "";
     DrawText(text, false, false, std::min(box.h * 0.5f, 24 * scale) * engine::Label::textScale, {0.1f, 0.1f, 0.15f, 1}, engine::TextAlign::Left,
              {box.x + 10 * scale, box.y, box.w - 20 * scale, box.h}, alpha, false);
   }
-  if (auto* label = object.GetComponent<engine::Label>(); label && label->Enabled()) DrawLabel(*label, box, alpha, drawn);
-  if (auto* chart = object.GetComponent<engine::LineChart>(); chart && chart->Enabled()) DrawChart(*chart, box, alpha, drawn);
-  if (auto* fx = object.GetComponent<engine::ParticleEffect>(); fx && fx->Enabled() && fx->interfaceSpace)
+  if (const engine::Label* label = w.label; label && label->Enabled()) DrawLabel(*label, box, alpha, drawn);
+  if (const engine::LineChart* chart = w.chart; chart && chart->Enabled()) DrawChart(*chart, box, alpha, drawn);
+  if (const engine::ParticleEffect* fx = w.particles; fx && fx->Enabled() && fx->interfaceSpace)
     DrawParticles(*fx, box, alpha, drawn);
-  if (auto* model = object.GetComponent<engine::UiModel>(); model && model->Enabled()) DrawModel(*model, box);
+  if (const engine::UiModel* model = w.model; model && model->Enabled()) DrawModel(*model, box);
 
-  const bool clips = object.GetComponent<engine::ScrollView>() != nullptr;
+  if (!children) return;
+  const bool clips = w.scroll != nullptr;
   if (clips) {
     Flush();
     Box clip = box;
@@ -290,7 +407,7 @@ void UiRenderer::DrawObject(engine::SceneObject& object, engine::Canvas& canvas,
     clips_.push_back(clip);
     SetClip(&clips_.back());
   }
-  for (std::size_t i = 0; i < object.ChildCount(); ++i) DrawObject(*object.Child(i), canvas, screen);
+  for (std::size_t i = 0; i < object.ChildCount(); ++i) DrawObject(*object.Child(i), canvas, screen, true);
   if (clips) {
     Flush();
     clips_.pop_back();
@@ -690,6 +807,14 @@ void UiRenderer::Glyph(const Font::Glyph& g, float penX, float baseline, float s
 }
 
 void UiRenderer::Flush() {
+  if (building_) {
+    // The canvases' vertices are kept: the run so far becomes a step of their drawing.
+    if (vertices_.empty()) return;
+    part_->steps.push_back({.kind = Step::kVertices, .first = part_->vertices.size(), .count = vertices_.size()});
+    part_->vertices.insert(part_->vertices.end(), vertices_.begin(), vertices_.end());
+    vertices_.clear();
+    return;
+  }
   if (vertices_.empty()) return;
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
@@ -698,6 +823,10 @@ void UiRenderer::Flush() {
 }
 
 void UiRenderer::SetClip(const Box* box) {
+  if (building_) {
+    part_->steps.push_back(box ? Step{.kind = Step::kClip, .box = *box} : Step{.kind = Step::kNoClip});
+    return;
+  }
   if (!box) {
     gl::Disable(GL_SCISSOR_TEST);
     return;

@@ -3,10 +3,15 @@
 // engine::Ui::ComputeRect. Images by sprite name, buttons in their normal, pressed and disabled
 // looks, labels and rich labels in DejaVu Sans, fills, sliders, toggles, input fields, and the
 // opacity of display groups. Scroll views clip their content. The keyboard's focused control
-// is ringed over everything.
+// is ringed over everything, drawn anew each frame.
+//
+// The canvases' vertices are built only when something they show has changed: the renderer
+// keeps what it read of every object it walked (its children, components, widget values) and,
+// while all of that reads the same, draws the kept vertices again (ui_watch.h).
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +22,7 @@
 #include "platform/font.h"
 #include "platform/gl.h"
 #include "platform/shader.h"
+#include "platform/ui_watch.h"
 
 namespace engine {
 class ParticleEffect;
@@ -52,6 +58,10 @@ class UiRenderer {
     float x = 0, y = 0, w = 0, h = 0;
   };
 
+  // How many times a part of the canvases had its vertices built since Init (a canvas's own
+  // widgets are one part, and each of its children with everything under it another).
+  [[nodiscard]] long long CanvasBuilds() const { return canvasBuilds_; }
+
  private:
   struct Vertex {
     float x, y, lx, ly, u, v, r, g, b, a, hw, hh, radius, kind, fillMethod, fill;
@@ -62,7 +72,19 @@ class UiRenderer {
   void UseState();
   void DrawModel(const engine::UiModel& model, Box box);
   void DrawWorldTexts(const engine::Camera& camera, const std::vector<engine::WorldText*>& texts, engine::Vec2 screen);
-  void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen);
+  // Where an object shows, how opaque, at what scale of the canvas and of its text.
+  struct Placed {
+    Box box;
+    float alpha, scale, drawn;
+  };
+  // Builds the vertices of every part that changed, and puts the kept parts together.
+  void BuildParts(const std::vector<engine::Canvas*>& canvases, const UiWatch::Frame& frame);
+  void DrawParts();
+  // None when the object does not show (inactive, under another canvas, faded out, no rect).
+  [[nodiscard]] std::optional<Placed> Place(const engine::SceneObject& object, const UiWatch::Widgets& w,
+                                            const engine::Canvas& canvas, engine::Vec2 screen) const;
+  // The object's widgets and, with `children`, everything under it, into the part being built.
+  void DrawObject(engine::SceneObject& object, engine::Canvas& canvas, engine::Vec2 screen, bool children);
   // The ring round the keyboard's focused control (engine::KeyboardFocus), over everything.
   void DrawFocusRing(engine::Vec2 screen);
   void DrawImage(const engine::Image& image, const engine::Button* button, Box box, float alpha, float scale);
@@ -86,9 +108,35 @@ class UiRenderer {
   void Flush();
   void SetClip(const Box* box);
 
+  // One step of drawing the kept canvases: a run of kept vertices, a clip (or none), a figure.
+  struct Step {
+    enum Kind { kVertices, kClip, kNoClip, kModel } kind = kVertices;
+    std::size_t first = 0, count = 0;
+    Box box{};   // the clip, or the figure's box
+    Box clip{};  // the figure's clip
+    const engine::UiModel* model = nullptr;
+  };
+
   Font font_;
   ShaderProgram shader_;
   GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
+  // One part of a canvas, kept with what it was built from.
+  struct Part {
+    engine::Canvas* canvas = nullptr;
+    engine::SceneObject* child = nullptr;  // none: the canvas's own widgets
+    bool whole = false;                    // the whole canvas (it clips what is under it)
+    UiWatch watch{};
+    std::vector<Vertex> vertices{};
+    std::vector<Step> steps{};
+    std::size_t base = 0;  // where its vertices start in canvasVertices_
+  };
+  // The kept parts, their vertices together in their own buffer.
+  GLuint canvasVao_ = 0, canvasVbo_ = 0;
+  bool building_ = false;  // vertices go to the part being built, not straight to the screen
+  Part* part_ = nullptr;
+  std::vector<Part> parts_;
+  std::vector<Vertex> canvasVertices_;
+  long long canvasBuilds_ = 0;
   GLint screenUniform_ = -1, pixelRatioUniform_ = -1, atlasUniform_ = -1;
   std::vector<Vertex> vertices_;
   engine::Vec2 screen_;

@@ -55,10 +55,12 @@ bool Block::IsEmpty() const {
 void Block::SetBlockTint(const engine::Colour& c) {
   blockTint = c;
   SetColour(c);
+  UpdateRecord();
 }
 
 void Block::Interact(float amount) {
   progress += amount;
+  if (keptRecord_) keptRecord_->progress = progress;
   if (Type != BlockType::Diggable && Type != BlockType::Buildable) return;
   const bool done = Complete();
   const float part = Strength > 0 ? progress / Strength : 1.0f;
@@ -82,16 +84,30 @@ void Block::SetColour(const engine::Colour& newColour) {
   });
 }
 
-BlockData Block::GetData() const {
+BlockData ToBlockData(const BlockRecord& record, GridPos cell) {
   BlockData d;
-  d.GridX = gridPosition.x;
-  d.GridY = gridPosition.y;
-  d.GridZ = gridPosition.z;
-  d.BlockID = BlockID;
-  d.Progress = progress;
-  d.Rotation = engine::WrapDegrees(Owner().transform.LocalEulerAngles().y);
-  d.hexColour = blockTint.ToHexRGBA();
-  d.blockType = Type;
+  d.GridX = cell.x;
+  d.GridY = cell.y;
+  d.GridZ = cell.z;
+  d.BlockID = record.blockID;
+  d.Progress = record.progress;
+  d.Rotation = engine::WrapDegrees(record.turn);
+  d.hexColour = record.tint.ToHexRGBA();
+  d.blockType = record.type;
+  return d;
+}
+
+BlockRecord Block::Record() const {
+  return {BlockID, Owner().transform.LocalEulerAngles().y, progress, blockTint, Type, true};
+}
+
+void Block::KeepRecordIn(BlockRecord* record) {
+  keptRecord_ = record;
+  UpdateRecord();
+}
+
+BlockData Block::GetData() const {
+  BlockData d = ToBlockData(Record(), gridPosition);
   if (const RewardObject* reward = linkedReward.Get()) {
     d.HasReward = true;
     d.RewardData = reward->GetData();
@@ -111,6 +127,7 @@ void Block::Start() {
     r.colour = {blockTint.r, blockTint.g, blockTint.b, r.colour.a};
   });
   MarkLooksChanged();  // the turn above and the tint
+  UpdateRecord();
 }
 
 void Block::OnEnable() {

@@ -28,6 +28,22 @@ namespace cobbleton {
 class DigManager;
 class RewardObject;
 
+// What a block's record in saved progress holds besides its cell and its reward, kept by the
+// site for every cell of its grid in one array (layer by layer, x outer, y inner) and brought
+// up to date by the block whenever one of them changes: a save copies the array on the frame
+// and writes the text from the copy away from it.
+struct BlockRecord {
+  int blockID = 0;
+  float turn = 0;  // the block's turn about the upright axis, as set
+  float progress = 0;
+  engine::Colour tint = engine::Colour::White;
+  BlockType type = BlockType::Base;
+  bool present = false;  // a block stands in the cell
+};
+
+// The file record of a block from its kept record and its cell (no reward).
+[[nodiscard]] BlockData ToBlockData(const BlockRecord& record, GridPos cell);
+
 class Block : public engine::Component {
  public:
   using BlockComplete = engine::Event<>;
@@ -75,7 +91,10 @@ class Block : public engine::Component {
   void Refresh() { Interact(0); }
   void SetComplete() { Interact(Strength); }
   // Sets the work done without touching the look or the event.
-  void SetProgress(float value) { progress = value; }
+  void SetProgress(float value) {
+    progress = value;
+    if (keptRecord_) keptRecord_->progress = value;
+  }
   [[nodiscard]] float Progress() const { return progress; }
   [[nodiscard]] bool CompleteEventFired() const { return completeEventFired; }
 
@@ -85,6 +104,10 @@ class Block : public engine::Component {
 
   // The record written to building files and saved progress.
   [[nodiscard]] BlockData GetData() const;
+  // What the record holds besides the cell and the reward.
+  [[nodiscard]] BlockRecord Record() const;
+  // The site's record of this block, kept up to date from now on (nullptr: none kept).
+  void KeepRecordIn(BlockRecord* record);
 
  protected:
   void Awake() override;
@@ -98,6 +121,9 @@ class Block : public engine::Component {
   template <class F>
   void ForEachLook(F&& visit);
   void MarkLooksChanged();
+  void UpdateRecord() {
+    if (keptRecord_) *keptRecord_ = Record();
+  }
 
   // The kept looks: most blocks have one, kept without a list of its own.
   engine::MeshRenderer* look_ = nullptr;
@@ -106,6 +132,7 @@ class Block : public engine::Component {
   engine::Colour blockTint = engine::Colour::White;
   float progress = 0;
   bool completeEventFired = false;
+  BlockRecord* keptRecord_ = nullptr;
 };
 
 class BlockLayer {

@@ -123,6 +123,8 @@ bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
       std::vector<std::vector<Block*>>(static_cast<std::size_t>(dx), std::vector<Block*>(static_cast<std::size_t>(dy), nullptr)));
   dimensions = {dx, dy, 0};
   offset = data.DiggableLayerCount;
+  ForgetRecords();
+  kept = {dx, dy, offset, lc, std::vector<BlockRecord>(static_cast<std::size_t>(lc) * static_cast<std::size_t>(dx) * static_cast<std::size_t>(dy)), {}};
 
   engine::Scene& scene = GetScene();
   for (const BlockData& rec : data.Blocks) {
@@ -169,6 +171,9 @@ bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
     }
     const int layer = LayerIndexOf(rec, offset);
     grids[static_cast<std::size_t>(layer)][static_cast<std::size_t>(rec.GridX)][static_cast<std::size_t>(rec.GridY)] = block;
+    const std::size_t cell = kept.CellIndex(layer, rec.GridX, rec.GridY);
+    block->KeepRecordIn(&kept.cells[cell]);
+    if (block->linkedReward) rewardBlocks.emplace_back(cell, block);
   }
 
   std::vector<BlockLayer> laid(static_cast<std::size_t>(lc));
@@ -334,12 +339,26 @@ void DigManager::SkipBuilding() {
   Load(info.Data);
 }
 
+void DigManager::ForgetRecords() {
+  for (const auto& layer : layers)
+    for (const auto& column : layer.GetBlocks())
+      for (Block* b : column)
+        if (b) b->KeepRecordIn(nullptr);
+  kept.cells.clear();
+  kept.layerCount = 0;
+  rewardBlocks.clear();
+}
+
 void DigManager::Reset() {
   buildingReady = false;
   blockCount = completedCount = 0;
-  std::vector<Block*> blocks;
-  Owner().GetComponentsInChildren(blocks, false);
-  for (Block* b : blocks) GetScene().Destroy(b->Owner());
+  // The site's blocks are those of its layers: the active ones go (found without walking the
+  // site's objects, which a large site has tens of thousands of).
+  for (const auto& layer : layers)
+    for (const auto& column : layer.GetBlocks())
+      for (Block* b : column)
+        if (b && b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
+  ForgetRecords();
   engine::Vec3 angles = defaultRotation;
   if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();
   Owner().transform.SetLocalEulerAngles(angles);
@@ -475,22 +494,20 @@ void DigManager::ActivateTNT(float radius, engine::Vec3 center) {
 
 // === save participation =======================================================================
 
-BuildingData DigManager::GetBuildingData() const {
-  BuildingData data;
-  data.DimensionsX = dimensions.x;
-  data.DimensionsY = dimensions.y;
-  data.DiggableLayerCount = offset;
-  data.LayerCount = LayerCount();
-  for (const auto& layer : layers)
-    for (const auto& column : layer.GetBlocks())
-      for (const Block* b : column)
-        if (b) data.Blocks.push_back(b->GetData());
-  return data;
+SiteProgress DigManager::TakeProgress() const {
+  SiteProgress progress = kept;
+  for (const auto& [cell, block] : rewardBlocks)
+    if (const RewardObject* reward = block->linkedReward.Get()) progress.rewards.emplace_back(cell, reward->GetData());
+  std::sort(progress.rewards.begin(), progress.rewards.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  return progress;
 }
 
+BuildingData DigManager::GetBuildingData() const { return TakeProgress().ToBuilding(); }
+
 void DigManager::Save(SaveDataWrapper saveData) {
-  // The records are taken now; their text is written by the save writer's thread.
-  saveData.AddText("buildProgress", [data = GetBuildingData()] { return WriteBuilding(data); });
+  // The records are copied now; the building and its text are made by the save writer's thread.
+  saveData.AddText("buildProgress", [progress = TakeProgress()] { return WriteBuilding(progress.ToBuilding()); });
   saveData.Add("currentBuildID", buildID);
   saveData.Add("buildingCompleted", completed);
 }

@@ -28,6 +28,7 @@
 #include "site/block_lookup.h"
 #include "site/building_data.h"
 #include "site/building_progression.h"
+#include "site/site_progress.h"
 #include "site/site_worker.h"
 
 namespace cobbleton {
@@ -139,6 +140,8 @@ class DigManager : public engine::Component,
   void ForgetLoad() override { preparedProgress.reset(); }
   // The site as a building file record (what "buildProgress" holds).
   [[nodiscard]] BuildingData GetBuildingData() const;
+  // The site's progress as a save takes it: a copy of the records its blocks keep.
+  [[nodiscard]] SiteProgress TakeProgress() const;
 
  protected:
   void Awake() override;
@@ -160,6 +163,8 @@ class DigManager : public engine::Component,
   void AfterCover();
   void CallSetUpOnBuilders();
   void ClearMiners();
+  // The blocks stop keeping their records; the records go.
+  void ForgetRecords();
 
   struct Worker {
     ISiteWorker* worker;
@@ -169,6 +174,10 @@ class DigManager : public engine::Component,
   };
 
   std::vector<BlockLayer> layers;
+  // The blocks' records (kept.cells, which the blocks write into) and the blocks that carry a
+  // reward, by cell.
+  SiteProgress kept;
+  std::vector<std::pair<std::size_t, Block*>> rewardBlocks;
   std::vector<Worker> miners;
   std::unordered_set<const ISiteWorker*> minerSet;  // the workers in miners, to look one up at once
   const BuildingProgression* buildingProgression = nullptr;

@@ -46,6 +46,8 @@ class Component : public Object {
   ~Component() override;
 
   [[nodiscard]] SceneObject& Owner() const { return *owner_; }
+  // On an object (every component is, from the moment AddComponent returns).
+  [[nodiscard]] bool Attached() const { return owner_ != nullptr; }
   [[nodiscard]] Transform& GetTransform() const;
   [[nodiscard]] const std::string& Name() const;
   [[nodiscard]] Scene& GetScene() const;

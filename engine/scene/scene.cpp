@@ -405,11 +405,13 @@ void Scene::CollectComponents(std::vector<Component*>& out) const {
   });
 }
 
-void Scene::DestroyNow(SceneObject& object) {
+void Scene::RunDestroyCallbacks(SceneObject& object) {
   ++componentChanges_;
-  // OnDisable for everything active, then OnDestroy, each parent first through the subtree.
+  // OnDisable for everything active, then OnDestroy, each parent first through the subtree. A
+  // part of it already gone through its own destroy this round is passed over.
   std::vector<SceneObject*> subtree;
   std::function<void(SceneObject&)> gather = [&](SceneObject& o) {
+    if (o.destroyed_) return;
     o.destroyPending_ = true;
     subtree.push_back(&o);
     for (auto& ch : o.children_) gather(*ch);
@@ -428,10 +430,58 @@ void Scene::DestroyNow(SceneObject& object) {
     }
   }
   for (SceneObject* o : subtree) {
-    for (auto& c : o->components_) UnregisterUpdater(*c);
+    for (auto& c : o->components_) {
+      UnregisterUpdater(*c);
+      // Its handlers leave their events and its Refs read empty from here on, as they would
+      // once it is freed (which may come a few frames later).
+      for (auto& u : c->unsubscribers_) u();
+      c->unsubscribers_.clear();
+      c->MarkDead();
+    }
+    o->destroyed_ = true;
+    o->MarkDead();
   }
+}
+
+void Scene::DestroyNow(SceneObject& object) {
+  RunDestroyCallbacks(object);
   std::unique_ptr<SceneObject> owned = Detach(object);
   owned.reset();
+}
+
+void Scene::DetachAll(const std::vector<SceneObject*>& gone) {
+  // Each list of siblings is closed up once, whatever number of its objects go: the others keep
+  // their order. Everything taken out is freed only after every list is closed up, since one
+  // object that goes may stand in the subtree of another.
+  std::vector<std::vector<std::unique_ptr<SceneObject>>*> lists;
+  for (SceneObject* o : gone) {
+    o->detachPending_ = true;
+    lists.push_back(o->parent_ ? &o->parent_->children_ : &roots_);
+  }
+  std::sort(lists.begin(), lists.end());
+  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+  std::vector<std::unique_ptr<SceneObject>>& freed = freeing_;
+  for (auto* list : lists) {
+    auto kept = list->begin();
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      if ((*it)->detachPending_) {
+        (*it)->parent_ = nullptr;
+        freed.push_back(std::move(*it));
+      } else {
+        if (kept != it) *kept = std::move(*it);
+        ++kept;
+      }
+    }
+    list->erase(kept, list->end());
+  }
+}
+
+void Scene::FreeSome() {
+  // Freeing is most of what destroying costs; a site's tens of thousands of blocks are freed
+  // over several frames, out of the tree and their callbacks done, so no frame takes it all.
+  constexpr std::size_t kFreedPerFrame = 4000;
+  const std::size_t n = std::min(freeing_.size(), kFreedPerFrame);
+  freeing_.erase(freeing_.end() - static_cast<std::ptrdiff_t>(n), freeing_.end());
 }
 
 void Scene::FlushDestroys() {
@@ -453,10 +503,17 @@ void Scene::FlushDestroys() {
     }
     auto objects = std::move(pendingObjects_);
     pendingObjects_.clear();
+    std::vector<SceneObject*> gone;
+    gone.reserve(objects.size());
     for (auto& r : objects) {
-      if (SceneObject* o = r.Get()) DestroyNow(*o);
+      SceneObject* o = r.Get();
+      if (!o || o->destroyed_) continue;
+      RunDestroyCallbacks(*o);
+      gone.push_back(o);
     }
+    DetachAll(gone);
   }
+  FreeSome();
   if (updatersDirty_) CompactUpdaters();
 }
 
@@ -464,6 +521,7 @@ void Scene::Clear() {
   if (clearing_) return;
   clearing_ = true;
   while (!roots_.empty()) DestroyNow(*roots_.back());
+  freeing_.clear();
   pendingObjects_.clear();
   pendingComponents_.clear();
   startQueue_.clear();
@@ -475,13 +533,15 @@ SceneObject* Scene::Find(std::string_view path) const { return FindInList(roots_
 
 namespace {
 // Where a component stands in scene order: the place of each object from the root down, then
-// the component's place on its object.
+// the component's place on its object. Places of objects are lifted above every place of a
+// component, so an object's components come before anything in its children.
 std::vector<std::size_t> SceneOrderKey(const Component& c) {
+  constexpr std::size_t kObjectPlace = std::size_t{1} << 32;
   std::vector<std::size_t> key;
   const SceneObject& owner = c.Owner();
   for (std::size_t i = 0; i < owner.ComponentCount(); ++i)
     if (owner.ComponentAt(i) == &c) key.push_back(i);
-  for (const SceneObject* o = &owner; o; o = o->Parent()) key.push_back(o->SiblingIndex());
+  for (const SceneObject* o = &owner; o; o = o->Parent()) key.push_back(kObjectPlace + o->SiblingIndex());
   std::reverse(key.begin(), key.end());
   return key;
 }

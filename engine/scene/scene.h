@@ -78,8 +78,8 @@ class Scene {
   // destroyed included), not objects moving about the tree: the components a search found are
   // still the ones it would find, perhaps in another order, while this count has not moved.
   [[nodiscard]] std::uint64_t ComponentChanges() const { return componentChanges_; }
-  // Whether `a` comes before `b` in scene order (an object before its children, each object's
-  // components in the order added).
+  // Whether `a` comes before `b` in scene order (an object's components in the order added,
+  // then its children).
   [[nodiscard]] static bool InSceneOrder(const Component& a, const Component& b);
 
   [[nodiscard]] RoutineScheduler& Routines() { return routines_; }
@@ -102,6 +102,12 @@ class Scene {
   void UnregisterUpdater(Component& c);
   void CompactUpdaters();
   void DestroyNow(SceneObject& object);
+  // DestroyNow without the detach: the subtree's OnDisable and OnDestroy, its Refs emptied.
+  void RunDestroyCallbacks(SceneObject& object);
+  // Takes every object of `gone` out of its list of siblings, one pass a list, to be freed.
+  void DetachAll(const std::vector<SceneObject*>& gone);
+  // Frees some of the objects taken out (a few thousand a frame).
+  void FreeSome();
   void CollectComponents(std::vector<Component*>& out) const;
   void Broadcast(const std::function<void(Component&)>& call);
 
@@ -112,6 +118,8 @@ class Scene {
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<SceneObject>> pendingObjects_;
   std::vector<Ref<Component>> pendingComponents_;
+  // Destroyed and out of the tree, waiting to be freed.
+  std::vector<std::unique_ptr<SceneObject>> freeing_;
   bool updatersDirty_ = false;
   std::uint64_t componentChanges_ = 0;
   bool clearing_ = false;

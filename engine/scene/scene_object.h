@@ -145,6 +145,8 @@ class SceneObject : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;  // set when attached to the scene
   bool destroyPending_ = false;
+  bool destroyed_ = false;      // its destroy callbacks have run; it is freed with the round
+  bool detachPending_ = false;  // taken out of its siblings at the end of the destroy round
 
   // The world cache: valid while worldStale_ is false; the inverse is made when first asked for.
   mutable bool worldStale_ = true;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,82 @@ TEST_F(LifecycleTest, FinderWalksRootsInOrderEachSubtreeDepthFirstIncludingInact
   EXPECT_EQ(scene().FindObjectOfType<OtherMarker>()->Name(), "r1a1");
   EXPECT_EQ(r1a1.Path(), "r1/r1a/r1a1");
   EXPECT_EQ(scene().Find("r1/r1a/r1a1"), &r1a1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, SceneOrderPutsAnObjectsComponentsBeforeItsChildren) {
+  // The parent's marker is its second component, the child's its first.
+  SceneObject& parent = scene().CreateObject("parent");
+  parent.AddComponent<OtherMarker>();
+  Marker& onParent = parent.AddComponent<Marker>();
+  Marker& onChild = parent.CreateChild("child").AddComponent<Marker>();
+  Marker& onSecondRoot = scene().CreateObject("second").AddComponent<Marker>();
+  EXPECT_TRUE(Scene::InSceneOrder(onParent, onChild));
+  EXPECT_FALSE(Scene::InSceneOrder(onChild, onParent));
+  EXPECT_TRUE(Scene::InSceneOrder(onChild, onSecondRoot));
+  EXPECT_FALSE(Scene::InSceneOrder(onParent, onParent));
+}
+
+// Destroying many children of one parent in a frame: each goes through its callbacks once, the
+// others keep their order, and what went reads empty.
+TEST_F(LifecycleTest, ManyChildrenDestroyedInOneFrameLeaveTheOthersInOrder) {
+  SceneObject& parent = scene().CreateObject("parent");
+  std::vector<Ref<SceneObject>> children;
+  for (int i = 0; i < 300; ++i) {
+    SceneObject& child = parent.CreateChild("c" + std::to_string(i));
+    child.AddComponent<Probe>("c" + std::to_string(i));
+    children.emplace_back(child);
+  }
+  // A grandchild goes before its parent in the same frame, and another parent with its child.
+  children[7]->CreateChild("g7").AddComponent<Probe>("g7");
+  SceneObject& g7 = *children[7]->Child(0);
+  Frames(1);
+  journal.clear();
+  scene().Destroy(g7);
+  for (int i = 0; i < 300; i += 3) scene().Destroy(*children[static_cast<std::size_t>(i)]);
+  scene().Destroy(*children[7]);
+  Frames(1);
+  std::vector<std::string> left;
+  for (std::size_t i = 0; i < parent.ChildCount(); ++i) left.push_back(parent.Child(i)->Name());
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i)
+    if (i % 3 != 0 && i != 7) expected.push_back("c" + std::to_string(i));
+  EXPECT_EQ(left, expected);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(static_cast<bool>(children[static_cast<std::size_t>(i)]), i % 3 != 0 && i != 7) << i;
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "g7.OnDestroy"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c7.OnDestroy"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c3.OnDestroy"), 1);
+  EXPECT_EQ(std::count(journal.begin(), journal.end(), "c4.OnDestroy"), 0);
+  EXPECT_EQ(journal.size(), 2u * (100 + 2)) << "an OnDisable and an OnDestroy for each that went";
+  EXPECT_EQ(scene().ObjectCount(), 1u + 199u) << "the parent and the children left";
+}
+
+// Many objects destroyed in a frame are freed over the next frames; from the end of their own
+// frame on they hear no event and read as gone.
+TEST_F(LifecycleTest, ManyDestroyedComponentsHearNoEventOnceTheirFrameEnds) {
+  Event<> ping;
+  int calls = 0;
+  std::vector<Ref<Marker>> markers;
+  for (int i = 0; i < 10000; ++i) {
+    Marker& m = scene().CreateObject("listener").AddComponent<Marker>();
+    m.Subscribe(ping, [&calls] { ++calls; });
+    markers.emplace_back(m);
+  }
+  ping.Raise();
+  EXPECT_EQ(calls, 10000);
+  for (auto& m : markers) scene().Destroy(m->Owner());
+  Frames(1);
+  calls = 0;
+  ping.Raise();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(scene().RootCount(), 0u);
+  EXPECT_TRUE(std::none_of(markers.begin(), markers.end(), [](const Ref<Marker>& m) { return static_cast<bool>(m); }));
+  Frames(5);  // the rest are freed
+  ping.Raise();
+  EXPECT_EQ(calls, 0);
 }
 
 }  // namespace

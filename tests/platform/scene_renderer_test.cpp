@@ -15,6 +15,7 @@
 #include "engine/ui/widgets.h"
 #include "platform/gl.h"
 #include "platform/scene_renderer.h"
+#include "platform/ui_renderer.h"
 
 using engine::Colour;
 using engine::MeshRenderer;
@@ -228,6 +229,55 @@ TEST_F(SceneRendererTest, AMeshOffsetDrawsTheLookThatFarAwayInItsObjectsSpace) {
   Render();
   const auto empty = Centre();
   EXPECT_EQ(empty[0] + empty[1] + empty[2], 0) << "nothing left in the middle";
+}
+
+// The interface keeps its vertices while nothing it shows changes: a canvas drawn again as it
+// was is not built again, and any change to what it shows is.
+TEST_F(SceneRendererTest, AnUnchangedInterfaceIsNotBuiltAgain) {
+  platform::UiRenderer ui;
+  std::string error;
+  ASSERT_TRUE(ui.Init("", error)) << error;
+  SceneObject& root = scene().CreateObject("Canvas");
+  root.AddComponent<engine::Canvas>().referenceResolution = {kSize, kSize};
+  root.AddComponent<engine::UiRect>().Stretch();
+  SceneObject& bar = root.CreateChild("Bar");
+  bar.AddComponent<engine::UiRect>().Place({0.5f, 0.5f}, {0, 0}, {40, 10});
+  auto& fill = bar.AddComponent<engine::Image>();
+  fill.fillMethod = engine::FillMethod::Horizontal;
+  SceneObject& text = root.CreateChild("Gold");
+  text.AddComponent<engine::UiRect>().Place({0.5f, 1}, {0, -8}, {60, 16});
+  auto& label = text.AddComponent<engine::Label>();
+  label.text = "10";
+  long long seen = 0;
+  // The parts built again by drawing a frame.
+  const auto draw = [&](engine::Vec2 screen = {kSize, kSize}) {
+    platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    ui.Render(runtime_, screen, kSize, kSize, nullptr, {});
+    const long long built = ui.CanvasBuilds() - seen;
+    seen = ui.CanvasBuilds();
+    return built;
+  };
+  EXPECT_EQ(draw(), 3) << "the canvas's own widgets, the bar, the label";
+  EXPECT_EQ(draw(), 0) << "nothing changed";
+  EXPECT_EQ(draw(), 0) << "nothing changed";
+  label.text = "11";
+  EXPECT_EQ(draw(), 1) << "a label's text: its part alone";
+  fill.fillAmount = 0.5f;
+  EXPECT_EQ(draw(), 1) << "a bar's fill";
+  EXPECT_EQ(draw(), 0);
+  text.GetComponent<engine::UiRect>()->anchoredPosition.x = 4;
+  EXPECT_EQ(draw(), 1) << "a rect's place";
+  text.SetActive(false);
+  EXPECT_EQ(draw(), 1) << "an object hidden";
+  root.GetComponent<engine::UiRect>()->sizeDelta = {10, 10};
+  EXPECT_EQ(draw(), 3) << "the canvas's own rect places everything";
+  root.CreateChild("New").AddComponent<engine::UiRect>();
+  EXPECT_EQ(draw(), 4) << "an object added";
+  scene().Destroy(bar);
+  runtime_.Step(1.0 / 60.0);
+  EXPECT_EQ(draw(), 3) << "an object destroyed";
+  EXPECT_EQ(draw(), 0);
+  EXPECT_EQ(draw({kSize / 2, kSize}), 3) << "the screen's size";
 }
 
 }  // namespace

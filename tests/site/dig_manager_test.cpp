@@ -215,6 +215,44 @@ TEST_F(DigManagerTest, SaveAndRestoreReproducesEveryBlock) {
   EXPECT_EQ(levelsRestored, std::vector<int>{0});
 }
 
+// The site as each of its blocks gives its own record.
+BuildingData FromEachBlock(const DigManager& dig) {
+  BuildingData d;
+  d.DimensionsX = dig.GetDimensions().x;
+  d.DimensionsY = dig.GetDimensions().y;
+  d.DiggableLayerCount = dig.Offset();
+  d.LayerCount = dig.LayerCount();
+  for (int l = 0; l < dig.LayerCount(); ++l)
+    for (const auto& column : dig.GetBlocksForLayer(l))
+      for (const Block* b : column)
+        if (b) d.Blocks.push_back(b->GetData());
+  return d;
+}
+
+TEST_F(DigManagerTest, SavedProgressIsTheTextOfTheBlocksAsTheyStoodAtTheSave) {
+  DigManager& dig = MakeSite({Info("one", WithReward(House()), 10), Info("two", House(), 20)});
+  dig.LoadDefault();
+  Frames(1);  // random turns and the templates' alpha
+  dig.GetBlock(0, 1, 0)->SetComplete();
+  dig.GetBlock(0, 1, 0)->linkedReward->SetClaimed();
+  dig.GetBlock(0, 3, 1)->Interact(0.25f);
+  dig.GetBlock(2, 4, 0)->Interact(1.5f);
+  dig.GetBlock(2, 4, 1)->SetBlockTint({0.2f, 0.4f, 0.6f, 1});
+  dig.GetBlock(2, 2, 1)->SetProgress(0.75f);
+  SaveTable table;
+  dig.Save(SaveDataWrapper(table));
+  const std::string expected = WriteBuilding(FromEachBlock(dig));
+  // Work after the save is not in it.
+  dig.GetBlock(0, 3, 1)->Interact(0.5f);
+  dig.GetBlock(1, 0, 0)->SetBlockTint({1, 0, 0, 1});
+  const auto* saved = std::get_if<std::string>(table.Get("buildProgress"));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(*saved, expected);
+  EXPECT_EQ(WriteBuilding(dig.GetBuildingData()), WriteBuilding(FromEachBlock(dig)));
+  dig.Reset();
+  EXPECT_EQ(WriteBuilding(dig.GetBuildingData()), WriteBuilding(FromEachBlock(dig))) << "an empty site";
+}
+
 TEST_F(DigManagerTest, RestoringAFinishedBuildingRunsCompletionWithoutXPAgain) {
   SaveTable table;
   {
