@@ -48,14 +48,15 @@ std::string HexOf(Colour c) {
   return text;
 }
 
-// The counts by rarity, each in its rarity's colour.
+// The counts by rarity, each in its rarity's colour. The starting builders' rarity never comes
+// from a box, so it has no count to show.
 std::string CardsText(const Statistics& s) {
   const BuilderManager* roster = BuilderManager::Instance();
   std::string text;
-  for (int r = 0; r < kRarityCount; ++r) {
+  for (int r = static_cast<int>(BuilderRarity::Common); r < kRarityCount; ++r) {
     const auto rarity = static_cast<BuilderRarity>(r);
     const Colour c = roster ? roster->GetColorForRarity(rarity) : Colour::White;
-    if (r > 0) text += "  ";
+    if (!text.empty()) text += "  ";
     text += "<color=" + HexOf(c) + ">" + RarityName(rarity) + " " + Amount(s.cardsByRarity[static_cast<std::size_t>(r)]) +
             "</color>";
   }
