@@ -7,6 +7,7 @@
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
 #include "ui/accessibility.h"
+#include "ui/fit_to_canvas.h"
 #include "scene/save_transfer_ui.h"
 #include "ui/audio_manager.h"
 #include "ui/shape_layout.h"
@@ -220,7 +221,7 @@ void CreateOptionsWindow(SceneObject& canvas, const StoreContent& content, engin
     cheats.cheats.push_back(std::move(copy));
   }
   SceneObject& panel = WindowPanel(window, {480, 540 + kAccessRows * kRow}, "Options");
-  panel.AddComponent<PanelFit>();  // a landscape window is shorter than the panel
+  panel.AddComponent<FitToCanvas>();  // a landscape window is shorter than the panel
   const engine::Ref<OptionsMenu> o(&options);
   auto with = [o](auto act) {
     return [o, act] {

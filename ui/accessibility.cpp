@@ -47,12 +47,4 @@ void PaletteBadge::Update() {
   if (engine::Label* label = text.Get()) label->SetEnabled(shown);
 }
 
-void PanelFit::Update() {
-  auto* rect = Owner().GetComponent<engine::UiRect>();
-  const engine::Canvas* canvas = engine::Ui::CanvasOf(Owner());
-  if (!rect || !canvas || rect->sizeDelta.y <= 0) return;
-  const engine::Vec2 size = canvas->CanvasSize(GetInput().ScreenSize());
-  rect->scale = std::clamp((size.y - 2 * margin) / rect->sizeDelta.y, 0.5f, 1.0f);
-}
-
 }  // namespace cobbleton

@@ -5,8 +5,7 @@
 // cues come from content/palette.json (scene/palette_content.cpp), by rarity and by reward type
 // value; this room knows neither, so they are plain lists here.
 //
-// PaletteBadge shows a badge's picture and text only while the palette is on. PanelFit shrinks a
-// panel that is taller than its canvas (a landscape window) so that all of it stays on screen.
+// PaletteBadge shows a badge's picture and text only while the palette is on.
 #pragma once
 
 #include <optional>
@@ -56,15 +55,5 @@ class PaletteBadge : public engine::Component {
   void Update() override;
 };
 
-// On a window's panel: scales it down about its middle when the canvas is shorter than the
-// panel and `margin` on each side.
-class PanelFit : public engine::Component {
- public:
-  PanelFit() { WantsUpdate(); }
-  float margin = 8;
-
- protected:
-  void Update() override;
-};
 
 }  // namespace cobbleton
