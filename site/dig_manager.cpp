@@ -63,7 +63,14 @@ DigManager::DigManager() {
 
 void DigManager::Awake() { RegisterInstance(this); }
 
+namespace {
+// Blocks of an old building taken down in a frame while the screen is covered: a 54,000-block
+// site goes in nine frames, each well inside the frame.
+constexpr std::size_t kTakenDownPerFrame = 6000;
+}  // namespace
+
 void DigManager::Update() {
+  TakeDownSome(kTakenDownPerFrame);
   // The development keys of the game speed; the time booster owns the scale.
   auto& input = GetInput();
   TimeBooster* booster = TimeBooster::Instance();
@@ -304,7 +311,7 @@ void DigManager::StartNextBuilding() {
 
 void DigManager::AfterCover() {
   // The old building goes while the screen is covered, before anything of the next is laid.
-  Reset();
+  ClearSite(true);
   if (auto* game = GameManager::Instance()) game->Reset();
   buildID += 1;
   const BuildingInfo& info = CurrentProgression().GetBuilding(buildID);
@@ -312,7 +319,21 @@ void DigManager::AfterCover() {
   Load(info.Data);
   OnNextBuildingShown.Raise();
   movingOn = false;
+  StartRoutine(FadeInOnceCleared());
+}
+
+engine::Routine DigManager::FadeInOnceCleared() {
+  // The screen stays covered while old blocks stand; the game goes on meanwhile.
+  while (!takingDown.empty()) co_await engine::NextFrame();
   if (GameCamera* camera = cam.Get()) camera->Transition(1, true, nullptr);
+}
+
+void DigManager::TakeDownSome(std::size_t most) {
+  // Kept last to first: the blocks go in the layers' order.
+  for (std::size_t n = std::min(most, takingDown.size()); n > 0; --n) {
+    if (engine::SceneObject* o = takingDown.back().Get()) GetScene().Destroy(*o);
+    takingDown.pop_back();
+  }
 }
 
 void DigManager::SkipBuilding() {
@@ -349,15 +370,25 @@ void DigManager::ForgetRecords() {
   rewardBlocks.clear();
 }
 
-void DigManager::Reset() {
+void DigManager::Reset() { ClearSite(false); }
+
+void DigManager::ClearSite(bool spread) {
   buildingReady = false;
   blockCount = completedCount = 0;
+  TakeDownSome(takingDown.size());  // what an earlier move left standing goes now
+  // The rewards go at once: none stays to be claimed under the cover.
+  if (spread)
+    for (const auto& [cell, block] : rewardBlocks)
+      if (RewardObject* reward = block->linkedReward.Get()) GetScene().Destroy(reward->Owner());
   // The site's blocks are those of its layers: the active ones go (found without walking the
   // site's objects, which a large site has tens of thousands of).
+  takingDown.reserve(kept.cells.size());
   for (const auto& layer : layers)
     for (const auto& column : layer.GetBlocks())
       for (Block* b : column)
-        if (b && b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
+        if (b && b->Owner().ActiveInHierarchy()) takingDown.emplace_back(&b->Owner());
+  std::reverse(takingDown.begin(), takingDown.end());
+  TakeDownSome(spread ? kTakenDownPerFrame : takingDown.size());
   ForgetRecords();
   engine::Vec3 angles = defaultRotation;
   if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();

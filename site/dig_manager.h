@@ -161,6 +161,13 @@ class DigManager : public engine::Component,
   
   engine::Routine NextBuildingRoutine();
   void AfterCover();
+  // Reset's work; `spread`: the blocks go a few thousand a frame (what a move under cover
+  // does), the rest at the start of the next frames (TakeDownSome), each gone from the site's
+  // layers and records at once.
+  void ClearSite(bool spread);
+  void TakeDownSome(std::size_t most);
+  // Fades the screen back in once the old blocks are all taken down.
+  engine::Routine FadeInOnceCleared();
   void CallSetUpOnBuilders();
   void ClearMiners();
   // The blocks stop keeping their records; the records go.
@@ -174,6 +181,8 @@ class DigManager : public engine::Component,
   };
 
   std::vector<BlockLayer> layers;
+  // The old building's blocks still to take down after a move (out of the layers already).
+  std::vector<engine::Ref<engine::SceneObject>> takingDown;
   // The blocks' records (kept.cells, which the blocks write into) and the blocks that carry a
   // reward, by cell.
   SiteProgress kept;
