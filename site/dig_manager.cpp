@@ -63,14 +63,8 @@ DigManager::DigManager() {
 
 void DigManager::Awake() { RegisterInstance(this); }
 
-namespace {
-// Blocks of an old building taken down in a frame while the screen is covered: a 54,000-block
-// site goes in nine frames, each well inside the frame.
-constexpr std::size_t kTakenDownPerFrame = 6000;
-}  // namespace
-
 void DigManager::Update() {
-  TakeDownSome(kTakenDownPerFrame);
+  TakeDownSome(blocksTakenDownPerFrame);
   // The development keys of the game speed; the time booster owns the scale.
   auto& input = GetInput();
   TimeBooster* booster = TimeBooster::Instance();
@@ -388,7 +382,7 @@ void DigManager::ClearSite(bool spread) {
       for (Block* b : column)
         if (b && b->Owner().ActiveInHierarchy()) takingDown.emplace_back(&b->Owner());
   std::reverse(takingDown.begin(), takingDown.end());
-  TakeDownSome(spread ? kTakenDownPerFrame : takingDown.size());
+  TakeDownSome(spread ? blocksTakenDownPerFrame : takingDown.size());
   ForgetRecords();
   engine::Vec3 angles = defaultRotation;
   if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();
