@@ -325,7 +325,7 @@ engine::Routine DigManager::FadeInOnceCleared() {
 void DigManager::TakeDownSome(std::size_t most) {
   // Kept last to first: the blocks go in the layers' order.
   for (std::size_t n = std::min(most, takingDown.size()); n > 0; --n) {
-    if (engine::SceneObject* o = takingDown.back().Get()) GetScene().Destroy(*o);
+    if (Block* b = takingDown.back(); b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
     takingDown.pop_back();
   }
 }
@@ -375,12 +375,13 @@ void DigManager::ClearSite(bool spread) {
     for (const auto& [cell, block] : rewardBlocks)
       if (RewardObject* reward = block->linkedReward.Get()) GetScene().Destroy(reward->Owner());
   // The site's blocks are those of its layers: the active ones go (found without walking the
-  // site's objects, which a large site has tens of thousands of).
+  // site's objects, which a large site has tens of thousands of). Only the site destroys them,
+  // so the layers' pointers hold until they are taken down.
   takingDown.reserve(kept.cells.size());
   for (const auto& layer : layers)
     for (const auto& column : layer.GetBlocks())
       for (Block* b : column)
-        if (b && b->Owner().ActiveInHierarchy()) takingDown.emplace_back(&b->Owner());
+        if (b) takingDown.push_back(b);
   std::reverse(takingDown.begin(), takingDown.end());
   TakeDownSome(spread ? blocksTakenDownPerFrame : takingDown.size());
   ForgetRecords();

@@ -52,9 +52,9 @@ class DigManager : public engine::Component,
   engine::Ref<engine::Image> progressBar;
   engine::ActionList OnComplete, OnReset;
   engine::Vec3 defaultRotation{0, -135, 0};
-  // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in nine
+  // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in 18
   // frames, each well inside the frame.
-  std::size_t blocksTakenDownPerFrame = 6000;
+  std::size_t blocksTakenDownPerFrame = 3000;
 
   // --- what the site tells the parts above it ---
   // The saved level was taken up on load (the world map shows it).
@@ -185,7 +185,7 @@ class DigManager : public engine::Component,
 
   std::vector<BlockLayer> layers;
   // The old building's blocks still to take down after a move (out of the layers already).
-  std::vector<engine::Ref<engine::SceneObject>> takingDown;
+  std::vector<Block*> takingDown;
   // The blocks' records (kept.cells, which the blocks write into) and the blocks that carry a
   // reward, by cell.
   SiteProgress kept;
