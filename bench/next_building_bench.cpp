@@ -1,7 +1,8 @@
 // What moving on to the next building costs on the frame: the game scene with a finished
 // 30 x 30 x 60 site (54,000 blocks) in place of the first building, the site moved on, then
 // three seconds of 1/30 s steps (the fade to covered, the old site cleared and the next
-// building laid out under cover, the fade back), each step timed. Per run:
+// building laid out under cover, the fade back), each step timed; the large site has had its
+// first frame before the move. Per run:
 //
 //   LargeSiteNextBuilding   max_ms, the longest step; over_4ms, the steps longer than 4 ms;
 //                           the iteration time is the sum of the steps
@@ -25,6 +26,8 @@ void LargeSiteNextBuilding(benchmark::State& state) {
       state.SkipWithError("the finished large site could not be laid out");
       return;
     }
+    // The large site's first frame (its blocks' first Start) is its own lay-out's, not the move's.
+    game.GetRuntime().Step(1.0 / 30.0);
     const int before = site->BuildID();
     site->StartNextBuilding();
     double total = 0;

@@ -417,10 +417,12 @@ IntroductionBehaviour& CreateIntroduction(engine::Scene& scene, const GuideConte
   intro.skip = skipIntro;
   engine::Runtime& runtime = scene.GetRuntime();
   intro.setGameSpeed = [&runtime](float scale) { SetGameSpeed(runtime, scale); };
+  std::vector<SpokenLine> lines;
+  for (std::size_t i = 0; i < content.pages.size(); ++i) lines.push_back({content.pages[i].description, "Introduction#" + std::to_string(i)});
+  auto clips = SpokenClips(std::move(lines));
   for (std::size_t i = 0; i < content.pages.size(); ++i) {
     const IntroPageContent& page = content.pages[i];
-    intro.steps.push_back({page.description, page.optionOne, page.optionTwo,
-                           SpokenClip(page.description, "Introduction#" + std::to_string(i))});
+    intro.steps.push_back({page.description, page.optionOne, page.optionTwo, std::move(clips[i])});
   }
 
   SceneObject& dim = root.CreateChild("Dim");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "engine/core/side_task.h"
 #include "engine/files/files.h"
 #include "engine/json.h"
 #include "site/building_data.h"
@@ -23,21 +24,45 @@ const BuildingInfo& BuildingProgression::GetBuilding(int level) const {
   return buildings[static_cast<std::size_t>(level)];
 }
 
-const BuildingFileCache::File& BuildingFileCache::Get(const std::string& name) {
-  if (const auto it = files.find(name); it != files.end()) return it->second;
-  File& file = files[name];
+bool BuildingFileCache::ReadText(const std::string& name, File& file) {
   std::string why;
   auto text = engine::Files::ReadResource("Buildings/" + name + ".json", &why);
   if (!text) {
     file.readProblem = why;
-    return file;
+    return false;
   }
   file.read = true;
-  file.asset = BuildingManager::Prepare(name, std::move(*text));
+  file.asset = TextAsset{name, std::move(*text)};
+  return true;
+}
+
+void BuildingFileCache::Check(File& file) const {
+  file.asset = BuildingManager::Prepare(std::move(file.asset.name), std::move(file.asset.text));
   for (const auto& p : BuildingManager::Check(file.asset, lookup)) {
-    file.problems.push_back(FormatProblem("Buildings/" + name + ".json", p));
+    file.problems.push_back(FormatProblem("Buildings/" + file.asset.name + ".json", p));
   }
+}
+
+const BuildingFileCache::File& BuildingFileCache::Get(const std::string& name) {
+  if (const auto it = files.find(name); it != files.end()) return it->second;
+  File& file = files[name];
+  if (ReadText(name, file)) Check(file);
   return file;
+}
+
+void BuildingFileCache::ReadAll(const std::vector<std::string>& names) {
+  // Read here one after another (whoever watches the files hears each read on this thread),
+  // then parsed and checked on the machine's cores, the largest file first: the time is about
+  // that of the largest file.
+  std::vector<File*> fresh;
+  for (const std::string& name : names) {
+    if (files.contains(name)) continue;
+    File& file = files[name];
+    if (ReadText(name, file)) fresh.push_back(&file);
+  }
+  std::sort(fresh.begin(), fresh.end(),
+            [](const File* a, const File* b) { return a->asset.text.size() > b->asset.text.size(); });
+  engine::ForEachOnCores(fresh.size(), [&](std::size_t i) { Check(*fresh[i]); });
 }
 
 std::optional<BuildingProgression> LoadProgression(std::string_view text, const BlockLookup& lookup,
@@ -61,6 +86,15 @@ std::optional<BuildingProgression> LoadProgression(std::string_view text, Buildi
     problems.push_back("buildings: needs a non-empty array");
     return std::nullopt;
   }
+  // The files the list names, read all at once; the entries below are checked as they come.
+  std::vector<std::string> names;
+  for (const engine::Json& e : *list) {
+    const auto data = e.find("Data");  // end() for an entry that is not an object
+    if (data == e.end() || !data->is_string()) continue;
+    const auto& name = data->get_ref<const std::string&>();
+    if (!name.empty() && BuildingNameProblem(name).empty()) names.push_back(name);
+  }
+  files.ReadAll(names);
   std::vector<BuildingInfo> infos;
   engine::ForEachObjectEntry(*list, "buildings", problems, [&](const engine::Json& e, const std::string& where) {
     BuildingInfo info;

@@ -57,8 +57,16 @@ class BuildingProgression {
     }
     return *this;
   }
-  BuildingProgression(BuildingProgression&& o) noexcept : BuildingProgression(static_cast<const BuildingProgression&>(o)) {}
-  BuildingProgression& operator=(BuildingProgression&& o) noexcept { return *this = static_cast<const BuildingProgression&>(o); }
+  // A move takes the list (the building files' texts with it) and leaves the other empty.
+  BuildingProgression(BuildingProgression&& o) noexcept { *this = std::move(o); }
+  BuildingProgression& operator=(BuildingProgression&& o) noexcept {
+    if (this != &o) {
+      name = std::move(o.name);
+      SetBuildings(std::move(o.buildings));
+      o.SetBuildings({});
+    }
+    return *this;
+  }
 
   // Replaces the list and rebuilds the level look-up (what enabling the asset does).
   void SetBuildings(std::vector<BuildingInfo> buildings);
@@ -91,10 +99,19 @@ class BuildingFileCache {
 
   // The file "Buildings/<name>.json", read on the first call for `name`.
   const File& Get(const std::string& name);
+  // Reads the named files not read yet, parsing and checking them side by side (the largest
+  // first) on the machine's cores; Get then answers from what was read.
+  void ReadAll(const std::vector<std::string>& names);
   // How many files have been read.
   [[nodiscard]] std::size_t Size() const { return files.size(); }
 
  private:
+  // The file's text into `file` (read, readProblem, the asset's name and text); false when it
+  // could not be read.
+  static bool ReadText(const std::string& name, File& file);
+  // The read text parsed into the asset and checked against the block table.
+  void Check(File& file) const;
+
   const BlockLookup* lookup;
   std::map<std::string, File, std::less<>> files;
 };

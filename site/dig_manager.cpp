@@ -64,6 +64,7 @@ DigManager::DigManager() {
 void DigManager::Awake() { RegisterInstance(this); }
 
 void DigManager::Update() {
+  TakeDownSome(blocksTakenDownPerFrame);
   // The development keys of the game speed; the time booster owns the scale.
   auto& input = GetInput();
   TimeBooster* booster = TimeBooster::Instance();
@@ -304,7 +305,7 @@ void DigManager::StartNextBuilding() {
 
 void DigManager::AfterCover() {
   // The old building goes while the screen is covered, before anything of the next is laid.
-  Reset();
+  ClearSite(true);
   if (auto* game = GameManager::Instance()) game->Reset();
   buildID += 1;
   const BuildingInfo& info = CurrentProgression().GetBuilding(buildID);
@@ -312,7 +313,21 @@ void DigManager::AfterCover() {
   Load(info.Data);
   OnNextBuildingShown.Raise();
   movingOn = false;
+  StartRoutine(FadeInOnceCleared());
+}
+
+engine::Routine DigManager::FadeInOnceCleared() {
+  // The screen stays covered while old blocks stand; the game goes on meanwhile.
+  while (!takingDown.empty()) co_await engine::NextFrame();
   if (GameCamera* camera = cam.Get()) camera->Transition(1, true, nullptr);
+}
+
+void DigManager::TakeDownSome(std::size_t most) {
+  // Kept last to first: the blocks go in the layers' order.
+  for (std::size_t n = std::min(most, takingDown.size()); n > 0; --n) {
+    if (Block* b = takingDown.back(); b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
+    takingDown.pop_back();
+  }
 }
 
 void DigManager::SkipBuilding() {
@@ -349,15 +364,26 @@ void DigManager::ForgetRecords() {
   rewardBlocks.clear();
 }
 
-void DigManager::Reset() {
+void DigManager::Reset() { ClearSite(false); }
+
+void DigManager::ClearSite(bool spread) {
   buildingReady = false;
   blockCount = completedCount = 0;
+  TakeDownSome(takingDown.size());  // what an earlier move left standing goes now
+  // The rewards go at once: none stays to be claimed under the cover.
+  if (spread)
+    for (const auto& [cell, block] : rewardBlocks)
+      if (RewardObject* reward = block->linkedReward.Get()) GetScene().Destroy(reward->Owner());
   // The site's blocks are those of its layers: the active ones go (found without walking the
-  // site's objects, which a large site has tens of thousands of).
+  // site's objects, which a large site has tens of thousands of). Only the site destroys them,
+  // so the layers' pointers hold until they are taken down.
+  takingDown.reserve(kept.cells.size());
   for (const auto& layer : layers)
     for (const auto& column : layer.GetBlocks())
       for (Block* b : column)
-        if (b && b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
+        if (b) takingDown.push_back(b);
+  std::reverse(takingDown.begin(), takingDown.end());
+  TakeDownSome(spread ? blocksTakenDownPerFrame : takingDown.size());
   ForgetRecords();
   engine::Vec3 angles = defaultRotation;
   if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();

@@ -52,6 +52,9 @@ class DigManager : public engine::Component,
   engine::Ref<engine::Image> progressBar;
   engine::ActionList OnComplete, OnReset;
   engine::Vec3 defaultRotation{0, -135, 0};
+  // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in 18
+  // frames, each well inside the frame.
+  std::size_t blocksTakenDownPerFrame = 3000;
 
   // --- what the site tells the parts above it ---
   // The saved level was taken up on load (the world map shows it).
@@ -161,6 +164,13 @@ class DigManager : public engine::Component,
   
   engine::Routine NextBuildingRoutine();
   void AfterCover();
+  // Reset's work; `spread`: the blocks go a few thousand a frame (what a move under cover
+  // does), the rest at the start of the next frames (TakeDownSome), each gone from the site's
+  // layers and records at once.
+  void ClearSite(bool spread);
+  void TakeDownSome(std::size_t most);
+  // Fades the screen back in once the old blocks are all taken down.
+  engine::Routine FadeInOnceCleared();
   void CallSetUpOnBuilders();
   void ClearMiners();
   // The blocks stop keeping their records; the records go.
@@ -174,6 +184,8 @@ class DigManager : public engine::Component,
   };
 
   std::vector<BlockLayer> layers;
+  // The old building's blocks still to take down after a move (out of the layers already).
+  std::vector<Block*> takingDown;
   // The blocks' records (kept.cells, which the blocks write into) and the blocks that carry a
   // reward, by cell.
   SiteProgress kept;

@@ -74,7 +74,7 @@ std::optional<engine::PixelPicture> ParseMapIcon(std::string_view text, const st
 void AttachMapIcons(std::vector<BuildingProgression*> progressions, std::vector<std::string>& problems) {
   std::map<std::string, std::shared_ptr<const engine::PixelPicture>, std::less<>> read;
   for (BuildingProgression* progression : progressions) {
-    std::vector<BuildingInfo> buildings = progression->buildings;
+    std::vector<BuildingInfo> buildings = std::move(progression->buildings);  // given back below
     for (std::size_t i = 0; i < buildings.size(); ++i) {
       BuildingInfo& info = buildings[i];
       const std::string where = "progressions/" + progression->name + ".json: buildings[" + std::to_string(i) + "]: icon";

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "engine/audio/synth.h"
+#include "engine/core/side_task.h"
 #include "engine/files/files.h"
 #include "engine/json.h"
 
@@ -23,32 +24,62 @@ std::optional<std::vector<SoundEffect>> LoadSoundEffects(std::string* error) {
   }
   std::sort(files.begin(), files.end());
 
+  // The files are read and checked in order; their clips are synthesised afterwards on the
+  // machine's cores. The first fault in file order is the one reported, as read one by one.
+  struct Recipe {
+    std::size_t effect, clip;
+    engine::Json recipe;
+    std::optional<engine::AudioClip> made;
+    std::string why;
+  };
   std::vector<SoundEffect> effects;
+  std::vector<std::string> wheres;
+  std::vector<Recipe> recipes;
   std::set<std::string> names;
+  std::string fault;  // the first file fault, after the clips of the files before it
   for (const auto& path : files) {
     const std::string where = "sounds/" + path.filename().string();
+    const auto fileFault = [&](std::string why) { fault = where + ": " + why; };
     std::string why;
     const auto text = engine::Files::ReadAll(path, &why);
-    if (!text) return fail(where + ": " + why);
-    const engine::Json json = engine::Json::parse(*text, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) return fail(where + ": not a JSON object");
+    if (!text) {
+      fileFault(why);
+      break;
+    }
+    engine::Json json = engine::Json::parse(*text, nullptr, false);
+    if (json.is_discarded() || !json.is_object()) {
+      fileFault("not a JSON object");
+      break;
+    }
     if (!json.contains("name") || !json["name"].is_string() || json["name"].get<std::string>().empty()) {
-      return fail(where + ": \"name\" must be a non-empty string");
+      fileFault("\"name\" must be a non-empty string");
+      break;
     }
     if (!json.contains("clips") || !json["clips"].is_array() || json["clips"].empty()) {
-      return fail(where + ": \"clips\" must be a non-empty array");
+      fileFault("\"clips\" must be a non-empty array");
+      break;
     }
     SoundEffect effect;
     effect.Name = json["name"].get<std::string>();
-    if (!names.insert(effect.Name).second) return fail(where + ": effect \"" + effect.Name + "\" is named twice");
+    if (!names.insert(effect.Name).second) {
+      fileFault("effect \"" + effect.Name + "\" is named twice");
+      break;
+    }
     for (std::size_t i = 0; i < json["clips"].size(); ++i) {
-      std::string why;
-      auto clip = engine::SynthesiseClip(json["clips"][i], effect.Name + "#" + std::to_string(i), &why);
-      if (!clip) return fail(where + ": clips[" + std::to_string(i) + "]: " + why);
-      effect.Clips.push_back(std::make_shared<const engine::AudioClip>(std::move(*clip)));
+      recipes.push_back({effects.size(), i, std::move(json["clips"][i]), std::nullopt, {}});
     }
     effects.push_back(std::move(effect));
+    wheres.push_back(where);
   }
+  engine::ForEachOnCores(recipes.size(), [&](std::size_t k) {
+    Recipe& r = recipes[k];
+    r.made = engine::SynthesiseClip(r.recipe, effects[r.effect].Name + "#" + std::to_string(r.clip), &r.why);
+  });
+  for (Recipe& r : recipes) {
+    if (!r.made) return fail(wheres[r.effect] + ": clips[" + std::to_string(r.clip) + "]: " + r.why);
+    effects[r.effect].Clips.push_back(std::make_shared<const engine::AudioClip>(std::move(*r.made)));
+  }
+  if (!fault.empty()) return fail(fault);
   return effects;
 }
 

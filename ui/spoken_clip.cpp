@@ -5,6 +5,7 @@
 
 #include "engine/audio/synth.h"
 #include "engine/core/log.h"
+#include "engine/core/side_task.h"
 
 namespace cobbleton {
 
@@ -92,18 +93,35 @@ engine::Json SpokenRecipe(std::string_view text) {
 }
 
 std::shared_ptr<const engine::AudioClip> SpokenClip(std::string_view text, std::string name) {
-  const engine::Json recipe = SpokenRecipe(text);
-  std::string why;
-  std::optional<engine::AudioClip> clip;
-  if (!recipe["layers"].empty()) {
-    clip = engine::SynthesiseClip(recipe, name, &why);
-    if (!clip) engine::Log::Warning("The spoken line \"" + name + "\" could not be made: " + why);
+  return SpokenClips({{text, std::move(name)}}).front();
+}
+
+std::vector<std::shared_ptr<const engine::AudioClip>> SpokenClips(std::vector<SpokenLine> lines) {
+  struct Made {
+    bool tried = false;  // the line has letters to speak
+    std::optional<engine::AudioClip> clip;
+    std::string why;
+  };
+  std::vector<Made> made(lines.size());
+  engine::ForEachOnCores(lines.size(), [&](std::size_t i) {
+    const engine::Json recipe = SpokenRecipe(lines[i].text);
+    made[i].tried = !recipe["layers"].empty();
+    if (made[i].tried) made[i].clip = engine::SynthesiseClip(recipe, lines[i].name, &made[i].why);
+  });
+  // Told here, in the lines' order, on the caller's thread.
+  std::vector<std::shared_ptr<const engine::AudioClip>> out;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::optional<engine::AudioClip>& clip = made[i].clip;
+    if (!clip && made[i].tried) {
+      engine::Log::Warning("The spoken line \"" + lines[i].name + "\" could not be made: " + made[i].why);
+    }
+    if (!clip) {
+      clip.emplace();
+      clip->name = std::move(lines[i].name);
+    }
+    out.push_back(std::make_shared<const engine::AudioClip>(std::move(*clip)));
   }
-  if (!clip) {
-    clip.emplace();
-    clip->name = std::move(name);
-  }
-  return std::make_shared<const engine::AudioClip>(std::move(*clip));
+  return out;
 }
 
 }  // namespace cobbleton

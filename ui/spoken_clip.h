@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/audio/audio.h"
 #include "engine/json.h"
@@ -17,6 +18,14 @@ namespace cobbleton {
 [[nodiscard]] engine::Json SpokenRecipe(std::string_view text);
 // The clip of the line, named `name`; an empty clip when the text has no letters.
 [[nodiscard]] std::shared_ptr<const engine::AudioClip> SpokenClip(std::string_view text, std::string name);
+// A spoken line to make: its text and the clip's name.
+struct SpokenLine {
+  std::string_view text;
+  std::string name;
+};
+// The clips of the lines, in their order, made side by side on the machine's cores (as
+// SpokenClip makes each).
+[[nodiscard]] std::vector<std::shared_ptr<const engine::AudioClip>> SpokenClips(std::vector<SpokenLine> lines);
 
 inline constexpr int kMaxSyllables = 28;
 

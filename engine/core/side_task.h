@@ -5,6 +5,7 @@
 // either way. What the work writes is the caller's to read only after Join.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <thread>
 
@@ -25,5 +26,10 @@ class SideTask {
   std::function<void()> work_;  // still to run here: no thread took it
   std::thread thread_;
 };
+
+// Runs work(0) .. work(count - 1), each once, on this thread and as many side tasks as the
+// machine has further cores, each taking the next index left; returns when all have run. The
+// works must touch nothing the others write.
+void ForEachOnCores(std::size_t count, const std::function<void(std::size_t)>& work);
 
 }  // namespace engine

@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 #include "site/building_manager.h"
 #include "site/site_setup.h"
 #include "site_fixture.h"
+#include "tests/common/throwaway.h"
 
 using namespace cobbleton;
 using site_test::MakeBuilding;
@@ -41,6 +43,35 @@ TEST(BuildingFile, EveryShippedFileIsWellFormedAndWritesBackByteForByte) {
   EXPECT_GE(files, 6);
   // Every block template is seen in some shipped building.
   for (const auto& t : lookup->Blocks()) EXPECT_TRUE(used.count(t.BlockID)) << t.name << " is in no shipped building";
+}
+
+// The files a progression names are read all at once; each fault still names its file and
+// record, in the order of the entries, and a file named twice is reported for each entry.
+TEST(BuildingFile, EveryFaultOfTheFilesAProgressionNamesIsReportedWithFileAndRecord) {
+  const auto lookup = site_test::ShippedLookup();
+  const auto dir = testing_support::ThrowawayFolder("cobbleton-progression-files");
+  std::filesystem::create_directories(dir / "Buildings");
+  const auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / "Buildings" / (name + ".json")) << text; };
+  BuildingData bad = MakeBuilding(3, 3, 1, 1);
+  bad.Blocks[4].BlockID = 999;
+  write("good", Text(MakeBuilding(3, 3, 1, 1)));
+  write("bad", Text(bad));
+  write("broken", "{\"DimensionsX\": ");
+  const auto old = engine::Files::ContentDir();
+  engine::Files::SetContentDir(dir);
+  std::vector<std::string> problems;
+  const auto progression = LoadProgression(
+      R"({"name": "A", "buildings": [{"BuildingName": "G", "Data": "good"}, {"BuildingName": "B", "Data": "bad"},
+          {"BuildingName": "M", "Data": "missing"}, {"BuildingName": "R", "Data": "broken"}, {"BuildingName": "B2", "Data": "bad"}]})",
+      *lookup, problems);
+  engine::Files::SetContentDir(old);
+  std::filesystem::remove_all(dir);
+  EXPECT_FALSE(progression);
+  ASSERT_EQ(problems.size(), 4u);
+  EXPECT_EQ(problems[0].rfind("Buildings/bad.json: record 4: ", 0), 0u) << problems[0];
+  EXPECT_EQ(problems[1].rfind("buildings[2]: Buildings/missing.json ", 0), 0u) << problems[1];
+  EXPECT_EQ(problems[2].rfind("Buildings/broken.json: ", 0), 0u) << problems[2];
+  EXPECT_EQ(problems[3], problems[0]);
 }
 
 TEST(BuildingFile, ShippedContentLoadsWithTwoProgressionsOfSixOrMore) {

@@ -98,6 +98,26 @@ TEST_F(DigManagerTest, FadeCoversBeforeTheSiteChanges) {
   EXPECT_FALSE(cam.transitionImage->Owner().ActiveSelf());
 }
 
+TEST_F(DigManagerTest, TheCoverHoldsUntilTheOldBlocksAreTakenDown) {
+  DigManager& dig = ThreeHouses();
+  dig.blocksTakenDownPerFrame = 1;  // the house's 40 blocks take 40 frames (two thirds of a second)
+  GameCamera& cam = CreateSiteCamera(scene(), dig);
+  dig.LoadDefault();
+  FinishAll(dig);
+  ASSERT_TRUE(dig.CheckDigComplete());
+  dig.StartNextBuilding();
+  Seconds(1.7);
+  ASSERT_EQ(dig.BuildID(), 1);
+  EXPECT_TRUE(dig.CheckReady());  // the next building is open for work at once
+  EXPECT_GT(BlocksUnder(*siteObject), 40u);
+  Seconds(0.3);  // the fade back would be half way, yet old blocks stand
+  EXPECT_GT(BlocksUnder(*siteObject), 40u);
+  EXPECT_FLOAT_EQ(cam.transitionImage->colour.a, 1);
+  Seconds(2.0);
+  EXPECT_EQ(BlocksUnder(*siteObject), 40u);
+  EXPECT_FALSE(cam.transitionImage->Owner().ActiveSelf());
+}
+
 TEST_F(DigManagerTest, SkipRemovesOnlyTheBuildersUnderTheSite) {
   DigManager& dig = ThreeHouses();
   dig.LoadDefault();
