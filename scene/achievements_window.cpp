@@ -6,6 +6,7 @@
 #include "builders/builder_widgets.h"
 #include "engine/time/time.h"
 #include "economy/resource_manager.h"
+#include "scene/hud.h"
 #include "ui/audio_manager.h"
 #include "ui/shape_layout.h"
 
@@ -21,8 +22,6 @@ using widgets::Part;
 using widgets::Text;
 using widgets::TextAt;
 
-const Colour kPanel{0.13f, 0.16f, 0.24f, 0.97f};
-const Colour kHudButton{0.13f, 0.16f, 0.24f, 0.82f};
 const Colour kEarnedRow{0.22f, 0.27f, 0.4f, 1};
 const Colour kLockedRow{0.17f, 0.18f, 0.22f, 1};
 const Colour kGreyBadge{0.32f, 0.33f, 0.37f, 1};
@@ -200,7 +199,7 @@ AchievementsWindow& MakeWindow(SceneObject& canvas, const AchievementManager& ma
   dim.AddComponent<engine::UiRect>().Stretch();
   dim.AddComponent<engine::Image>().colour = {0, 0, 0, 0.5f};
   auto& window = root.AddComponent<AchievementsWindow>();
-  SceneObject& panel = Box(root, "Panel", {0.5f, 0.5f}, {0, 0}, kPortraitPanel, kPanel);
+  SceneObject& panel = Box(root, "Panel", {0.5f, 0.5f}, {0, 0}, kPortraitPanel, kWindowPanelColour);
   engine::Label& heading = TextAt(panel, "Title", "Trophies", 34, {0.5f, 1}, {0, -34}, {360, 48});
   heading.bold = true;
   heading.colour = kTitle;
@@ -334,7 +333,7 @@ void CreateAchievementsInterface(engine::Scene& scene, engine::SceneObject& hudC
   manager.OnEarned.Add([toastRef](const AchievementData& trophy) {
     if (AchievementToast* t = toastRef.Get()) t->Announce(trophy);
   });
-  engine::Button& open = Control(hudCanvas, trophy_ui::kButton, {0.5f, 1}, {0, -274}, {108, 52}, kHudButton, "Trophies", 20,
+  engine::Button& open = Control(hudCanvas, trophy_ui::kButton, {0.5f, 1}, {0, -274}, {108, 52}, kHudPanelColour, "Trophies", 20,
                                  [] { OpenAchievementsWindow(); });
   hudCanvas.CreateChild("TrophyButtonLayout").AddComponent<TrophyButtonLayout>().button =
       engine::Ref<engine::UiRect>(open.Owner().GetComponent<engine::UiRect>());

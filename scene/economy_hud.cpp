@@ -21,7 +21,6 @@ using engine::SceneObject;
 using engine::TextAlign;
 using engine::Vec2;
 
-const Colour kPanel{0.13f, 0.16f, 0.24f, 0.82f};
 const Colour kBarBack{0.1f, 0.1f, 0.14f, 0.9f};
 const Colour kXPFill{0.36f, 0.82f, 0.55f, 1};
 const Colour kLevelPill{0.98f, 0.76f, 0.2f, 1};

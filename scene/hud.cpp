@@ -12,7 +12,6 @@ using engine::Colour;
 using engine::SceneObject;
 using engine::Vec2;
 
-const Colour kPanel{0.13f, 0.16f, 0.24f, 0.82f};
 // The building's name runs across the bar, over the yellow fill and the track alike: dark ink
 // on a light track keeps it readable on both (contrast about 10:1 on the fill, 14:1 on the track).
 const Colour kBarBack{0.96f, 0.94f, 0.88f, 0.95f};
@@ -63,13 +62,13 @@ Hud CreateHud(engine::Scene& scene) {
   canvas.AddComponent<engine::UiEventSystem>();
   canvas.AddComponent<engine::KeyboardFocus>();
   hud.canvas = &canvas;
-  hud.panelColour = kPanel;
+  hud.panelColour = kHudPanelColour;
 
   // Balances along the top edge.
-  SceneObject& gold = Panel(canvas, "GoldPanel", {0, 1}, {150, -44}, {270, 60}, kPanel);
+  SceneObject& gold = Panel(canvas, "GoldPanel", {0, 1}, {150, -44}, {270, 60}, kHudPanelColour);
   Text(gold, "Icon", "<sprite index=0>", 34, engine::TextAlign::Left);
   hud.goldLabel = &Text(gold, hud::kGoldLabel, "0", 30);
-  SceneObject& gems = Panel(canvas, "GemPanel", {1, 1}, {-110, -44}, {190, 60}, kPanel);
+  SceneObject& gems = Panel(canvas, "GemPanel", {1, 1}, {-110, -44}, {190, 60}, kHudPanelColour);
   Text(gems, "Icon", "<sprite index=1>", 34, engine::TextAlign::Left);
   hud.gemLabel = &Text(gems, hud::kGemLabel, "0", 30);
 
@@ -96,7 +95,7 @@ Hud CreateHud(engine::Scene& scene) {
   next.SetActive(false);
   hud.nextBuildingButton = &next;
 
-  SceneObject& done = Panel(canvas, "DemoComplete", {0.5f, 0}, {0, 70}, {460, 110}, kPanel);
+  SceneObject& done = Panel(canvas, "DemoComplete", {0.5f, 0}, {0, 70}, {460, 110}, kHudPanelColour);
   Text(done, "Label", "Every building is finished!", 30);
   done.SetActive(false);
   hud.demoComplete = &done;

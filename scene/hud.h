@@ -10,6 +10,11 @@
 
 namespace cobbleton {
 
+// The HUD's dark blue: its panels and controls, and, nearly opaque, the panels of the windows
+// that open over it.
+inline const engine::Colour kHudPanelColour{0.13f, 0.16f, 0.24f, 0.82f};
+inline const engine::Colour kWindowPanelColour{0.13f, 0.16f, 0.24f, 0.97f};
+
 struct Hud {
   engine::SceneObject* canvas = nullptr;
   engine::Label* goldLabel = nullptr;

@@ -13,6 +13,7 @@
 #include "engine/input/input.h"
 #include "engine/time/time.h"
 #include "frame/save_manager.h"
+#include "scene/hud.h"
 #include "services/ad_manager.h"
 #include "ui/audio_manager.h"
 #include "ui/shape_layout.h"
@@ -27,13 +28,11 @@ using engine::Vec2;
 
 static_assert(kStatisticsRarities == kRarityCount, "the statistics keep a count per card rarity");
 
-const Colour kPanel{0.13f, 0.16f, 0.24f, 0.97f};
 const Colour kRowShade{1, 1, 1, 0.05f};
 const Colour kPressable{0.24f, 0.45f, 0.85f, 0.55f};
 const Colour kTitle{0.98f, 0.76f, 0.2f, 1};
 const Colour kName{0.8f, 0.83f, 0.9f, 1};
 const Colour kQuiet{0.35f, 0.38f, 0.46f, 1};
-const Colour kHudButton{0.13f, 0.16f, 0.24f, 0.82f};
 
 constexpr float kTop = 84;         // the title's room above the rows
 constexpr float kChartHeight = 236;
@@ -163,7 +162,7 @@ class StatsButtonLayout : public ShapeLayout {
 };
 
 void CreateStatsButton(SceneObject& hudCanvas, StatisticsWindow& window) {
-  SceneObject& o = widgets::Box(hudCanvas, stats_ui::kButton, {1, 1}, {-62, -440}, {96, 64}, kHudButton);
+  SceneObject& o = widgets::Box(hudCanvas, stats_ui::kButton, {1, 1}, {-62, -440}, {96, 64}, kHudPanelColour);
   engine::Label& label = widgets::Text(o, "Label", "Stats", 22, TextAlign::Center, 4);
   label.bold = true;
   o.AddComponent<StatsButtonLayout>();
@@ -182,7 +181,7 @@ StatisticsWindow& CreateWindow(SceneObject& canvas) {
   SceneObject& dim = root.CreateChild("Dim");
   dim.AddComponent<engine::UiRect>().Stretch();
   dim.AddComponent<engine::Image>().colour = {0, 0, 0, 0.5f};
-  SceneObject& panel = widgets::Box(root, "Panel", {0.5f, 0.5f}, {0, 0}, {500, 800}, kPanel);
+  SceneObject& panel = widgets::Box(root, "Panel", {0.5f, 0.5f}, {0, 0}, {500, 800}, kWindowPanelColour);
   window.panel = engine::Ref<engine::UiRect>(panel.GetComponent<engine::UiRect>());
   engine::Label& title = widgets::TextAt(panel, "Title", "Statistics", 34, {0.5f, 1}, {0, -40}, {360, 48});
   title.bold = true;

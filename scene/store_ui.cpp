@@ -6,6 +6,7 @@
 #include "builders/builder_widgets.h"
 #include "engine/input/input.h"
 #include "engine/ui/widgets.h"
+#include "scene/hud.h"
 #include "ui/accessibility.h"
 #include "ui/fit_to_canvas.h"
 #include "scene/save_transfer_ui.h"
@@ -23,8 +24,6 @@ using widgets::Box;
 using widgets::Text;
 using widgets::TextAt;
 
-const Colour kPanel{0.13f, 0.16f, 0.24f, 0.97f};
-const Colour kHudButton{0.13f, 0.16f, 0.24f, 0.82f};
 const Colour kOffer{0.22f, 0.27f, 0.4f, 1};
 const Colour kBuy{0.3f, 0.74f, 0.36f, 1};
 const Colour kQuiet{0.35f, 0.38f, 0.46f, 1};
@@ -56,7 +55,7 @@ SceneObject& WindowPanel(SceneObject& window, Vec2 size, const char* title) {
   SceneObject& dim = window.CreateChild("Dim");
   dim.AddComponent<engine::UiRect>().Stretch();
   dim.AddComponent<engine::Image>().colour = {0, 0, 0, 0.5f};
-  SceneObject& panel = Box(window, "Panel", {0.5f, 0.5f}, {0, 0}, size, kPanel);
+  SceneObject& panel = Box(window, "Panel", {0.5f, 0.5f}, {0, 0}, size, kWindowPanelColour);
   engine::Label& heading = TextAt(panel, "Title", title, 34, {0.5f, 1}, {0, -34}, {size.x - 120, 48});
   heading.bold = true;
   heading.colour = kTitle;
@@ -302,12 +301,12 @@ StoreInterface CreateStoreInterface(engine::Scene& scene, engine::SceneObject& h
 
   // In the sky's top corners, under the level bar.
   const engine::Ref<UIWindow> storeRef(&store);
-  engine::Button& storeButton = ButtonBox(hudCanvas, store_ui::kStoreButton, {1, 1}, {-62, -214}, {108, 52}, kHudButton, "<sprite index=1> Store",
+  engine::Button& storeButton = ButtonBox(hudCanvas, store_ui::kStoreButton, {1, 1}, {-62, -214}, {108, 52}, kHudPanelColour, "<sprite index=1> Store",
             20, [storeRef] {
               if (UIWindow* w = storeRef.Get()) w->Show();
             });
   const engine::Ref<UIWindow> optionsRef(out.options->Owner().GetComponent<UIWindow>());
-  engine::Button& optionsButton = ButtonBox(hudCanvas, store_ui::kOptionsButton, {0, 1}, {62, -214}, {108, 52}, kHudButton, "Options", 20,
+  engine::Button& optionsButton = ButtonBox(hudCanvas, store_ui::kOptionsButton, {0, 1}, {62, -214}, {108, 52}, kHudPanelColour, "Options", 20,
             [optionsRef] {
               if (UIWindow* w = optionsRef.Get()) w->Show();
             });
