@@ -28,14 +28,17 @@ std::size_t VarIntSize(std::size_t n) {
   return bytes;
 }
 
-void PutVarString(std::string& out, const std::string& s) {
+// Text left out: only its length is written, the text itself goes in after (see SealedSaveImage).
+enum class Text { Kept, LeftOut };
+
+void PutVarString(std::string& out, const std::string& s, Text text = Text::Kept) {
   std::uint32_t n = static_cast<std::uint32_t>(s.size());
   while (n >= 0x80) {
     out.push_back(static_cast<char>((n & 0x7F) | 0x80));
     n >>= 7;
   }
   out.push_back(static_cast<char>(n));
-  out += s;
+  if (text == Text::Kept) out += s;
 }
 
 std::size_t ValueSize(const SaveValue& value) {
@@ -55,10 +58,10 @@ std::size_t ValueSize(const SaveValue& value) {
       value);
 }
 
-void PutValue(std::string& out, const SaveValue& value) {
+void PutValue(std::string& out, const SaveValue& value, Text text) {
   PutU32(out, TypeKeyOf(value));
   std::visit(
-      [&out](const auto& v) {
+      [&out, text](const auto& v) {
         using V = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<V, bool>) {
           out.push_back(v ? 1 : 0);
@@ -69,7 +72,7 @@ void PutValue(std::string& out, const SaveValue& value) {
         } else if constexpr (std::is_same_v<V, double>) {
           PutU64(out, std::bit_cast<std::uint64_t>(v));
         } else {
-          PutVarString(out, v);
+          PutVarString(out, v, text);
         }
       },
       value);
@@ -83,18 +86,19 @@ std::size_t EntrySize(const std::string& tag, const SaveValue& value) {
 }
 
 // Straight into `out`: a save's largest value (the site's building file) is copied once.
-void PutEntry(std::string& out, const std::string& tag, const SaveValue& value) {
+void PutEntry(std::string& out, const std::string& tag, const SaveValue& value, Text text = Text::Kept) {
   out.push_back(static_cast<char>(kTagMarker));
   PutVarString(out, tag);
   PutU32(out, static_cast<std::uint32_t>(BodySize(value)));
   out.push_back(static_cast<char>(kValueMarker));
-  PutValue(out, value);
+  PutValue(out, value, text);
   out.push_back(static_cast<char>(kEntryTerminator));
 }
 
-// FNV-1a: the seal only has to notice a cut or changed file, not resist a forger.
-std::uint32_t SealHash(std::string_view bytes) {
-  std::uint32_t h = 2166136261u;
+// FNV-1a: the seal only has to notice a cut or changed file, not resist a forger. `h` carries
+// the hash of the bytes before these.
+constexpr std::uint32_t kSealStart = 2166136261u;
+std::uint32_t SealHash(std::string_view bytes, std::uint32_t h = kSealStart) {
   for (unsigned char c : bytes) {
     h ^= c;
     h *= 16777619u;
@@ -339,23 +343,51 @@ SaveReadResult ReadSaveFile(std::string_view bytes) {
   return ReadCounted(bytes, entries);
 }
 
-std::string SealSaveFile(const SaveTable& table) {
-  // The check entry goes first with a place held for its value, which is filled in once the
-  // entries after it are written: its last five bytes are the int and the terminator.
+std::string SealSaveFile(const SaveTable& table) { return SealedSaveImage(table).Bytes(); }
+
+SealedSaveImage::SealedSaveImage(const SaveTable& table) {
+  // A string this long is written from the table where it stands; shorter values are copied in
+  // with their entry.
+  constexpr std::size_t kLongString = 4096;
   const SaveValue held = std::int32_t{0};
-  const std::size_t checkSize = EntrySize(kSaveCheckTag, held);
-  std::size_t size = checkSize;
+  headSize_ = EntrySize(kSaveCheckTag, held);
+  // Where each long string goes in `own_`: its pieces are cut only once `own_` stops growing.
+  std::vector<std::pair<std::size_t, std::string_view>> longOnes;
   for (const auto& [tag, value] : table.Entries()) {
-    if (tag != kSaveCheckTag) size += EntrySize(tag, value);
+    if (tag == kSaveCheckTag) continue;
+    const std::string* text = std::get_if<std::string>(&value);
+    if (text == nullptr || text->size() < kLongString) {
+      PutEntry(own_, tag, value);
+      continue;
+    }
+    PutEntry(own_, tag, value, Text::LeftOut);
+    longOnes.emplace_back(own_.size() - 1, *text);  // before the terminator
   }
+  std::size_t from = 0;
+  for (const auto& [at, text] : longOnes) {
+    body_.emplace_back(own_.data() + from, at - from);
+    body_.push_back(text);
+    from = at;
+  }
+  body_.emplace_back(own_.data() + from, own_.size() - from);
+}
+
+std::string SealedSaveImage::Head() const {
+  std::uint32_t check = kSealStart;
+  for (std::string_view piece : body_) check = SealHash(piece, check);
+  std::string head;
+  head.reserve(headSize_);
+  PutEntry(head, kSaveCheckTag, SaveValue{static_cast<std::int32_t>(check)});
+  return head;
+}
+
+std::string SealedSaveImage::Bytes() const {
+  std::size_t size = headSize_;
+  for (std::string_view piece : body_) size += piece.size();
   std::string out;
   out.reserve(size);
-  PutEntry(out, kSaveCheckTag, held);
-  for (const auto& [tag, value] : table.Entries()) {
-    if (tag != kSaveCheckTag) PutEntry(out, tag, value);
-  }
-  const std::uint32_t check = SealHash(std::string_view(out).substr(checkSize));
-  for (int i = 0; i < 4; ++i) out[checkSize - 5 + i] = static_cast<char>((check >> (8 * i)) & 0xFF);
+  out += Head();
+  for (std::string_view piece : body_) out += piece;
   return out;
 }
 

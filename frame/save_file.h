@@ -22,6 +22,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/save_data.h"
 
@@ -66,6 +67,27 @@ struct SaveReadResult {
 // The store's form: a "saveCheck" entry, then WriteSaveFile(table) (which must not hold the
 // check tag itself; it is dropped if it does).
 [[nodiscard]] std::string SealSaveFile(const SaveTable& table);
+
+// SealSaveFile's bytes in pieces, for writing a large save without copying it: the check entry
+// (the head), then the body, whose pieces are the entries' own bytes and views of the table's
+// long strings. The table must outlive the image, unchanged. Working out the check is the long
+// part, so the body can be written while Head() runs on another thread.
+class SealedSaveImage {
+ public:
+  explicit SealedSaveImage(const SaveTable& table);
+  SealedSaveImage(const SealedSaveImage&) = delete;  // the pieces point into it
+  SealedSaveImage& operator=(const SealedSaveImage&) = delete;
+  [[nodiscard]] std::size_t HeadSize() const { return headSize_; }
+  [[nodiscard]] const std::vector<std::string_view>& Body() const { return body_; }
+  // The check entry, its hash worked out over the body.
+  [[nodiscard]] std::string Head() const;
+  [[nodiscard]] std::string Bytes() const;
+
+ private:
+  std::size_t headSize_ = 0;
+  std::string own_;  // the entries' bytes other than the long strings
+  std::vector<std::string_view> body_;
+};
 struct SaveOpenResult {
   SaveReadResult read;  // the table without the check entry
   bool sealed = false;  // the file carried a check that matched

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/core/side_task.h"
 #include "engine/files/files.h"
 #include "frame/save_file.h"
 
@@ -22,6 +23,25 @@ LogLine MoveUnreadableAside(const fs::path& path, const std::string& why, const 
                                (kept.empty() ? "could not move it aside (" + moveWhy + "), left it in place"
                                              : "kept it as " + kept.string())};
 }
+
+namespace {
+
+// Only running out of memory throws while saving; the game goes on and the save counts as failed.
+LogLine OutOfMemory(const std::exception& e) {
+  return {LogLevel::Error, std::string("The save could not be written (") + e.what() + ")"};
+}
+
+template <typename Work>
+bool Guarded(std::vector<LogLine>& lines, Work&& work) {
+  try {
+    return work();
+  } catch (const std::exception& e) {
+    lines.push_back(OutOfMemory(e));
+    return false;
+  }
+}
+
+}  // namespace
 
 SaveWriter& SaveWriter::Shared() {
   static SaveWriter writer;
@@ -128,11 +148,26 @@ void SaveWriter::Run() {
 
 bool SaveWriter::Write(Save& save, std::vector<LogLine>& lines) {
   try {
+    // Three things at once, each on its own thread: the backup is kept while the texts are
+    // made; then the check is worked out while the body goes to the disk. The check goes in
+    // front last, and nothing replaces the save before the commit.
+    bool wayMade = false;
+    std::vector<LogLine> wayLines;
+    engine::SideTask makingWay([&] { wayMade = Guarded(wayLines, [&] { return MakeWay(save, wayLines); }); });
     table_.SetAll(std::move(save.tags));
-    const std::string bytes = SealSaveFile(table_);
-    if (!MakeWay(save, lines)) return false;
+    const SealedSaveImage image(table_);
+    makingWay.Join();
+    lines.insert(lines.end(), std::make_move_iterator(wayLines.begin()), std::make_move_iterator(wayLines.end()));
+    if (!wayMade) return false;
+
+    std::string head;
+    engine::SideTask sealing([&image, &head] { head = image.Head(); });
     std::string why;
-    if (!engine::Files::WriteAtomic(save.path, bytes, &why)) {
+    std::optional<engine::Files::AtomicFile> file = engine::Files::AtomicFile::Open(save.path, &why);
+    if (file && file->WriteAt(image.HeadSize(), image.Body().data(), image.Body().size())) file->Flush();
+    sealing.Join();
+    if (file) file->WriteAt(0, {head});
+    if (!file || !file->Commit(&why)) {
       lines.push_back({LogLevel::Error, "Cannot write " + save.path.string() + ": " + why});
       return false;
     }
@@ -140,8 +175,7 @@ bool SaveWriter::Write(Save& save, std::vector<LogLine>& lines) {
     known_ = LookOf(save.path);
     return true;
   } catch (const std::exception& e) {
-    // Only running out of memory throws here; the game goes on and the save counts as failed.
-    lines.push_back({LogLevel::Error, std::string("The save could not be written (") + e.what() + ")"});
+    lines.push_back(OutOfMemory(e));
     return false;
   }
 }

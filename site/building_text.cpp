@@ -478,22 +478,43 @@ bool EmptyArray(dom::element v) {
 
 std::string WriteBuilding(const BuildingData& data) {
   constexpr std::size_t kBlockBytes = 256;  // a block with a colour and no reward: about 240
-  TextWriter w(128 + data.Blocks.size() * kBlockBytes);
-  w.Raw("{\"DimensionsX\":");
-  w.Int(data.DimensionsX);
-  w.Raw(",\"DimensionsY\":");
-  w.Int(data.DimensionsY);
-  w.Raw(",\"DiggableLayerCount\":");
-  w.Int(data.DiggableLayerCount);
-  w.Raw(",\"LayerCount\":");
-  w.Int(data.LayerCount);
-  w.Raw(",\"Blocks\":[");
-  for (std::size_t i = 0; i < data.Blocks.size(); ++i) {
-    if (i > 0) w.Raw(",");
-    WriteBlock(w, data.Blocks[i]);
+  // A large site's blocks are written in parts on every core, then put together.
+  constexpr std::size_t kBlocksPerPart = 4096;
+  const std::size_t count = data.Blocks.size();
+  const std::size_t parts = std::max<std::size_t>(1, (count + kBlocksPerPart - 1) / kBlocksPerPart);
+  std::vector<std::string> written(parts);
+  const auto writePart = [&](std::size_t part) {
+    const std::size_t from = part * kBlocksPerPart, to = std::min(count, from + kBlocksPerPart);
+    TextWriter w(128 + (to - from) * kBlockBytes);
+    if (part == 0) {
+      w.Raw("{\"DimensionsX\":");
+      w.Int(data.DimensionsX);
+      w.Raw(",\"DimensionsY\":");
+      w.Int(data.DimensionsY);
+      w.Raw(",\"DiggableLayerCount\":");
+      w.Int(data.DiggableLayerCount);
+      w.Raw(",\"LayerCount\":");
+      w.Int(data.LayerCount);
+      w.Raw(",\"Blocks\":[");
+    }
+    for (std::size_t i = from; i < to; ++i) {
+      if (i > 0) w.Raw(",");
+      WriteBlock(w, data.Blocks[i]);
+    }
+    if (part == parts - 1) w.Raw("],\"Rewards\":[]}");
+    written[part] = std::move(w.out);
+  };
+  if (parts == 1) {
+    writePart(0);
+    return std::move(written[0]);
   }
-  w.Raw("],\"Rewards\":[]}");
-  return std::move(w.out);
+  engine::ForEachOnCores(parts, writePart);
+  std::size_t size = 0;
+  for (const std::string& part : written) size += part.size();
+  std::string out;
+  out.reserve(size);
+  for (const std::string& part : written) out += part;
+  return out;
 }
 
 std::optional<BuildingData> ReadWrittenBuilding(std::string_view text) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <utility>
 
 #include <algorithm>
 #include <atomic>
@@ -230,15 +231,21 @@ bool FindWriteTarget(const fs::path& path, Files::Folders folders, WriteTarget& 
   return FindNew(path, folders, target, why);
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
+// Files written in large steps are handed to the disk as they go: a flush at the end then
+// waits for the last step only.
+constexpr std::size_t kWriteStep = 1u << 20;
+
+bool WriteAllAt(int fd, std::string_view bytes, std::size_t offset) {
   std::size_t written = 0;
   while (written < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+    const std::size_t step = std::min(bytes.size() - written, kWriteStep);
+    const ssize_t n = ::pwrite(fd, bytes.data() + written, step, static_cast<off_t>(offset + written));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       if (n == 0) errno = EIO;
       return false;
     }
+    if (bytes.size() > kWriteStep) ::sync_file_range(fd, static_cast<off_t>(offset + written), n, SYNC_FILE_RANGE_WRITE);
     written += static_cast<std::size_t>(n);
   }
   return true;
@@ -253,34 +260,76 @@ void SyncFolder(const fs::path& file) {
   ::close(fd);
 }
 
-bool ReplaceWith(const WriteTarget& target, std::string_view bytes, std::string& why) {
-  const fs::path tmp = target.file.string() + ".tmp";
+}  // namespace
+
+std::optional<Files::AtomicFile> Files::AtomicFile::Open(const fs::path& path, std::string* why, Folders folders) {
+  Tell(Watcher::Access::Write, path);
+  WriteTarget target;
+  std::string reason;
+  if (FindWriteTarget(path, folders, target, reason)) return Begin(target.file, target.exists, target.mode, why);
+  if (why) *why = std::move(reason);
+  return std::nullopt;
+}
+
+std::optional<Files::AtomicFile> Files::AtomicFile::Begin(const fs::path& file, bool keepMode, unsigned mode,
+                                                          std::string* why) {
+  fs::path tmp = file.string() + ".tmp";
   // Whatever lies at the temporary name (a crash's leftover, a planted link) goes first; the
   // new file is always made afresh and never opened through a link.
   ::unlink(tmp.c_str());
   const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) {
-    why = CannotWrite(errno);
+  if (fd >= 0) return AtomicFile(file, std::move(tmp), fd, keepMode, mode);
+  if (why) *why = CannotWrite(errno);
+  return std::nullopt;
+}
+
+Files::AtomicFile::AtomicFile(fs::path file, fs::path tmp, int fd, bool keepMode, unsigned mode)
+    : file_(std::move(file)), tmp_(std::move(tmp)), fd_(fd), keepMode_(keepMode), mode_(mode) {}
+
+Files::AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : file_(std::move(other.file_)), tmp_(std::move(other.tmp_)), fd_(std::exchange(other.fd_, -1)),
+      keepMode_(other.keepMode_), mode_(other.mode_), error_(other.error_) {}
+
+Files::AtomicFile::~AtomicFile() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(tmp_.c_str());
+}
+
+bool Files::AtomicFile::WriteAt(std::size_t offset, const std::string_view* pieces, std::size_t count) {
+  for (std::size_t i = 0; i < count && error_ == 0; ++i) {
+    if (!WriteAllAt(fd_, pieces[i], offset)) error_ = errno;
+    offset += pieces[i].size();
+  }
+  return error_ == 0;
+}
+
+bool Files::AtomicFile::Flush() {
+  if (error_ == 0 && ::fsync(fd_) != 0) error_ = errno;
+  return error_ == 0;
+}
+
+bool Files::AtomicFile::Commit(std::string* why) {
+  int error = error_;
+  if (error == 0 && keepMode_ && ::fchmod(fd_, static_cast<mode_t>(mode_)) != 0) error = errno;
+  if (error == 0 && ::fsync(fd_) != 0) error = errno;
+  if (::close(std::exchange(fd_, -1)) != 0 && error == 0) error = errno;
+  if (error == 0 && ::rename(tmp_.c_str(), file_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    ::unlink(tmp_.c_str());
+    if (why) *why = CannotWrite(error);
     return false;
   }
-  bool ok = WriteAll(fd, bytes) && (!target.exists || ::fchmod(fd, target.mode) == 0) && ::fsync(fd) == 0;
-  int error = errno;
-  if (::close(fd) != 0 && ok) {
-    ok = false;
-    error = errno;
-  }
-  if (ok && ::rename(tmp.c_str(), target.file.c_str()) != 0) {
-    ok = false;
-    error = errno;
-  }
-  if (!ok) {
-    ::unlink(tmp.c_str());
-    why = CannotWrite(error);
-    return false;
-  }
-  SyncFolder(target.file);
+  SyncFolder(file_);
   return true;
 }
+
+bool Files::ReplaceWith(const fs::path& file, bool keepMode, unsigned mode, std::string_view bytes, std::string& why) {
+  std::optional<AtomicFile> temporary = AtomicFile::Begin(file, keepMode, mode, &why);
+  return temporary && temporary->WriteAt(0, {bytes}) && temporary->Commit(&why);
+}
+
+namespace {
 
 // Gives the regular file `from` the second name `target.file`, replacing what is there with a
 // rename. False with errno set when the file system cannot (or `from` went meanwhile).
@@ -297,7 +346,6 @@ bool LinkInto(const fs::path& from, const WriteTarget& target) {
   }
   // A rename between two names of one file does nothing and leaves the temporary name.
   ::unlink(tmp.c_str());
-  SyncFolder(target.file);
   return true;
 }
 
@@ -318,7 +366,7 @@ bool Files::KeepCopy(const fs::path& from, const fs::path& to, std::string* why)
       if (LinkInto(from, target)) return true;
       // No hard links here (another file system, FAT, a link limit): copy the bytes instead.
       if (std::optional<std::string> bytes = ReadAll(from, &reason)) {
-        if (ReplaceWith(target, *bytes, reason)) return true;
+        if (ReplaceWith(target.file, target.exists, target.mode, *bytes, reason)) return true;
       } else {
         reason = from.string() + " " + reason;
       }
@@ -332,7 +380,8 @@ bool Files::WriteAtomic(const fs::path& path, std::string_view bytes, std::strin
   Tell(Watcher::Access::Write, path);
   WriteTarget target;
   std::string reason;
-  if (FindWriteTarget(path, folders, target, reason) && ReplaceWith(target, bytes, reason)) return true;
+  if (FindWriteTarget(path, folders, target, reason) &&
+      ReplaceWith(target.file, target.exists, target.mode, bytes, reason)) return true;
   if (why)
     *why = std::move(reason);
   else

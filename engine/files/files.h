@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -71,11 +72,49 @@ class Files {
   static bool WriteAtomic(const fs::path& path, std::string_view bytes, std::string* why = nullptr,
                           Folders folders = Folders::Create);
 
+  // WriteAtomic in steps, for a large file whose bytes come in pieces or whose head is known
+  // only once the rest is written: Open makes the temporary file, WriteAt puts pieces in it (they
+  // start on their way to the disk at once, so the flush at the end waits for little), Commit
+  // flushes it and renames it over the file. Dropped without a Commit, the temporary file goes
+  // and the file stays as it was. The refusals and reasons are WriteAtomic's, and a failed
+  // write or flush is told by Commit.
+  class AtomicFile {
+   public:
+    [[nodiscard]] static std::optional<AtomicFile> Open(const fs::path& path, std::string* why,
+                                                        Folders folders = Folders::Create);
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&&) = delete;
+    ~AtomicFile();
+
+    // The pieces one after another from byte `offset` of the file.
+    bool WriteAt(std::size_t offset, std::initializer_list<std::string_view> pieces) {
+      return WriteAt(offset, pieces.begin(), pieces.size());
+    }
+    bool WriteAt(std::size_t offset, const std::string_view* pieces, std::size_t count);
+    // Waits until what was written so far is on the disk, so that Commit has little left to
+    // wait for: a head written after this flushes on its own.
+    bool Flush();
+    bool Commit(std::string* why);
+
+   private:
+    friend class Files;
+    // The temporary file beside `file`, a regular file (or a new one) that WriteAtomic's checks
+    // have passed; its mode is given to the new file when `keepMode`.
+    static std::optional<AtomicFile> Begin(const fs::path& file, bool keepMode, unsigned mode, std::string* why);
+    AtomicFile(fs::path file, fs::path tmp, int fd, bool keepMode, unsigned mode);
+    fs::path file_, tmp_;
+    int fd_ = -1;
+    bool keepMode_ = false;
+    unsigned mode_ = 0;
+    int error_ = 0;  // the first failed write's
+  };
+
   // Makes `to` hold what the regular file `from` holds, as WriteAtomic(to, bytes of `from`)
   // would: the same refusals of what stands at `to`, and a crash leaves the old `to` or the new
   // one. Where the file system allows, nothing is copied: `to` becomes a second name of the same
   // file (a hard link), which costs no writing and no flush, and it then has `from`'s
-  // permissions. So `from` must only ever be replaced by a rename, as WriteAtomic replaces it,
+  // permissions; the new name is made lasting by the next flush of its folder (a WriteAtomic
+  // beside it makes one). So `from` must only ever be replaced by a rename, as WriteAtomic replaces it,
   // never rewritten in place. Elsewhere the bytes are read and written as WriteAtomic writes
   // them. False when it cannot, with the reason in `why`: WriteAtomic's for `to`, or for the
   // source its path followed by "not found", "is not a regular file" or "cannot be read (...)".
@@ -93,6 +132,9 @@ class Files {
   // One watcher at a time; null (the default) for none. It must stay alive until every call
   // that may tell it has returned.
   static void SetWatcher(Watcher* watcher);
+
+ private:
+  static bool ReplaceWith(const fs::path& file, bool keepMode, unsigned mode, std::string_view bytes, std::string& why);
 };
 
 }  // namespace engine

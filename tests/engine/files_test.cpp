@@ -56,6 +56,35 @@ TEST_F(FilesTest, AtomicWriteCreatesFoldersReplacesAndLeavesNoTemporary) {
   EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
 }
 
+// A file written in steps: pieces at their place, the head last, and nothing of it in place of
+// the old file until the commit; dropped before that, it leaves no trace.
+TEST_F(FilesTest, AtomicFileReplacesTheFileOnlyWhenCommitted) {
+  const fs::path file = dir / "save.bin";
+  ASSERT_TRUE(Files::WriteAtomic(file, "old"));
+  {
+    std::optional<Files::AtomicFile> dropped = Files::AtomicFile::Open(file, nullptr);
+    ASSERT_TRUE(dropped);
+    EXPECT_TRUE(dropped->WriteAt(0, {"never"}));
+  }
+  EXPECT_EQ(Files::ReadAll(file).value(), "old");
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+
+  std::optional<Files::AtomicFile> written = Files::AtomicFile::Open(file, nullptr);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(written->WriteAt(4, {"body", "", "-and-more"}));
+  EXPECT_TRUE(written->Flush());
+  EXPECT_TRUE(written->WriteAt(0, {"head"}));
+  EXPECT_EQ(Files::ReadAll(file).value(), "old");
+  std::string why;
+  ASSERT_TRUE(written->Commit(&why)) << why;
+  EXPECT_EQ(Files::ReadAll(file).value(), "headbody-and-more");
+  EXPECT_FALSE(fs::exists(file.string() + ".tmp"));
+
+  fs::create_directories(dir / "folder");
+  EXPECT_FALSE(Files::AtomicFile::Open(dir / "folder", &why));
+  EXPECT_EQ(why, "is a folder");
+}
+
 TEST_F(FilesTest, ResourcesComeFromTheContentFolder) {
   Files::SetContentDir(dir);
   ASSERT_TRUE(Files::WriteAtomic(dir / "Buildings/x.json", "{}"));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -218,6 +219,35 @@ TEST(SaveFileFormat, LargeSealedFileOpensOnlyWhole) {
   }
   const std::string cut = sealed.substr(0, sealed.size() - WriteSaveFile(last).size());
   EXPECT_FALSE(OpenSaveFile(cut).read.Ok()) << "the last entry cut off";
+}
+
+// A large save is written in pieces: the check entry, then the entries with their long texts
+// left where the table keeps them. Put together they are the sealed file to the byte, whatever
+// the number of long texts, their length bytes or where they stand.
+TEST(SaveFileFormat, PiecesOfASealedImageAreTheSealedFile) {
+  SaveTable t;
+  t.Set("flag", true);
+  t.Set("buildProgress", std::string(200000, 'b'));  // a three-byte length
+  t.Set("name", std::string("Cobbleton"));
+  t.Set("atLimit", std::string(4096, 'l'));
+  t.Set("justBelow", std::string(4095, 's'));
+  t.Set("last", std::string(5000, 'z'));
+  const SealedSaveImage image(t);
+  std::string body;
+  for (std::string_view piece : image.Body()) body += piece;
+  EXPECT_TRUE(body == WriteSaveFile(t));
+  EXPECT_TRUE(image.Head() + body == SealSaveFile(t));
+  EXPECT_EQ(image.Head().size(), image.HeadSize());
+  // The long texts are the table's own bytes, not copies.
+  for (const char* tag : {"buildProgress", "atLimit", "last"}) {
+    const std::string& text = std::get<std::string>(*t.Get(tag));
+    const bool inPlace = std::any_of(image.Body().begin(), image.Body().end(),
+                                     [&](std::string_view piece) { return piece.data() == text.data(); });
+    EXPECT_TRUE(inPlace) << tag;
+  }
+  const SaveOpenResult opened = OpenSaveFile(image.Head() + body);
+  ASSERT_TRUE(opened.read.Ok()) << opened.read.error.Describe();
+  EXPECT_EQ(*opened.read.table, t);
 }
 
 }  // namespace

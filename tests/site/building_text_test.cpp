@@ -84,6 +84,9 @@ TEST(BuildingText, WriterGivesTheDocumentModelsBytes) {
       {"random float bits", RandomFloatBuilding(1)},
       {"more random float bits", RandomFloatBuilding(2)},
       {"no blocks", BuildingData{}},
+      // A large site is written in parts of 4096 blocks.
+      {"exactly one part", MakeBuilding(16, 16, 8, 8)},
+      {"three parts, the last short", MakeBuilding(16, 16, 20, 20)},
   };
   for (const auto& c : cases) EXPECT_TRUE(WriteBuilding(c.data) == WriteBuildingWithDom(c.data)) << c.name;
 }
