@@ -31,13 +31,13 @@ LogLine OutOfMemory(const std::exception& e) {
   return {LogLevel::Error, std::string("The save could not be written (") + e.what() + ")"};
 }
 
+// Work on a side thread, where running out of memory is told as on the writer's own.
 template <typename Work>
-bool Guarded(std::vector<LogLine>& lines, Work&& work) {
+void Guarded(std::vector<LogLine>& lines, Work&& work) {
   try {
-    return work();
+    work();
   } catch (const std::exception& e) {
     lines.push_back(OutOfMemory(e));
-    return false;
   }
 }
 
@@ -148,24 +148,31 @@ void SaveWriter::Run() {
 
 bool SaveWriter::Write(Save& save, std::vector<LogLine>& lines) {
   try {
-    // Three things at once, each on its own thread: the backup is kept while the texts are
-    // made; then the check is worked out while the body goes to the disk. The check goes in
-    // front last, and nothing replaces the save before the commit.
-    bool wayMade = false;
-    std::vector<LogLine> wayLines;
-    engine::SideTask makingWay([&] { wayMade = Guarded(wayLines, [&] { return MakeWay(save, wayLines); }); });
+    // Three things at once, each on its own thread: the backup is kept while the texts are made
+    // and the body goes to a new file, and the check is worked out beside the body's write. The
+    // check goes in front last, and nothing replaces the save before the commit. A file at the
+    // save's path that this writer does not know is read through first (and moved aside when
+    // it is no save), before the new file is opened in its place.
+    const bool known = KnownReadable(save);
+    if (!known && !MakeWay(save, lines)) return false;
+    std::vector<LogLine> sideLines;  // the backup's
+    engine::SideTask keepingBackup([&] {
+      if (known) Guarded(sideLines, [&] { KeepBackup(save, sideLines); });
+    });
     table_.SetAll(std::move(save.tags));
     const SealedSaveImage image(table_);
-    makingWay.Join();
-    lines.insert(lines.end(), std::make_move_iterator(wayLines.begin()), std::make_move_iterator(wayLines.end()));
-    if (!wayMade) return false;
 
     std::string head;
-    engine::SideTask sealing([&image, &head] { head = image.Head(); });
+    std::vector<LogLine> sealLines;
+    engine::SideTask sealing([&] { Guarded(sealLines, [&] { head = image.Head(); }); });
     std::string why;
     std::optional<engine::Files::AtomicFile> file = engine::Files::AtomicFile::Open(save.path, &why);
     if (file && file->WriteAt(image.HeadSize(), image.Body().data(), image.Body().size())) file->Flush();
     sealing.Join();
+    keepingBackup.Join();
+    for (auto* side : {&sideLines, &sealLines})
+      lines.insert(lines.end(), std::make_move_iterator(side->begin()), std::make_move_iterator(side->end()));
+    if (head.empty()) return false;  // told in sealLines; the new file is dropped
     if (file) file->WriteAt(0, {head});
     if (!file || !file->Commit(&why)) {
       lines.push_back({LogLevel::Error, "Cannot write " + save.path.string() + ": " + why});
@@ -180,12 +187,24 @@ bool SaveWriter::Write(Save& save, std::vector<LogLine>& lines) {
   }
 }
 
+bool SaveWriter::KnownReadable(const Save& save) const {
+  return known_ && knownPath_ == save.path && LookOf(save.path) == known_;
+}
+
+void SaveWriter::KeepBackup(const Save& save, std::vector<LogLine>& lines) {
+  std::string why;
+  if (!engine::Files::KeepCopy(save.path, save.backup, &why)) {
+    lines.push_back({LogLevel::Error, "Cannot write " + save.backup.string() + ": " + why});
+    lines.push_back({LogLevel::Error, "Could not keep the backup save"});
+  }
+}
+
 bool SaveWriter::MakeWay(const Save& save, std::vector<LogLine>& lines) {
   std::error_code ec;
   if (!fs::exists(save.path, ec)) return true;
-  // The file this writer wrote or the store read, untouched since, is a readable save; any
-  // other is read through before it may become the backup.
-  bool readable = known_ && knownPath_ == save.path && LookOf(save.path) == known_;
+  // Any other file than the one KnownReadable finds is read through before it may become the
+  // backup.
+  bool readable = KnownReadable(save);
   std::string why;
   if (!readable) {
     const std::optional<std::string> old = engine::Files::ReadAll(save.path, &why);
@@ -196,10 +215,7 @@ bool SaveWriter::MakeWay(const Save& save, std::vector<LogLine>& lines) {
     }
   }
   if (readable) {
-    if (!engine::Files::KeepCopy(save.path, save.backup, &why)) {
-      lines.push_back({LogLevel::Error, "Cannot write " + save.backup.string() + ": " + why});
-      lines.push_back({LogLevel::Error, "Could not keep the backup save"});
-    }
+    KeepBackup(save, lines);
     return true;
   }
   // Moved aside, so the write replaces nothing of the player's.

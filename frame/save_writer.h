@@ -95,6 +95,10 @@ class SaveWriter {
   // Keeps the file at the save's path as the backup, or moves it aside when it is no readable
   // save. False when it is in the way and cannot be moved.
   bool MakeWay(const Save& save, std::vector<engine::LogLine>& lines);
+  // The file at the save's path is the one this writer wrote or the store read, untouched since:
+  // a readable save.
+  [[nodiscard]] bool KnownReadable(const Save& save) const;
+  void KeepBackup(const Save& save, std::vector<engine::LogLine>& lines);
   void WaitIdle(std::unique_lock<std::mutex>& lock);
 
   // Shared with the thread, under the mutex.

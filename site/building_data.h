@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -141,6 +142,13 @@ struct BuildingParse {
 // that reads back as the same float ("0.1"), whole ones with ".0"; one that is not finite as
 // null. Written directly, without a document model (building_text.cpp).
 [[nodiscard]] std::string WriteBuilding(const BuildingData& data);
+// The same text for a building whose records are made as they are written: `record(i, scratch)`
+// gives the record of place i (0 <= i < places), in write order, or null where there is none;
+// it may fill `scratch` and return it. It is called from several threads at once (a large
+// building is written in parts on every core), so it must only read. `grid` gives the sizes;
+// its records are not read.
+using RecordAt = std::function<const BlockData*(std::size_t i, BlockData& scratch)>;
+[[nodiscard]] std::string WriteBuilding(const BuildingData& grid, std::size_t places, const RecordAt& record);
 
 // The records of `data` sorted into the writers' order (layer index, then x, then y).
 void SortIntoWriteOrder(BuildingData& data);

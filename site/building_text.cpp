@@ -477,44 +477,57 @@ bool EmptyArray(dom::element v) {
 }  // namespace
 
 std::string WriteBuilding(const BuildingData& data) {
+  return WriteBuilding(data, data.Blocks.size(),
+                       [&data](std::size_t i, BlockData&) -> const BlockData* { return &data.Blocks[i]; });
+}
+
+std::string WriteBuilding(const BuildingData& grid, std::size_t places, const RecordAt& record) {
   constexpr std::size_t kBlockBytes = 256;  // a block with a colour and no reward: about 240
-  // A large site's blocks are written in parts on every core, then put together.
-  constexpr std::size_t kBlocksPerPart = 4096;
-  const std::size_t count = data.Blocks.size();
-  const std::size_t parts = std::max<std::size_t>(1, (count + kBlocksPerPart - 1) / kBlocksPerPart);
+  // A large building's records are written in parts on every core, each record after a comma,
+  // then put together with the first comma left out.
+  constexpr std::size_t kPlacesPerPart = 4096;
+  const std::size_t parts = std::max<std::size_t>(1, (places + kPlacesPerPart - 1) / kPlacesPerPart);
   std::vector<std::string> written(parts);
   const auto writePart = [&](std::size_t part) {
-    const std::size_t from = part * kBlocksPerPart, to = std::min(count, from + kBlocksPerPart);
-    TextWriter w(128 + (to - from) * kBlockBytes);
-    if (part == 0) {
-      w.Raw("{\"DimensionsX\":");
-      w.Int(data.DimensionsX);
-      w.Raw(",\"DimensionsY\":");
-      w.Int(data.DimensionsY);
-      w.Raw(",\"DiggableLayerCount\":");
-      w.Int(data.DiggableLayerCount);
-      w.Raw(",\"LayerCount\":");
-      w.Int(data.LayerCount);
-      w.Raw(",\"Blocks\":[");
-    }
+    const std::size_t from = part * kPlacesPerPart, to = std::min(places, from + kPlacesPerPart);
+    TextWriter w((to - from) * kBlockBytes);
+    BlockData scratch;
     for (std::size_t i = from; i < to; ++i) {
-      if (i > 0) w.Raw(",");
-      WriteBlock(w, data.Blocks[i]);
+      if (const BlockData* b = record(i, scratch)) {
+        w.Raw(",");
+        WriteBlock(w, *b);
+      }
     }
-    if (part == parts - 1) w.Raw("],\"Rewards\":[]}");
     written[part] = std::move(w.out);
   };
   if (parts == 1) {
     writePart(0);
-    return std::move(written[0]);
+  } else {
+    engine::ForEachOnCores(parts, writePart);
   }
-  engine::ForEachOnCores(parts, writePart);
-  std::size_t size = 0;
+
+  TextWriter w(128);
+  w.Raw("{\"DimensionsX\":");
+  w.Int(grid.DimensionsX);
+  w.Raw(",\"DimensionsY\":");
+  w.Int(grid.DimensionsY);
+  w.Raw(",\"DiggableLayerCount\":");
+  w.Int(grid.DiggableLayerCount);
+  w.Raw(",\"LayerCount\":");
+  w.Int(grid.LayerCount);
+  w.Raw(",\"Blocks\":[");
+  constexpr std::string_view kTail = "],\"Rewards\":[]}";
+  std::size_t size = w.out.size() + kTail.size();
   for (const std::string& part : written) size += part.size();
-  std::string out;
-  out.reserve(size);
-  for (const std::string& part : written) out += part;
-  return out;
+  w.out.reserve(size);
+  bool first = true;
+  for (const std::string& part : written) {
+    if (part.empty()) continue;
+    w.out.append(part, first ? 1 : 0);
+    first = false;
+  }
+  w.Raw(kTail);
+  return std::move(w.out);
 }
 
 std::optional<BuildingData> ReadWrittenBuilding(std::string_view text) {

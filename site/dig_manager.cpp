@@ -533,7 +533,7 @@ BuildingData DigManager::GetBuildingData() const { return TakeProgress().ToBuild
 
 void DigManager::Save(SaveDataWrapper saveData) {
   // The records are copied now; the building and its text are made by the save writer's thread.
-  saveData.AddText("buildProgress", [progress = TakeProgress()] { return WriteBuilding(progress.ToBuilding()); });
+  saveData.AddText("buildProgress", [progress = TakeProgress()] { return progress.ToText(); });
   saveData.Add("currentBuildID", buildID);
   saveData.Add("buildingCompleted", completed);
 }

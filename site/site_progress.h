@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,8 @@ struct SiteProgress {
   }
   // The building record: every cell a block stands in, in write order.
   [[nodiscard]] BuildingData ToBuilding() const;
+  // WriteBuilding(ToBuilding()), made straight from the cells on every core.
+  [[nodiscard]] std::string ToText() const;
 };
 
 }  // namespace cobbleton

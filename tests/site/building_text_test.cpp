@@ -13,6 +13,7 @@
 
 #include "site/building_manager.h"
 #include "site/building_text.h"
+#include "site/site_progress.h"
 #include "dom_building_writer.h"
 #include "site_fixture.h"
 
@@ -89,6 +90,43 @@ TEST(BuildingText, WriterGivesTheDocumentModelsBytes) {
       {"three parts, the last short", MakeBuilding(16, 16, 20, 20)},
   };
   for (const auto& c : cases) EXPECT_TRUE(WriteBuilding(c.data) == WriteBuildingWithDom(c.data)) << c.name;
+}
+
+// The save's text of a site is written straight from its cells: the same bytes as the building
+// record's, with cells left empty anywhere (the first ones, a whole part of 4096, the last),
+// rewards on some, over one part and over several.
+TEST(BuildingText, SiteProgressTextIsItsBuildingRecordsText) {
+  const auto progressOf = [](int x, int y, int layers, const auto& present) {
+    SiteProgress p;
+    p.dimensionsX = x;
+    p.dimensionsY = y;
+    p.diggableLayerCount = 2;
+    p.layerCount = layers;
+    p.cells.resize(static_cast<std::size_t>(x * y * layers));
+    for (std::size_t i = 0; i < p.cells.size(); ++i) {
+      p.cells[i] = {static_cast<int>(i % 9), static_cast<float>(i % 4) * 90, (i % 5) * 0.25f,
+                    engine::Colour{0.1f * static_cast<float>(i % 10), 0.5f, 1, 1}, static_cast<BlockType>(i % 3),
+                    present(i)};
+      if (i % 97 == 3) p.rewards.push_back({i, RewardObjectData{static_cast<int>(i % 5), i % 2 == 0, "ffcc00ff", 90,
+                                                                static_cast<RewardType>(i % 4), 2.5f}});
+    }
+    return p;
+  };
+  const struct {
+    const char* name;
+    SiteProgress progress;
+  } cases[] = {
+      {"small, every cell", progressOf(3, 4, 3, [](std::size_t) { return true; })},
+      {"small, the first cells empty", progressOf(3, 4, 3, [](std::size_t i) { return i > 5 && i % 7 != 0; })},
+      {"large, every cell", progressOf(20, 20, 30, [](std::size_t) { return true; })},
+      {"large, the first part and the last cells empty",
+       progressOf(20, 20, 30, [](std::size_t i) { return i >= 4096 && i < 11990 && i % 11 != 0; })},
+      {"no cell filled", progressOf(4, 4, 2, [](std::size_t) { return false; })},
+  };
+  for (const auto& c : cases) {
+    EXPECT_TRUE(c.progress.ToText() == WriteBuilding(c.progress.ToBuilding())) << c.name;
+    EXPECT_TRUE(c.progress.ToText() == WriteBuildingWithDom(c.progress.ToBuilding())) << c.name;
+  }
 }
 
 TEST(BuildingText, WriterGivesTheDocumentModelsBytesForEveryShippedFile) {
