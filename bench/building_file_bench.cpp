@@ -197,6 +197,9 @@ BENCHMARK_CAPTURE(SiteTextRead, ReadInFull, &ParseBuildingInFull)
     ->Name("SiteText/ReadInFull")
     ->Unit(benchmark::kMillisecond);
 
+// TextConversion: the site's part of a save on the frame. Total: that, the whole file sealed and
+// written in one go: the simple path, for comparison with the game's writer, which overlaps
+// the work (save_bench's LargeSiteSave).
 void SiteSave(benchmark::State& state, bool total) {
   ThrowawayFolder folder;
   SiteScene scene;
