@@ -24,8 +24,9 @@ TEST_F(LookAidsTest, FinishedLeavesEveryBlockOfTheSiteDoneAndItsRewardsTaken) {
   for (int layer = 0; layer < site->LayerCount(); ++layer)
     for (const auto& column : site->GetBlocksForLayer(layer))
       for (const cobbleton::Block* b : column)
-        if (b && b->Type != cobbleton::BlockType::Base && b->Type != cobbleton::BlockType::Empty)
+        if (b && b->Type != cobbleton::BlockType::Base && b->Type != cobbleton::BlockType::Empty) {
           EXPECT_TRUE(b->Complete() && (!b->linkedReward || b->linkedReward->Claimed()));
+        }
 }
 
 TEST_F(LookAidsTest, AnUnknownLookIsRefusedWithTheNamesThereAre) {

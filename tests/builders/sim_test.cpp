@@ -80,7 +80,9 @@ TEST_F(SimTest, WithoutTheOverrideTheRosterAndTheSlotsDecideAndTheSummarySaysSo)
   EXPECT_GE(j["slots"], 2);
   EXPECT_LE(j["slots"], 3);
   // The basic builder, and only card boxes (of level-ups and building rewards) find others.
-  if (j["boxes_opened"] == 0) EXPECT_EQ(j["builders_unlocked"], 1) << "only the basic builder is found";
+  if (j["boxes_opened"] == 0) {
+    EXPECT_EQ(j["builders_unlocked"], 1) << "only the basic builder is found";
+  }
   EXPECT_GE(j["builders_unlocked"], 1);
   EXPECT_GE(s.builders, 1);
   EXPECT_LE(s.builders, s.slots);

@@ -178,7 +178,9 @@ TEST_F(AccessibilityPlayTest, WithThePaletteOnEveryRarityRewardAndBarHasACueBesi
         EXPECT_EQ(card->rarityDisplay->colour, roster->rarityColors[static_cast<std::size_t>(r)]) << "the roster's colour";
       }
     }
-    if (on) EXPECT_EQ(letters.size(), static_cast<std::size_t>(kRarityCount));
+    if (on) {
+      EXPECT_EQ(letters.size(), static_cast<std::size_t>(kRarityCount));
+    }
 
     // Reward prompts: each reward type's prompt carries its own badge.
     std::set<std::string> badges;
@@ -194,7 +196,9 @@ TEST_F(AccessibilityPlayTest, WithThePaletteOnEveryRarityRewardAndBarHasACueBesi
       EXPECT_EQ(badge->GetComponent<PaletteBadge>()->Shown(), on) << RewardTypeName(reward.Type);
       if (on) badges.insert(prompt->rewardBadge->text);
     }
-    if (on) EXPECT_EQ(badges.size(), static_cast<std::size_t>(kRewardTypeCount));
+    if (on) {
+      EXPECT_EQ(badges.size(), static_cast<std::size_t>(kRewardTypeCount));
+    }
 
     // Bars: every filled picture of the interface is patterned (stripes and an edge marker).
     int bars = 0;

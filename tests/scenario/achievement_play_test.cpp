@@ -281,7 +281,9 @@ TEST_P(TrophySave, StartsWithNoneEarnedWhileTheRestLoads) {
   EXPECT_EQ(Trophies()->EarnedCount(), 0);
   EXPECT_EQ(Trophies()->Tallies().gold, 0);
   EXPECT_DOUBLE_EQ(ResourceManager::Instance()->GetAmount(Resource::Gold), gold) << "the rest of the save loads";
-  if (*GetParam().logged) EXPECT_TRUE(log.Contains(GetParam().logged));
+  if (*GetParam().logged) {
+    EXPECT_TRUE(log.Contains(GetParam().logged));
+  }
 }
 
 const SavedCase kSaved[] = {
