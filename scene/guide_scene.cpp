@@ -417,13 +417,15 @@ IntroductionBehaviour& CreateIntroduction(engine::Scene& scene, const GuideConte
   intro.skip = skipIntro;
   engine::Runtime& runtime = scene.GetRuntime();
   intro.setGameSpeed = [&runtime](float scale) { SetGameSpeed(runtime, scale); };
-  std::vector<SpokenLine> lines;
-  for (std::size_t i = 0; i < content.pages.size(); ++i) lines.push_back({content.pages[i].description, "Introduction#" + std::to_string(i)});
-  auto clips = SpokenClips(std::move(lines));
-  for (std::size_t i = 0; i < content.pages.size(); ++i) {
-    const IntroPageContent& page = content.pages[i];
-    intro.steps.push_back({page.description, page.optionOne, page.optionTwo, std::move(clips[i])});
-  }
+  for (const IntroPageContent& page : content.pages) intro.steps.push_back({page.description, page.optionOne, page.optionTwo, {}});
+  // The spoken lines are made when the first page shows: most starts never show it.
+  std::vector<std::string> texts;
+  for (const IntroPageContent& page : content.pages) texts.push_back(page.description);
+  intro.makeClips = [texts = std::move(texts)] {
+    std::vector<SpokenLine> lines;
+    for (std::size_t i = 0; i < texts.size(); ++i) lines.push_back({texts[i], "Introduction#" + std::to_string(i)});
+    return SpokenClips(std::move(lines));
+  };
 
   SceneObject& dim = root.CreateChild("Dim");
   dim.AddComponent<engine::UiRect>().Stretch();
