@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -13,7 +12,6 @@
 #include "site/building_manager.h"
 #include "site/building_reads.h"
 #include "site_fixture.h"
-#include "tests/common/throwaway.h"
 
 using namespace cobbleton;
 using site_test::MakeBuilding;
@@ -43,23 +41,14 @@ TEST(BuildingRead, IsMadeOnceByWhoeverAsksFirstAndSharedByAll) {
   EXPECT_TRUE(held.expired());
 }
 
-// The files of the fault test of building_file_test.cpp, read behind: the progressions load at
+// The faulty files read behind: the progressions load at
 // once with no file fault, each file is parsed once however the readers and the workers meet,
 // both progressions share each file's read and hold no text, and each faulty file is logged
 // once, named with its record.
 TEST(BuildingFile, AFileReadBehindIsParsedOnceSharedAndEachFaultLoggedOnce) {
   WaitForReadsBehind();  // nothing of an earlier test is still being read
   const auto lookup = site_test::ShippedLookup();
-  const auto dir = testing_support::ThrowawayFolder("cobbleton-reads-behind");
-  std::filesystem::create_directories(dir / "Buildings");
-  const auto write = [&](const std::string& name, const std::string& text) {
-    std::ofstream(dir / "Buildings" / (name + ".json")) << text;
-  };
-  BuildingData bad = MakeBuilding(3, 3, 1, 1);
-  bad.Blocks[4].BlockID = 999;
-  write("good", WriteBuilding(MakeBuilding(3, 3, 1, 1)));
-  write("bad", WriteBuilding(bad));
-  write("broken", "{\"DimensionsX\": ");
+  const auto dir = site_test::FolderOfFaultyBuildings("cobbleton-reads-behind");
   const auto old = engine::Files::ContentDir();
   engine::Files::SetContentDir(dir);
   engine::LogCapture log;
