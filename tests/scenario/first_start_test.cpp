@@ -173,8 +173,8 @@ TEST_F(FirstStartTest, IntroductionTutorialFirstBuildingMapAdvanceAndNextBuildin
   EXPECT_TRUE(mapListed);
 }
 
-// The first page speaks as it shows; a start that has the introduction done makes no line.
-TEST_F(FirstStartTest, TheFirstPageIsSpokenAndADoneIntroductionMakesNoLine) {
+// The first page speaks as it shows; a start that has the introduction done holds no line.
+TEST_F(FirstStartTest, TheFirstPageIsSpokenAndADoneIntroductionHoldsNoLine) {
   const auto intro = [this] { return Object(guide_ui::kIntroCanvas)->GetComponent<IntroductionBehaviour>(); };
   const auto speaking = [this](const std::string& name) {
     std::lock_guard lock(runtime->audio.DeviceMutex());
