@@ -143,8 +143,8 @@ class BuildingFileCache {
 // Reads a progression: {"name": "A", "buildings": [{"BuildingName": "...", "Data": "cottage",
 // "LayerStrengthScaling": 1, "skyId": 0, "RewardXP": 10, "icon": "cottage"}, ...]}. Each "Data"
 // names a building file of the resource folder "Buildings" (without ".json"); the file is taken
-// from `files` (read and validated there once). Problems are appended as "what: why" lines;
-// nullopt when any exist.
+// from `files` (read and validated there once; a cache that reads behind logs the file's faults
+// instead). Problems are appended as "what: why" lines; nullopt when any exist.
 [[nodiscard]] std::optional<BuildingProgression> LoadProgression(std::string_view text, BuildingFileCache& files,
                                                                  std::vector<std::string>& problems);
 // The same with a cache of its own.

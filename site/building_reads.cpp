@@ -14,14 +14,12 @@ BuildingRead::BuildingRead(std::function<BuildingParse()> make) : make_(std::mov
 
 BuildingRead::BuildingRead(BuildingParse made) : parse_(std::make_shared<const BuildingParse>(std::move(made))) {
   std::call_once(once_, [] {});
-  made_.store(true, std::memory_order_release);
 }
 
 std::shared_ptr<const BuildingParse> BuildingRead::Get() const {
   std::call_once(once_, [this] {
     parse_ = std::make_shared<const BuildingParse>(make_());
     make_ = nullptr;
-    made_.store(true, std::memory_order_release);
   });
   return parse_;
 }

@@ -5,7 +5,6 @@
 // that play does depends on which thread made it or when.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,14 +24,11 @@ class BuildingRead {
 
   // The read: made now on this thread when nobody has begun it, else waited for.
   [[nodiscard]] std::shared_ptr<const BuildingParse> Get() const;
-  // Whether it is made (never waits).
-  [[nodiscard]] bool Made() const { return made_.load(std::memory_order_acquire); }
 
  private:
   mutable std::once_flag once_;
   mutable std::function<BuildingParse()> make_;
   mutable std::shared_ptr<const BuildingParse> parse_;
-  mutable std::atomic<bool> made_{false};
 };
 
 // Hands the reads to the worker threads, which make them in the order given while the caller

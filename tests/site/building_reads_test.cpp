@@ -35,7 +35,6 @@ TEST(BuildingRead, IsMadeOnceByWhoeverAsksFirstAndSharedByAll) {
   for (auto& r : readers) r.join();
   WaitForReadsBehind();
   EXPECT_EQ(made.load(), 1);
-  EXPECT_TRUE(read->Made());
   ASSERT_TRUE(got.front() && got.front()->data);
   for (const auto& g : got) EXPECT_EQ(g, got.front());
   EXPECT_TRUE(held.expired());
