@@ -17,13 +17,17 @@
 //   SiteLoad/LayOutOnly     the site's records laid out without any text, for the share of
 //                           the load that is not reading (counter: allocations per block)
 //   StartUp/ToFirstFrame    the game's content read and checked, the game scene built in a
-//                           throwaway data folder (a new game) and its first frame stepped
+//                           throwaway data folder (a new game) and its first frame stepped; the
+//                           building files are read behind it (counter: the milliseconds until
+//                           the last of them is read, waited for outside the timed part so that
+//                           each start-up begins with nothing being read)
 //
 // The times are wall time per iteration (manual timing where a fresh scene is built around
 // each one).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <memory>
@@ -41,6 +45,7 @@
 #include "scene/game_scene.h"
 #include "site/building_data.h"
 #include "site/building_manager.h"
+#include "site/building_reads.h"
 #include "site/dig_manager.h"
 #include "site/site_setup.h"
 #include "tests/site/dom_building_writer.h"
@@ -284,6 +289,7 @@ BENCHMARK(SiteLayOut)->Name("SiteLoad/LayOutOnly")->UseManualTime()->Iterations(
 void StartUp(benchmark::State& state) {
   ThrowawayFolder folder;
   engine::Log::SetMinimumPrinted(engine::LogLevel::Error);
+  double allRead = 0;
   for (auto _ : state) {
     SaveManager::ResetStatics();
     const auto start = Clock::now();
@@ -295,11 +301,14 @@ void StartUp(benchmark::State& state) {
     }
     runtime->Step(kStep);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    WaitForReadsBehind();
+    allRead += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     runtime.reset();
     std::filesystem::remove_all(folder.path);
     std::filesystem::create_directories(folder.path);
   }
   SaveManager::ResetStatics();
+  state.counters["all_read_ms"] = allRead / static_cast<double>(std::max<std::int64_t>(1, state.iterations()));
 }
 BENCHMARK(StartUp)->Name("StartUp/ToFirstFrame")->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 

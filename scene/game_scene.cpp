@@ -245,7 +245,12 @@ void BuildGameScene(engine::Scene& scene, const GameContent& content, const Game
 
 std::shared_ptr<const GameContent> LoadGameContent(std::vector<std::string>& problems) {
   auto content = std::make_shared<GameContent>();
-  if (auto site = LoadSiteContent(problems)) content->site = std::move(*site);
+  {
+    // The first frame needs only the building in play: the building files are read, parsed
+    // and checked behind it, each by its first reader at the latest.
+    const BuildingFileCache::ReadingBehind behind;
+    if (auto site = LoadSiteContent(problems)) content->site = std::move(*site);
+  }
   if (auto economy = LoadEconomyContent(problems)) content->economy = std::move(*economy);
   std::string error;
   if (auto pool = LoadPoolObjects(&error)) {

@@ -4,10 +4,13 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "builders/builder_interface.h"
 #include "builders/builder_widgets.h"
 #include "economy/time_booster.h"
+#include "engine/core/side_task.h"
 #include "engine/input/input.h"
 #include "engine/scene/scene_object.h"
 #include "engine/ui/widgets.h"
@@ -409,6 +412,28 @@ void WireMap(WorldMap& map, DigManager& site, const Hud& hud, SceneObject& mapBu
 
 // --- the introduction ------------------------------------------------------------------------
 
+// The introduction's spoken lines, made on a side task from now on while the game is built and
+// its first frames run; the function returned waits for them. A start that skips the
+// introduction makes none.
+std::function<std::vector<std::shared_ptr<const engine::AudioClip>>()> SpokenPagesBehind(const GuideContent& content) {
+  struct Making {
+    std::vector<std::string> texts;
+    std::vector<std::shared_ptr<const engine::AudioClip>> clips;
+    std::unique_ptr<engine::SideTask> task;  // last: it goes (and is waited for) first
+  };
+  auto making = std::make_shared<Making>();
+  for (const IntroPageContent& page : content.pages) making->texts.push_back(page.description);
+  making->task = std::make_unique<engine::SideTask>([m = making.get()] {
+    std::vector<SpokenLine> lines;
+    for (std::size_t i = 0; i < m->texts.size(); ++i) lines.push_back({m->texts[i], "Introduction#" + std::to_string(i)});
+    m->clips = SpokenClips(std::move(lines));
+  });
+  return [making] {
+    making->task->Join();
+    return std::exchange(making->clips, {});
+  };
+}
+
 IntroductionBehaviour& CreateIntroduction(engine::Scene& scene, const GuideContent& content, bool skipIntro) {
   SceneObject& root = scene.CreateObject(guide_ui::kIntroCanvas);
   root.AddComponent<engine::Canvas>().sortOrder = 50;  // over every panel, under the fade
@@ -417,13 +442,8 @@ IntroductionBehaviour& CreateIntroduction(engine::Scene& scene, const GuideConte
   intro.skip = skipIntro;
   engine::Runtime& runtime = scene.GetRuntime();
   intro.setGameSpeed = [&runtime](float scale) { SetGameSpeed(runtime, scale); };
-  std::vector<SpokenLine> lines;
-  for (std::size_t i = 0; i < content.pages.size(); ++i) lines.push_back({content.pages[i].description, "Introduction#" + std::to_string(i)});
-  auto clips = SpokenClips(std::move(lines));
-  for (std::size_t i = 0; i < content.pages.size(); ++i) {
-    const IntroPageContent& page = content.pages[i];
-    intro.steps.push_back({page.description, page.optionOne, page.optionTwo, std::move(clips[i])});
-  }
+  for (const IntroPageContent& page : content.pages) intro.steps.push_back({page.description, page.optionOne, page.optionTwo, {}});
+  if (!skipIntro) intro.makeClips = SpokenPagesBehind(content);
 
   SceneObject& dim = root.CreateChild("Dim");
   dim.AddComponent<engine::UiRect>().Stretch();

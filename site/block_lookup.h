@@ -44,7 +44,9 @@ struct RewardTemplate {
   engine::Template tmpl;  // builds the object: MeshRenderer + RewardObject (inactive)
 };
 
-class BlockLookup {
+// Held by a shared_ptr (LoadBlockLookup), a table can be held a while longer by what reads
+// against it behind the frame (BuildingFileCache).
+class BlockLookup : public std::enable_shared_from_this<BlockLookup> {
  public:
   // Numbers the templates by position and builds the dictionaries (what enabling the asset
   // does). Templates without a factory get the standard one from their look.

@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/files/files.h"
+#include "site/building_reads.h"
 
 namespace cobbleton {
 
@@ -45,21 +46,25 @@ std::optional<BuildingData> BuildingManager::Load(std::string_view s) {
 
 std::optional<BuildingData> BuildingManager::Load(const TextAsset& t) { return ReadLeniently(*Parse(t), t.name); }
 
-TextAsset BuildingManager::Prepare(std::string name, std::string text) {
-  auto parse = std::make_shared<const BuildingParse>(ParseBuilding(text));
-  return TextAsset{std::move(name), std::move(text), std::move(parse)};
+TextAsset BuildingManager::Prepare(std::string name, std::string_view text) {
+  return TextAsset{std::move(name), {}, std::make_shared<const BuildingRead>(ParseBuilding(text))};
 }
 
 std::shared_ptr<const BuildingParse> BuildingManager::Parse(const TextAsset& t) {
-  if (t.parse) return t.parse;
+  if (t.parse) return t.parse->Get();
   return std::make_shared<const BuildingParse>(ParseBuilding(t.text));
 }
 
 std::vector<BuildingProblem> BuildingManager::Check(const TextAsset& t, const BlockLookup* lookup, BuildingData* out) {
   if (!t.parse) return CheckBuildingText(t.text, lookup, out);
-  if (!t.parse->data) return t.parse->problems;
-  auto problems = ValidateBuilding(*t.parse->data, lookup);
-  if (out && problems.empty()) *out = *t.parse->data;
+  return Check(*t.parse->Get(), lookup, out);
+}
+
+std::vector<BuildingProblem> BuildingManager::Check(const BuildingParse& parse, const BlockLookup* lookup,
+                                                    BuildingData* out) {
+  if (!parse.data) return parse.problems;
+  auto problems = ValidateBuilding(*parse.data, lookup);
+  if (out && problems.empty()) *out = *parse.data;
   return problems;
 }
 

@@ -26,12 +26,17 @@ class BuildingManager : public engine::Component, public engine::SingleInstance<
   [[nodiscard]] static std::optional<BuildingData> Load(const TextAsset& t);
 
   // The asset of a building file with its lenient read made now and kept in it
-  // (TextAsset::parse), for the loaders that read a file once for the whole run.
-  [[nodiscard]] static TextAsset Prepare(std::string name, std::string text);
-  // The lenient read of `t`: the kept one, or else its text parsed now.
+  // (TextAsset::parse) instead of its text, for the loaders that read a file once for the
+  // whole run.
+  [[nodiscard]] static TextAsset Prepare(std::string name, std::string_view text);
+  // The lenient read of `t`: the kept one (waited for when it is being made behind), or else
+  // its text parsed now.
   [[nodiscard]] static std::shared_ptr<const BuildingParse> Parse(const TextAsset& t);
   // CheckBuildingText for an asset, from its kept read when it has one.
   [[nodiscard]] static std::vector<BuildingProblem> Check(const TextAsset& t, const BlockLookup* lookup,
+                                                          BuildingData* out = nullptr);
+  // The same for a read made already: its problems, or else ValidateBuilding's.
+  [[nodiscard]] static std::vector<BuildingProblem> Check(const BuildingParse& parse, const BlockLookup* lookup,
                                                           BuildingData* out = nullptr);
 
   // Writes `toSave` as `filename`.json into the folder `path`, replacing an existing file

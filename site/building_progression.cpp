@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cassert>
+#include <filesystem>
+#include <utility>
 
+#include "engine/core/log.h"
 #include "engine/core/side_task.h"
 #include "engine/files/files.h"
 #include "engine/json.h"
+#include "site/block_lookup.h"
 #include "site/building_data.h"
 #include "site/building_manager.h"
+#include "site/building_reads.h"
 
 namespace cobbleton {
 
@@ -22,6 +27,35 @@ const BuildingInfo& BuildingProgression::GetBuilding(int level) const {
   assert(level >= 0 && level <= MaxLevel() && "GetBuilding: check the level against MaxLevel first");
   level = std::clamp(level, 0, MaxLevel());
   return buildings[static_cast<std::size_t>(level)];
+}
+
+namespace {
+
+// Whether the caches made on this thread now read behind (BuildingFileCache::ReadingBehind).
+thread_local bool readingBehind = false;
+
+// The read of a file handed to the workers: read and parsed, then checked against the block
+// table, its faults logged as "Buildings/NAME.json: ..." (this runs once per file).
+BuildingParse ReadAndCheck(const std::filesystem::path& path, const std::string& file, const BlockLookup& lookup) {
+  BuildingParse parse;
+  std::string why;
+  if (auto text = engine::Files::ReadAll(path, &why)) {
+    parse = ParseBuilding(*text);
+  } else {
+    parse.problems.push_back({-1, why});
+  }
+  for (const auto& p : BuildingManager::Check(parse, &lookup)) engine::Log::Error(FormatProblem(file, p));
+  return parse;
+}
+
+}  // namespace
+
+BuildingFileCache::ReadingBehind::ReadingBehind() : outer(std::exchange(readingBehind, true)) {}
+
+BuildingFileCache::ReadingBehind::~ReadingBehind() { readingBehind = outer; }
+
+BuildingFileCache::BuildingFileCache(const BlockLookup& lookup) : lookup(&lookup) {
+  if (readingBehind) sharedLookup = lookup.weak_from_this().lock();
 }
 
 bool BuildingFileCache::ReadText(const std::string& name, File& file) {
@@ -44,13 +78,30 @@ void BuildingFileCache::Check(File& file) const {
 }
 
 const BuildingFileCache::File& BuildingFileCache::Get(const std::string& name) {
-  if (const auto it = files.find(name); it != files.end()) return it->second;
-  File& file = files[name];
-  if (ReadText(name, file)) Check(file);
-  return file;
+  ReadAll({name});
+  return files.find(name)->second;
+}
+
+void BuildingFileCache::HandBehind(const std::vector<std::string>& names) {
+  // The paths are taken here: the resource folder is the frame thread's setting.
+  std::vector<std::shared_ptr<const BuildingRead>> reads;
+  for (const std::string& name : names) {
+    if (files.contains(name)) continue;
+    File& file = files[name];
+    file.read = true;
+    const std::string relative = "Buildings/" + name + ".json";
+    auto read = std::make_shared<const BuildingRead>(
+        [path = engine::Files::ContentDir() / relative, relative, lookup = sharedLookup] {
+          return ReadAndCheck(path, relative, *lookup);
+        });
+    file.asset = TextAsset{name, {}, read};
+    reads.push_back(std::move(read));
+  }
+  ReadBehind(reads);
 }
 
 void BuildingFileCache::ReadAll(const std::vector<std::string>& names) {
+  if (sharedLookup) return HandBehind(names);
   // Read here one after another (whoever watches the files hears each read on this thread),
   // then parsed and checked on the machine's cores, the largest file first: the time is about
   // that of the largest file.

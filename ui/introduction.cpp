@@ -1,5 +1,8 @@
 #include "ui/introduction.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/log.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
@@ -44,6 +47,10 @@ void IntroductionBehaviour::ShowFirstPage() {
     engine::Log::Warning("The introduction has no pages; play starts at once.");
     Finish();
     return;
+  }
+  if (makeClips) {
+    auto clips = std::exchange(makeClips, nullptr)();
+    for (std::size_t i = 0; i < std::min(clips.size(), steps.size()); ++i) steps[i].clip = std::move(clips[i]);
   }
   currentStep = 0;
   ShowPage(0);

@@ -38,6 +38,9 @@ class IntroductionBehaviour : public engine::Component, public ISaveLoad {
   // A start that skips the introduction (benchmarks, tests): loading finishes it at once, as a
   // save that has it done would.
   bool skip = false;
+  // Gives the pages' spoken lines, one per step in order, when the first page is shown (the
+  // scene makes them behind its building); unset when the steps carry them already.
+  std::function<std::vector<std::shared_ptr<const engine::AudioClip>>()> makeClips;
 
   // The introduction has finished, in this run or an earlier one.
   [[nodiscard]] static bool IntroCompleted() { return completed; }

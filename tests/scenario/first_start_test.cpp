@@ -173,4 +173,25 @@ TEST_F(FirstStartTest, IntroductionTutorialFirstBuildingMapAdvanceAndNextBuildin
   EXPECT_TRUE(mapListed);
 }
 
+// The first page speaks as it shows; a start that has the introduction done holds no line.
+TEST_F(FirstStartTest, TheFirstPageIsSpokenAndADoneIntroductionHoldsNoLine) {
+  const auto intro = [this] { return Object(guide_ui::kIntroCanvas)->GetComponent<IntroductionBehaviour>(); };
+  const auto speaking = [this](const std::string& name) {
+    std::lock_guard lock(runtime->audio.DeviceMutex());
+    for (const engine::Voice& v : runtime->audio.VoicesLocked())
+      if (v.clip && v.clip->name == name && !v.clip->samples.empty()) return true;
+    return false;
+  };
+  StartGame();
+  Seconds(0.1);
+  EXPECT_TRUE(speaking("Introduction#0"));
+  Answer(3);
+  ASSERT_TRUE(IntroductionBehaviour::IntroCompleted());
+  SaveManager::Instance()->Save();
+  runtime->Quit();
+  StartGame();
+  Seconds(0.5);
+  for (const auto& step : intro()->steps) EXPECT_FALSE(step.clip);
+}
+
 }  // namespace

@@ -49,14 +49,7 @@ TEST(BuildingFile, EveryShippedFileIsWellFormedAndWritesBackByteForByte) {
 // record, in the order of the entries, and a file named twice is reported for each entry.
 TEST(BuildingFile, EveryFaultOfTheFilesAProgressionNamesIsReportedWithFileAndRecord) {
   const auto lookup = site_test::ShippedLookup();
-  const auto dir = testing_support::ThrowawayFolder("cobbleton-progression-files");
-  std::filesystem::create_directories(dir / "Buildings");
-  const auto write = [&](const std::string& name, const std::string& text) { std::ofstream(dir / "Buildings" / (name + ".json")) << text; };
-  BuildingData bad = MakeBuilding(3, 3, 1, 1);
-  bad.Blocks[4].BlockID = 999;
-  write("good", Text(MakeBuilding(3, 3, 1, 1)));
-  write("bad", Text(bad));
-  write("broken", "{\"DimensionsX\": ");
+  const auto dir = site_test::FolderOfFaultyBuildings("cobbleton-progression-files");
   const auto old = engine::Files::ContentDir();
   engine::Files::SetContentDir(dir);
   std::vector<std::string> problems;

@@ -1,6 +1,8 @@
 // Small buildings and a site in a scene, for the site's tests.
 #pragma once
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,6 +14,7 @@
 #include "site/dig_manager.h"
 #include "site/site_setup.h"
 #include "tests/common/managers_fixture.h"
+#include "tests/common/throwaway.h"
 
 namespace site_test {
 
@@ -48,6 +51,23 @@ inline cobbleton::BuildingData MakeBuilding(int dx, int dy, int dig, int build, 
         d.Blocks.push_back(b);
       }
   return d;
+}
+
+// A throwaway resource folder (named from `prefix`) whose "Buildings" holds three files: "good"
+// (3 x 3), "bad" (the same with record 4 naming no block of the table) and "broken" (its text
+// cut short). The caller removes it.
+inline std::filesystem::path FolderOfFaultyBuildings(const std::string& prefix) {
+  const auto dir = testing_support::ThrowawayFolder(prefix);
+  std::filesystem::create_directories(dir / "Buildings");
+  const auto write = [&](const std::string& name, const std::string& text) {
+    std::ofstream(dir / "Buildings" / (name + ".json")) << text;
+  };
+  cobbleton::BuildingData bad = MakeBuilding(3, 3, 1, 1);
+  bad.Blocks[4].BlockID = 999;
+  write("good", cobbleton::WriteBuilding(MakeBuilding(3, 3, 1, 1)));
+  write("bad", cobbleton::WriteBuilding(bad));
+  write("broken", "{\"DimensionsX\": ");
+  return dir;
 }
 
 inline cobbleton::BuildingInfo Info(const std::string& name, const cobbleton::BuildingData& data, int xp = 10,
