@@ -7,18 +7,32 @@
 #include "engine/files/files.h"
 #include "frame/save_manager.h"
 #include "scene/game_scene.h"
+#include "site/building_progression.h"
 
 namespace app {
+
+namespace {
+
+bool Unplayable(const std::vector<std::string>& problems) {
+  std::cerr << "cobbleton: the game's content cannot be played:\n";
+  for (const auto& p : problems) std::cerr << "  " << p << "\n";
+  return false;
+}
+
+}  // namespace
 
 bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders, bool skipIntro) {
   cobbleton::GameOptions options;
   options.builders = builders;
   options.skipIntro = skipIntro;
   std::vector<std::string> problems;
-  if (cobbleton::RegisterGameScenes(runtime, options, problems)) return true;
-  std::cerr << "cobbleton: the game's content cannot be played:\n";
-  for (const auto& p : problems) std::cerr << "  " << p << "\n";
-  return false;
+  if (!cobbleton::RegisterGameScenes(runtime, options, problems)) return Unplayable(problems);
+  return BuildingFilesPlayable();
+}
+
+bool BuildingFilesPlayable() {
+  const std::vector<std::string> faults = cobbleton::BuildingFileCache::FaultsReadBehind();
+  return faults.empty() || Unplayable(faults);
 }
 
 void ResetGameStatics() {

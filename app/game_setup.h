@@ -14,7 +14,11 @@ namespace app {
 // development override and `skipIntro` the start without the introduction (see
 // cobbleton::GameOptions). False (with every content problem printed) when the content cannot
 // be played.
+// The building files are read behind the first frame, so this waits for those reads: a faulty
+// file stops play here as it did when every file was read first.
 bool BuildGameScene(engine::Runtime& runtime, std::optional<int> builders, bool skipIntro = false);
+// Waits for the building files read behind; false (with each fault printed) when one is faulty.
+bool BuildingFilesPlayable();
 
 // The game's process-wide counters and events as a fresh process has them, before a game is
 // built again in the same process (a simulation, the check of an imported save).

@@ -216,6 +216,7 @@ bool RunSim(const SimOptions& options, std::ostream& progress, bool live, SimSum
     for (const auto& p : problems) std::cerr << p << "\n";
     return false;
   }
+  if (!BuildingFilesPlayable()) return false;
   SimClock clock(options.clockStart.value_or(
       engine::Clock::TimePoint(std::chrono::seconds(kSimClockStartUnix))));
   Autoplayer player(runtime);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <filesystem>
+#include <mutex>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -36,6 +37,10 @@ thread_local bool readingBehind = false;
 
 // The read of a file handed to the workers: read and parsed, then checked against the block
 // table, its faults logged as "Buildings/NAME.json: ..." (this runs once per file).
+// Every fault the reads behind found, for FaultsReadBehind.
+std::mutex faultsMutex;
+std::vector<std::string> faultsBehind;
+
 BuildingParse ReadAndCheck(const std::filesystem::path& path, const std::string& file, const BlockLookup& lookup) {
   BuildingParse parse;
   std::string why;
@@ -44,11 +49,22 @@ BuildingParse ReadAndCheck(const std::filesystem::path& path, const std::string&
   } else {
     parse.problems.push_back({-1, why});
   }
-  for (const auto& p : BuildingManager::Check(parse, &lookup)) engine::Log::Error(FormatProblem(file, p));
+  for (const auto& p : BuildingManager::Check(parse, &lookup)) {
+    const std::string fault = FormatProblem(file, p);
+    engine::Log::Error(fault);
+    const std::lock_guard lock(faultsMutex);
+    faultsBehind.push_back(fault);
+  }
   return parse;
 }
 
 }  // namespace
+
+std::vector<std::string> BuildingFileCache::FaultsReadBehind() {
+  WaitForReadsBehind();
+  const std::lock_guard lock(faultsMutex);
+  return faultsBehind;
+}
 
 BuildingFileCache::ReadingBehind::ReadingBehind() : outer(std::exchange(readingBehind, true)) {}
 

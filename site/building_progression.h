@@ -117,6 +117,11 @@ class BuildingFileCache {
     bool outer;
   };
 
+  // Once every read behind has ended: each fault they found in this run, as "Buildings/NAME.json:
+  // ..." (the game's commands stop on any, as they stopped before the first frame when the
+  // files were read at once).
+  [[nodiscard]] static std::vector<std::string> FaultsReadBehind();
+
   // The file "Buildings/<name>.json", read on the first call for `name`.
   const File& Get(const std::string& name);
   // Reads the named files not read yet, parsing and checking them side by side (the largest

@@ -106,6 +106,21 @@ readme() {
   [ "$count" -gt 0 ] || fail "no \`\`\`script example found in $readme"
 }
 
+# A building file that is faulty stops play before it starts, although the files are read
+# behind the first frame: the second building of the progressions here.
+faulty_building() {
+  cp -R "$COBBLETON_CONTENT_DIR" "$work/content" || exit 1
+  echo '{"DimensionsX": 4, "Blocks": [' >"$work/content/Buildings/shed.json"
+  for args in "sim --minutes 5" "play --headless --frames 5"; do
+    # shellcheck disable=SC2086
+    COBBLETON_CONTENT_DIR="$work/content" "$cobbleton" $args --data-dir "$work/data" >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" -eq 1 ] || fail "cobbleton $args with a faulty building file: exit status $status"
+    grep -qF "the game's content cannot be played" "$work/err" || fail "cobbleton $args: no refusal in: $(cat "$work/err")"
+    grep -qF "Buildings/shed.json: JSON does not parse" "$work/err" || fail "cobbleton $args: the file is not named in: $(cat "$work/err")"
+  done
+}
+
 case "$case_name" in
   numbers) numbers ;;
   scripts) scripts ;;
@@ -113,6 +128,7 @@ case "$case_name" in
   sim_sigterm) stop_sim TERM 143 ;;
   sim_sigint) stop_sim INT 130 ;;
   readme) readme ;;
+  faulty_building) faulty_building ;;
   *) fail "no case $case_name" ;;
 esac
 exit $failed

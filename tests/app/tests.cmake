@@ -33,9 +33,9 @@ foreach(case plain_file read_only full_disk final_save_fails special_save_files 
   set_tests_properties(app.data_dir_${case} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 endforeach()
 
-# The command as a player runs it: number options, scripts, the log, stop signals, and every
-# scripted-play example of README.md.
-foreach(case numbers scripts log sim_sigterm sim_sigint readme)
+# The command as a player runs it: number options, scripts, the log, stop signals, every
+# scripted-play example of README.md, and a faulty building file.
+foreach(case numbers scripts log sim_sigterm sim_sigint readme faulty_building)
   add_test(NAME app.cli_${case}
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/cli_test.sh ${case} $<TARGET_FILE:cobbleton> ${CMAKE_SOURCE_DIR}/README.md)
   set_tests_properties(app.cli_${case} PROPERTIES TIMEOUT 120
