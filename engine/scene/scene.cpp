@@ -51,6 +51,7 @@ std::uint64_t Component::StartRoutine(Routine routine) {
     Log::Warning("Routine not started: " + owner_->Path() + " is inactive");
     return 0;
   }
+  routineStarted_ = true;
   return GetScene().routines_.Start(this, std::move(routine));
 }
 
@@ -424,7 +425,7 @@ void Scene::RunDestroyCallbacks(SceneObject& object) {
   }
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
-      routines_.Forget(c.get());
+      if (c->routineStarted_) routines_.Forget(c.get());
       Disable(*c);
     }
   }
