@@ -52,9 +52,9 @@ class DigManager : public engine::Component,
   engine::Ref<engine::Image> progressBar;
   engine::ActionList OnComplete, OnReset;
   engine::Vec3 defaultRotation{0, -135, 0};
-  // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in 18
-  // frames, each well inside the frame.
-  std::size_t blocksTakenDownPerFrame = 3000;
+  // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in 27
+  // frames (under a second), each of them taking about a millisecond for it.
+  std::size_t blocksTakenDownPerFrame = 2000;
 
   // --- what the site tells the parts above it ---
   // The saved level was taken up on load (the world map shows it).
