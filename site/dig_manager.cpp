@@ -188,6 +188,7 @@ bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
   std::vector<BlockLayer> laid(static_cast<std::size_t>(lc));
   layers.clear();
   for (int i = 0; i < lc; ++i) laid[static_cast<std::size_t>(i)].Setup(i, layerStrengthScaling, std::move(grids[static_cast<std::size_t>(i)]));
+  laidOutScaling = layerStrengthScaling;
   layers = std::move(laid);
   buildingReady = true;
 
@@ -212,10 +213,25 @@ void DigManager::UpdateProgressBar() {
   if (engine::Image* bar = progressBar.Get()) bar->fillAmount = ProgressFill();
 }
 
+bool DigManager::AllWorkDone() const {
+  // A block is done once its progress reaches the strength its layer gave it when it was laid
+  // out, and its record holds its progress: one array is read, not tens of thousands of blocks.
+  const std::size_t perLayer = static_cast<std::size_t>(kept.dimensionsX) * static_cast<std::size_t>(kept.dimensionsY);
+  auto record = kept.cells.begin();
+  for (int layer = 0; layer < kept.layerCount; ++layer) {
+    const float dig = BlockStrength(BlockType::Diggable, layer, laidOutScaling);
+    const float build = BlockStrength(BlockType::Buildable, layer, laidOutScaling);
+    for (const auto end = record + static_cast<std::ptrdiff_t>(perLayer); record != end; ++record) {
+      if (!record->present) continue;
+      if (record->type == BlockType::Diggable && !(record->progress >= dig)) return false;
+      if (record->type == BlockType::Buildable && !(record->progress >= build)) return false;
+    }
+  }
+  return true;
+}
+
 bool DigManager::CheckFullyComplete() {
-  if (!buildingReady) return false;
-  for (const auto& layer : layers)
-    if (!layer.CheckLayerFullyComplete()) return false;
+  if (!buildingReady || !AllWorkDone()) return false;
   ClearMiners();
   const BuildingProgression& progression = CurrentProgression();
   if (!completed) {

@@ -155,6 +155,8 @@ class DigManager : public engine::Component,
   // A counted block has been completed (Block::countingSite).
   void CountCompleted(int weight);
 
+  // Every block to dig or build is complete (from the kept records).
+  [[nodiscard]] bool AllWorkDone() const;
   bool LayOut(const BuildingData& data, bool fresh);
   // LayOut of a building that ValidateBuilding has passed against blockInfo.
   bool LayOutChecked(const BuildingData& data, bool fresh);
@@ -212,6 +214,7 @@ class DigManager : public engine::Component,
   bool completed = false;
   GridPos dimensions;
   float layerStrengthScaling = 1;
+  float laidOutScaling = 1;  // the scaling the laid-out layers gave their blocks' strengths
   int offset = 0;
   int buildID = 0;
   bool buildingReady = false;
