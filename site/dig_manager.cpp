@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -30,6 +31,12 @@ engine::Vec3 MiddleOf(const Block& b) { return b.Owner().transform.LocalPosition
 
 bool IsWork(const Block* b) { return b && (b->Type == BlockType::Diggable || b->Type == BlockType::Buildable); }
 bool IsFreeWork(const Block* b) { return IsWork(b) && !b->Complete() && !b->HasMiner; }
+
+// The cells of a layer's grid (x by y).
+std::size_t CellsOf(const BlockLayer& layer) {
+  const auto& grid = layer.GetBlocks();
+  return grid.empty() ? 0 : grid.size() * grid.front().size();
+}
 
 const std::vector<std::vector<Block*>>& NoGrid() {
   static const std::vector<std::vector<Block*>> empty;
@@ -65,6 +72,7 @@ void DigManager::Awake() { RegisterInstance(this); }
 
 void DigManager::Update() {
   TakeDownSome(blocksTakenDownPerFrame);
+  DropRetiredRecords();
   // The development keys of the game speed; the time booster owns the scale.
   auto& input = GetInput();
   TimeBooster* booster = TimeBooster::Instance();
@@ -180,6 +188,7 @@ bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
   std::vector<BlockLayer> laid(static_cast<std::size_t>(lc));
   layers.clear();
   for (int i = 0; i < lc; ++i) laid[static_cast<std::size_t>(i)].Setup(i, layerStrengthScaling, std::move(grids[static_cast<std::size_t>(i)]));
+  laidOutScaling = layerStrengthScaling;
   layers = std::move(laid);
   buildingReady = true;
 
@@ -204,10 +213,25 @@ void DigManager::UpdateProgressBar() {
   if (engine::Image* bar = progressBar.Get()) bar->fillAmount = ProgressFill();
 }
 
+bool DigManager::AllWorkDone() const {
+  // A block is done once its progress reaches the strength its layer gave it when it was laid
+  // out, and its record holds its progress: one array is read, not tens of thousands of blocks.
+  const std::size_t perLayer = static_cast<std::size_t>(kept.dimensionsX) * static_cast<std::size_t>(kept.dimensionsY);
+  auto record = kept.cells.begin();
+  for (int layer = 0; layer < kept.layerCount; ++layer) {
+    const float dig = BlockStrength(BlockType::Diggable, layer, laidOutScaling);
+    const float build = BlockStrength(BlockType::Buildable, layer, laidOutScaling);
+    for (const auto end = record + static_cast<std::ptrdiff_t>(perLayer); record != end; ++record) {
+      if (!record->present) continue;
+      if (record->type == BlockType::Diggable && !(record->progress >= dig)) return false;
+      if (record->type == BlockType::Buildable && !(record->progress >= build)) return false;
+    }
+  }
+  return true;
+}
+
 bool DigManager::CheckFullyComplete() {
-  if (!buildingReady) return false;
-  for (const auto& layer : layers)
-    if (!layer.CheckLayerFullyComplete()) return false;
+  if (!buildingReady || !AllWorkDone()) return false;
   ClearMiners();
   const BuildingProgression& progression = CurrentProgression();
   if (!completed) {
@@ -322,12 +346,31 @@ engine::Routine DigManager::FadeInOnceCleared() {
   if (GameCamera* camera = cam.Get()) camera->Transition(1, true, nullptr);
 }
 
-void DigManager::TakeDownSome(std::size_t most) {
-  // Kept last to first: the blocks go in the layers' order.
-  for (std::size_t n = std::min(most, takingDown.size()); n > 0; --n) {
-    if (Block* b = takingDown.back(); b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
+Block* DigManager::NextToTakeDown() {
+  while (!takingDown.empty()) {
+    const auto& grid = takingDown.back().GetBlocks();
+    const std::size_t side = grid.empty() ? 1 : std::max<std::size_t>(grid.front().size(), 1);
+    for (; takingDownCells > 0; --takingDownCells) {
+      const std::size_t cell = takingDownCells - 1;
+      if (Block* b = grid[cell / side][cell % side]) return b;
+    }
     takingDown.pop_back();
+    takingDownCells = takingDown.empty() ? 0 : CellsOf(takingDown.back());
   }
+  return nullptr;
+}
+
+void DigManager::TakeDownSome(std::size_t most) {
+  // From the top layer down, each from its last cell: the reverse of the order they were laid
+  // out in, so each frame's share stands at the end of the site's list of objects, which closes
+  // up over that share only.
+  for (; most > 0; --most) {
+    Block* b = NextToTakeDown();
+    if (!b) return;
+    --takingDownCells;
+    if (b->Owner().ActiveInHierarchy()) GetScene().Destroy(b->Owner());
+  }
+  NextToTakeDown();  // nothing but empty cells left: nothing is left
 }
 
 void DigManager::SkipBuilding() {
@@ -364,12 +407,31 @@ void DigManager::ForgetRecords() {
   rewardBlocks.clear();
 }
 
+void DigManager::RetireRecords() {
+  retiredRecords.push_back(std::move(kept.cells));
+  kept.cells.clear();
+  kept.layerCount = 0;
+  rewardBlocks.clear();
+  updatesSinceTakenDown = 0;
+}
+
+void DigManager::DropRetiredRecords() {
+  if (!takingDown.empty()) {
+    updatesSinceTakenDown = 0;
+    return;
+  }
+  // The first update with nothing left to take down may come before the frame's end that
+  // destroys the last blocks handed over (a site cleared between frames); the second follows it.
+  if (retiredRecords.empty() || ++updatesSinceTakenDown < 2) return;
+  retiredRecords.clear();
+}
+
 void DigManager::Reset() { ClearSite(false); }
 
 void DigManager::ClearSite(bool spread) {
   buildingReady = false;
   blockCount = completedCount = 0;
-  TakeDownSome(takingDown.size());  // what an earlier move left standing goes now
+  TakeDownSome(SIZE_MAX);  // what an earlier move left standing goes now
   // The rewards go at once: none stays to be claimed under the cover.
   if (spread)
     for (const auto& [cell, block] : rewardBlocks)
@@ -377,18 +439,14 @@ void DigManager::ClearSite(bool spread) {
   // The site's blocks are those of its layers: the active ones go (found without walking the
   // site's objects, which a large site has tens of thousands of). Only the site destroys them,
   // so the layers' pointers hold until they are taken down.
-  takingDown.reserve(kept.cells.size());
-  for (const auto& layer : layers)
-    for (const auto& column : layer.GetBlocks())
-      for (Block* b : column)
-        if (b) takingDown.push_back(b);
-  std::reverse(takingDown.begin(), takingDown.end());
-  TakeDownSome(spread ? blocksTakenDownPerFrame : takingDown.size());
-  ForgetRecords();
+  takingDown = std::move(layers);
+  layers.clear();
+  takingDownCells = takingDown.empty() ? 0 : CellsOf(takingDown.back());
+  TakeDownSome(spread ? blocksTakenDownPerFrame : SIZE_MAX);
+  RetireRecords();
   engine::Vec3 angles = defaultRotation;
   if (const engine::SceneObject* parent = Owner().Parent()) angles.y -= parent->WorldYaw();
   Owner().transform.SetLocalEulerAngles(angles);
-  layers.clear();
   OnReset.Invoke();
 }
 

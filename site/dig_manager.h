@@ -52,9 +52,9 @@ class DigManager : public engine::Component,
   engine::Ref<engine::Image> progressBar;
   engine::ActionList OnComplete, OnReset;
   engine::Vec3 defaultRotation{0, -135, 0};
-  // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in 18
-  // frames, each well inside the frame.
-  std::size_t blocksTakenDownPerFrame = 3000;
+  // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in 27
+  // frames (under a second), each of them taking about a millisecond for it.
+  std::size_t blocksTakenDownPerFrame = 2000;
 
   // --- what the site tells the parts above it ---
   // The saved level was taken up on load (the world map shows it).
@@ -155,6 +155,8 @@ class DigManager : public engine::Component,
   // A counted block has been completed (Block::countingSite).
   void CountCompleted(int weight);
 
+  // Every block to dig or build is complete (from the kept records).
+  [[nodiscard]] bool AllWorkDone() const;
   bool LayOut(const BuildingData& data, bool fresh);
   // LayOut of a building that ValidateBuilding has passed against blockInfo.
   bool LayOutChecked(const BuildingData& data, bool fresh);
@@ -169,12 +171,20 @@ class DigManager : public engine::Component,
   // layers and records at once.
   void ClearSite(bool spread);
   void TakeDownSome(std::size_t most);
+  // The next old block to take down; nullptr when none is left. The empty cells and layers
+  // passed on the way are dropped.
+  Block* NextToTakeDown();
   // Fades the screen back in once the old blocks are all taken down.
   engine::Routine FadeInOnceCleared();
   void CallSetUpOnBuilders();
   void ClearMiners();
   // The blocks stop keeping their records; the records go.
   void ForgetRecords();
+  // The records go from the site without a walk over the blocks: those still standing write
+  // into the retired array until they are taken down, and it is dropped after that.
+  void RetireRecords();
+  // Drops the retired records once the blocks that wrote into them are destroyed.
+  void DropRetiredRecords();
 
   struct Worker {
     ISiteWorker* worker;
@@ -184,8 +194,15 @@ class DigManager : public engine::Component,
   };
 
   std::vector<BlockLayer> layers;
-  // The old building's blocks still to take down after a move (out of the layers already).
-  std::vector<Block*> takingDown;
+  // The old building's layers still to take down after a move (out of the site's layers
+  // already), the top one last, and the cells of the top one not yet gone through. Empty once
+  // every old block is taken down.
+  std::vector<BlockLayer> takingDown;
+  std::size_t takingDownCells = 0;
+  // The records of the buildings being taken down, and the updates since the last of their
+  // blocks was handed to the scene to destroy (it destroys them at the end of that frame).
+  std::vector<std::vector<BlockRecord>> retiredRecords;
+  int updatesSinceTakenDown = 0;
   // The blocks' records (kept.cells, which the blocks write into) and the blocks that carry a
   // reward, by cell.
   SiteProgress kept;
@@ -197,6 +214,7 @@ class DigManager : public engine::Component,
   bool completed = false;
   GridPos dimensions;
   float layerStrengthScaling = 1;
+  float laidOutScaling = 1;  // the scaling the laid-out layers gave their blocks' strengths
   int offset = 0;
   int buildID = 0;
   bool buildingReady = false;

@@ -105,6 +105,7 @@ class Component : public Object {
   bool startQueued_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyPending_ = false;
+  bool routineStarted_ = false;  // the scheduler may hold routines of it (none if never set)
   // Place in the scene's update list, so that leaving it does not search the list.
   std::size_t updaterSlot_ = kNoUpdaterSlot;
   static constexpr std::size_t kNoUpdaterSlot = static_cast<std::size_t>(-1);

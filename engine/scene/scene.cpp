@@ -51,6 +51,7 @@ std::uint64_t Component::StartRoutine(Routine routine) {
     Log::Warning("Routine not started: " + owner_->Path() + " is inactive");
     return 0;
   }
+  routineStarted_ = true;
   return GetScene().routines_.Start(this, std::move(routine));
 }
 
@@ -409,17 +410,22 @@ void Scene::RunDestroyCallbacks(SceneObject& object) {
   ++componentChanges_;
   // OnDisable for everything active, then OnDestroy, each parent first through the subtree. A
   // part of it already gone through its own destroy this round is passed over.
-  std::vector<SceneObject*> subtree;
-  std::function<void(SceneObject&)> gather = [&](SceneObject& o) {
-    if (o.destroyed_) return;
+  // The lists are the scene's scratch: a site's blocks go by the thousand in a frame.
+  ScratchStack<SceneObject*>::Lease subtreeLease(changedScratch_), openLease(changedScratch_);
+  std::vector<SceneObject*>& subtree = *subtreeLease;
+  std::vector<SceneObject*>& open = *openLease;
+  open.push_back(&object);
+  while (!open.empty()) {
+    SceneObject& o = *open.back();
+    open.pop_back();
+    if (o.destroyed_) continue;
     o.destroyPending_ = true;
     subtree.push_back(&o);
-    for (auto& ch : o.children_) gather(*ch);
-  };
-  gather(object);
+    for (auto ch = o.children_.rbegin(); ch != o.children_.rend(); ++ch) open.push_back(ch->get());
+  }
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
-      routines_.Forget(c.get());
+      if (c->routineStarted_) routines_.Forget(c.get());
       Disable(*c);
     }
   }
@@ -459,11 +465,20 @@ void Scene::DetachAll(const std::vector<SceneObject*>& gone) {
     lists.push_back(o->parent_ ? &o->parent_->children_ : &roots_);
   }
   std::sort(lists.begin(), lists.end());
-  lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
   std::vector<std::unique_ptr<SceneObject>>& freed = freeing_;
-  for (auto* list : lists) {
-    auto kept = list->begin();
-    for (auto it = list->begin(); it != list->end(); ++it) {
+  for (auto from = lists.begin(); from != lists.end();) {
+    auto* list = *from;
+    const auto to = std::upper_bound(from, lists.end(), list);
+    // Only what stands from the first object that goes moves. That one is looked for from the
+    // end, where the newest objects stand: a list whose tail goes is closed up over its tail.
+    auto first = list->end();
+    for (auto left = static_cast<std::size_t>(to - from); left > 0 && first != list->begin();) {
+      --first;
+      if ((*first)->detachPending_) --left;
+    }
+    from = to;
+    auto kept = first;
+    for (auto it = first; it != list->end(); ++it) {
       if ((*it)->detachPending_) {
         (*it)->parent_ = nullptr;
         freed.push_back(std::move(*it));
