@@ -36,6 +36,7 @@ class GameInFolder {
   }
   [[nodiscard]] bool Ok() const { return ok_; }
   [[nodiscard]] const fs::path& Dir() const { return dir_; }
+  [[nodiscard]] engine::Runtime& GetRuntime() { return runtime_; }
 
  protected:
   fs::path dir_;
@@ -97,7 +98,6 @@ class LargeSiteGame : public GameInFolder {
     site->Reset();
     laidOut_ = site->Load(LargeSite(finished)) && site->BlockCount() > 0;
   }
-  [[nodiscard]] engine::Runtime& GetRuntime() { return runtime_; }
   [[nodiscard]] bool LaidOut() const { return laidOut_; }
 
  private:

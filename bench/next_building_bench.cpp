@@ -6,6 +6,9 @@
 //   LargeSiteNextBuilding   the finished site moved on, then three seconds of steps: the fade
 //                           to covered, the old site cleared and the next building laid out
 //                           under cover, the fade back
+//   LargestShippedLayOut    moving on to the progression's largest building from a finished one:
+//                           the move's steps with the lay-out spread over frames (Spread) or all
+//                           in the move's frame (OneFrame, for comparison)
 //   LargeSiteCompletion     the last unfinished block of the site finished and the building
 //                           completed (XP, the completion's listeners, the save handed to its
 //                           writer) in one step, then a second of steps while the save is written
@@ -26,6 +29,7 @@
 
 #include "frame/save_manager.h"
 #include "large_site.h"
+#include "site/building_manager.h"
 #include "ui/effects/face_camera.h"
 
 namespace {
@@ -110,7 +114,6 @@ class AllButOneGame : public bench_support::GameInFolder {
     const auto& grid = site->GetBlocksForLayer(top);
     last_ = grid.back().back();
   }
-  [[nodiscard]] engine::Runtime& GetRuntime() { return runtime_; }
   [[nodiscard]] Block* Last() const { return last_; }
 
  private:
@@ -147,5 +150,53 @@ void LargeSiteCompletion(benchmark::State& state) {
   times.Report(state);
 }
 BENCHMARK(LargeSiteCompletion)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(kIterations);
+
+// Moving on to the largest building of the progression (from a finished one before it): the
+// steps of the move, the old building taken down and the largest laid out under the cover.
+// OneFrame lays it all out in the move's frame, as the site did before it spread the lay-out.
+void LargestShippedLayOut(benchmark::State& state, bool oneFrame) {
+  StepTimes times;
+  for (auto _ : state) {
+    bench_support::GameInFolder game("cobbleton-shipped-lay-out-bench");
+    DigManager* site = DigManager::Instance();
+    if (!game.Ok() || site == nullptr) {
+      state.SkipWithError("the game could not be built");
+      return;
+    }
+    const BuildingProgression& progression = site->CurrentProgression();
+    int largest = 1;
+    std::size_t blocks = 0;
+    for (int level = 1; level <= progression.MaxLevel(); ++level) {
+      const auto data = BuildingManager::Load(progression.GetBuilding(level).Data);
+      if (data && data->Blocks.size() > blocks) {
+        blocks = data->Blocks.size();
+        largest = level;
+      }
+    }
+    // The building before it, finished, as a save would restore it.
+    if (oneFrame) site->blocksLaidOutPerFrame = SIZE_MAX;
+    SaveTable before;
+    before.Set("currentBuildID", std::int32_t{largest - 1});
+    before.Set("buildingCompleted", true);
+    site->Reset();
+    site->Load(LoadDataWrapper(before));
+    engine::Runtime& runtime = game.GetRuntime();
+    for (int i = 0; i < 30; ++i) runtime.Step(kStep);
+    site->StartNextBuilding();
+    for (int i = 0; i < 120; ++i) times.Step(runtime);
+    if (site->BuildID() != largest || site->BlockCount() == 0) state.SkipWithError("the site did not move on");
+    state.counters["blocks"] = static_cast<double>(blocks);
+    times.EndIteration(state);
+  }
+  times.Report(state);
+}
+BENCHMARK_CAPTURE(LargestShippedLayOut, Spread, false)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kIterations);
+BENCHMARK_CAPTURE(LargestShippedLayOut, OneFrame, true)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kIterations);
 
 }  // namespace

@@ -72,6 +72,7 @@ void DigManager::Awake() { RegisterInstance(this); }
 
 void DigManager::Update() {
   TakeDownSome(blocksTakenDownPerFrame);
+  LayOutSome(blocksLaidOutPerFrame);
   DropRetiredRecords();
   // The development keys of the game speed; the time booster owns the scale.
   auto& input = GetInput();
@@ -125,69 +126,79 @@ bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
     engine::Log::Warning("The site has no block table; nothing is laid out.");
     return false;
   }
+  Grids grids = BeginLayOut(data);
+  for (const BlockData& rec : data.Blocks) LayBlock(rec, fresh, grids);
+  FinishLayOut(std::move(grids), fresh);
+  return true;
+}
 
+DigManager::Grids DigManager::BeginLayOut(const BuildingData& data) {
   const int dx = data.DimensionsX, dy = data.DimensionsY, lc = data.LayerCount;
-  std::vector<std::vector<std::vector<Block*>>> grids(
-      static_cast<std::size_t>(lc),
-      std::vector<std::vector<Block*>>(static_cast<std::size_t>(dx), std::vector<Block*>(static_cast<std::size_t>(dy), nullptr)));
+  Grids grids(static_cast<std::size_t>(lc),
+              std::vector<std::vector<Block*>>(static_cast<std::size_t>(dx), std::vector<Block*>(static_cast<std::size_t>(dy), nullptr)));
   dimensions = {dx, dy, 0};
   offset = data.DiggableLayerCount;
   ForgetRecords();
   kept = {dx, dy, offset, lc, std::vector<BlockRecord>(static_cast<std::size_t>(lc) * static_cast<std::size_t>(dx) * static_cast<std::size_t>(dy)), {}};
+  return grids;
+}
 
+void DigManager::LayBlock(const BlockData& rec, bool fresh, Grids& grids) {
+  const int dx = dimensions.x, dy = dimensions.y;
   engine::Scene& scene = GetScene();
-  for (const BlockData& rec : data.Blocks) {
-    const BlockTemplate* tmpl = blockInfo->GetBlockForID(rec.BlockID);
-    if (!tmpl) continue;  // validated above; kept for templates swapped under us
-    engine::SceneObject& obj = scene.Instantiate(tmpl->tmpl, &Owner());
-    Block* block = obj.GetComponent<Block>();
-    if (!block) {
-      engine::Log::Warning("Block template \"" + tmpl->name + "\" makes no block.");
-      scene.Destroy(obj);
-      continue;
-    }
-    obj.transform.SetLocalPosition(PlacementOf(rec, dx, dy));
-    obj.transform.SetLocalEulerAngles({0, rec.Rotation, 0});
-    block->Offset = offset;
-    block->KeepTurn = restoringSave;
-    block->SetGridPosition({rec.GridX, rec.GridY, rec.GridZ});
-    const auto tint = engine::Colour::ParseHtml("#" + rec.hexColour);
-    if (tint) block->SetBlockTint(*tint);
-    block->SetProgress(rec.Progress);
+  const BlockTemplate* tmpl = blockInfo->GetBlockForID(rec.BlockID);
+  if (!tmpl) return;  // validated before; kept for templates swapped under us
+  engine::SceneObject& obj = scene.Instantiate(tmpl->tmpl, &Owner());
+  Block* block = obj.GetComponent<Block>();
+  if (!block) {
+    engine::Log::Warning("Block template \"" + tmpl->name + "\" makes no block.");
+    scene.Destroy(obj);
+    return;
+  }
+  obj.transform.SetLocalPosition(PlacementOf(rec, dx, dy));
+  obj.transform.SetLocalEulerAngles({0, rec.Rotation, 0});
+  block->Offset = offset;
+  block->KeepTurn = restoringSave;
+  block->SetGridPosition({rec.GridX, rec.GridY, rec.GridZ});
+  const auto tint = engine::Colour::ParseHtml("#" + rec.hexColour);
+  if (tint) block->SetBlockTint(*tint);
+  block->SetProgress(rec.Progress);
 
-    if (rec.HasReward) {
-      if (const RewardTemplate* rt = blockInfo->GetRewardForID(rec.RewardData.id)) {
-        engine::SceneObject& robj = scene.Instantiate(rt->tmpl, &Owner());
-        if (RewardObject* reward = robj.GetComponent<RewardObject>()) {
-          reward->Type = rec.RewardData.rewardType;
-          reward->RewardAmount = rec.RewardData.rewardValue;
-          robj.transform.SetLocalEulerAngles({0, rec.RewardData.rotation, 0});
-          if (tint) reward->SetBlockTint(*tint);
-          // Claimed before Setup: a reward already taken must not listen for its block.
-          if (rec.RewardData.claimed) reward->SetClaimed();
-          reward->Setup(*block);
-          block->linkedReward = engine::Ref<RewardObject>(reward);
-        }
+  if (rec.HasReward) {
+    if (const RewardTemplate* rt = blockInfo->GetRewardForID(rec.RewardData.id)) {
+      engine::SceneObject& robj = scene.Instantiate(rt->tmpl, &Owner());
+      if (RewardObject* reward = robj.GetComponent<RewardObject>()) {
+        reward->Type = rec.RewardData.rewardType;
+        reward->RewardAmount = rec.RewardData.rewardValue;
+        robj.transform.SetLocalEulerAngles({0, rec.RewardData.rotation, 0});
+        if (tint) reward->SetBlockTint(*tint);
+        // Claimed before Setup: a reward already taken must not listen for its block.
+        if (rec.RewardData.claimed) reward->SetClaimed();
+        reward->Setup(*block);
+        block->linkedReward = engine::Ref<RewardObject>(reward);
       }
     }
-
-    if (IsWork(block)) {
-      // Moving on weighs a built block twice; a restore counts every block once.
-      const int weight = (fresh && block->Type == BlockType::Buildable) ? 2 : 1;
-      blockCount += weight;
-      block->countingSite = this;
-      block->completionWeight = weight;
-    }
-    const int layer = LayerIndexOf(rec, offset);
-    grids[static_cast<std::size_t>(layer)][static_cast<std::size_t>(rec.GridX)][static_cast<std::size_t>(rec.GridY)] = block;
-    const std::size_t cell = kept.CellIndex(layer, rec.GridX, rec.GridY);
-    block->KeepRecordIn(&kept.cells[cell]);
-    if (block->linkedReward) rewardBlocks.emplace_back(cell, block);
   }
 
-  std::vector<BlockLayer> laid(static_cast<std::size_t>(lc));
+  if (IsWork(block)) {
+    // Moving on weighs a built block twice; a restore counts every block once.
+    const int weight = (fresh && block->Type == BlockType::Buildable) ? 2 : 1;
+    blockCount += weight;
+    block->countingSite = this;
+    block->completionWeight = weight;
+  }
+  const int layer = LayerIndexOf(rec, offset);
+  grids[static_cast<std::size_t>(layer)][static_cast<std::size_t>(rec.GridX)][static_cast<std::size_t>(rec.GridY)] = block;
+  const std::size_t cell = kept.CellIndex(layer, rec.GridX, rec.GridY);
+  block->KeepRecordIn(&kept.cells[cell]);
+  if (block->linkedReward) rewardBlocks.emplace_back(cell, block);
+}
+
+void DigManager::FinishLayOut(Grids grids, bool fresh) {
+  const std::size_t lc = grids.size();
+  std::vector<BlockLayer> laid(lc);
   layers.clear();
-  for (int i = 0; i < lc; ++i) laid[static_cast<std::size_t>(i)].Setup(i, layerStrengthScaling, std::move(grids[static_cast<std::size_t>(i)]));
+  for (std::size_t i = 0; i < lc; ++i) laid[i].Setup(static_cast<int>(i), layerStrengthScaling, std::move(grids[i]));
   laidOutScaling = layerStrengthScaling;
   layers = std::move(laid);
   buildingReady = true;
@@ -195,7 +206,18 @@ bool DigManager::LayOutChecked(const BuildingData& data, bool fresh) {
   if (fresh || !CheckDigComplete()) CallSetUpOnBuilders();
   if (GameCamera* camera = cam.Get()) camera->Setup();
   UpdateProgressBar();
-  return true;
+}
+
+void DigManager::LayOutSome(std::size_t count) {
+  if (!layingOut) return;
+  PendingLayOut& pending = *layingOut;
+  const std::size_t end = std::min(pending.data.Blocks.size(), pending.next + std::min(count, SIZE_MAX - pending.next));
+  for (; pending.next < end; ++pending.next) LayBlock(pending.data.Blocks[pending.next], pending.fresh, pending.grids);
+  if (pending.next < pending.data.Blocks.size()) return;
+  PendingLayOut done = std::move(pending);
+  layingOut.reset();
+  FinishLayOut(std::move(done.grids), done.fresh);
+  ShowNextBuilding();
 }
 
 float DigManager::ProgressFill() const {
@@ -334,7 +356,20 @@ void DigManager::AfterCover() {
   buildID += 1;
   const BuildingInfo& info = CurrentProgression().GetBuilding(buildID);
   TakeUpLevel(buildID);
-  Load(info.Data);
+  // Laid out a frame's share at a time from this frame on (a small building all in this one).
+  BuildingData data;
+  const auto problems = BuildingManager::Check(info.Data, blockInfo.get(), &data);
+  if (!problems.empty() || !blockInfo) {
+    Load(info.Data);  // says what is wrong, and leaves the site as it is
+    ShowNextBuilding();
+    return;
+  }
+  layingOut = PendingLayOut{std::move(data), 0, true, {}};
+  layingOut->grids = BeginLayOut(layingOut->data);
+  LayOutSome(blocksLaidOutPerFrame);
+}
+
+void DigManager::ShowNextBuilding() {
   OnNextBuildingShown.Raise();
   movingOn = false;
   StartRoutine(FadeInOnceCleared());
@@ -429,6 +464,7 @@ void DigManager::DropRetiredRecords() {
 void DigManager::Reset() { ClearSite(false); }
 
 void DigManager::ClearSite(bool spread) {
+  LayOutSome(SIZE_MAX);  // a building half laid out is cleared whole
   buildingReady = false;
   blockCount = completedCount = 0;
   TakeDownSome(SIZE_MAX);  // what an earlier move left standing goes now
@@ -590,6 +626,7 @@ SiteProgress DigManager::TakeProgress() const {
 BuildingData DigManager::GetBuildingData() const { return TakeProgress().ToBuilding(); }
 
 void DigManager::Save(SaveDataWrapper saveData) {
+  LayOutSome(SIZE_MAX);  // the whole building is saved
   // The records are copied now; the building and its text are made by the save writer's thread.
   saveData.AddText("buildProgress", [progress = TakeProgress()] { return progress.ToText(); });
   saveData.Add("currentBuildID", buildID);

@@ -55,6 +55,9 @@ class DigManager : public engine::Component,
   // Old blocks taken down in a frame after a move under cover: a 54,000-block site goes in 27
   // frames (under a second), each of them taking about a millisecond for it.
   std::size_t blocksTakenDownPerFrame = 2000;
+  // The blocks of the next building laid out in a frame after a move: a larger building is laid
+  // out over the frames under the cover (the castle in ten), each taking about a millisecond.
+  std::size_t blocksLaidOutPerFrame = 1000;
 
   // --- what the site tells the parts above it ---
   // The saved level was taken up on load (the world map shows it).
@@ -84,6 +87,8 @@ class DigManager : public engine::Component,
   [[nodiscard]] bool CheckReady() const { return buildingReady; }
   // True from StartNextBuilding until the next building is laid out.
   [[nodiscard]] bool MovingOn() const { return movingOn; }
+  // A building that moving on lays out over frames is not all laid out yet.
+  [[nodiscard]] bool LayingOut() const { return layingOut.has_value(); }
 
   // --- lay-out and completion ---
   // Fresh variant (moving on): weight 1 per diggable, 2 per buildable block.
@@ -192,6 +197,29 @@ class DigManager : public engine::Component,
     bool tracked;
     [[nodiscard]] bool Alive() const { return !tracked || static_cast<bool>(life); }
   };
+
+  // The building being laid out over frames (see blocksLaidOutPerFrame): its records, the next
+  // one to lay, and the blocks laid so far by layer, x and y. Anything that reads the whole site
+  // (a save, clearing it) has it laid out first.
+  using Grids = std::vector<std::vector<std::vector<Block*>>>;
+  struct PendingLayOut {
+    BuildingData data;
+    std::size_t next = 0;
+    bool fresh = true;
+    Grids grids;
+  };
+  std::optional<PendingLayOut> layingOut;
+  // Starts a lay-out: the sizes, the records and empty grids.
+  Grids BeginLayOut(const BuildingData& data);
+  // One block of the building into the scene and the grids; false when its template makes none.
+  void LayBlock(const BlockData& rec, bool fresh, Grids& grids);
+  // The laid blocks become the site's layers and the site is ready.
+  void FinishLayOut(Grids grids, bool fresh);
+  // Lays up to `count` more blocks of the pending lay-out, and finishes it with the last.
+  void LayOutSome(std::size_t count);
+  // After a move, once the next building is laid out: it is shown (the cover fades once the old
+  // one is taken down).
+  void ShowNextBuilding();
 
   std::vector<BlockLayer> layers;
   // The old building's layers still to take down after a move (out of the site's layers

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 
+#include "frame/save_data.h"
 #include "site/block.h"
+#include "site/building_manager.h"
 #include "site_fixture.h"
 
 using namespace cobbleton;
@@ -37,10 +39,12 @@ class TakeDownTest : public site_test::SiteTest {
   }
 
   // The first house finished and the move under way, the cover just down: the old blocks
-  // still stand, five go a frame.
-  DigManager& MovedOnUnderCover(std::vector<Standing>& old) {
-    DigManager& dig = MakeSite({Info("one", House(), 10), Info("two", House(), 20)});
+  // still stand, five go a frame (and `laidPerFrame` of the next building are laid).
+  DigManager& MovedOnUnderCover(std::vector<Standing>& old, const BuildingData& next = House(),
+                                std::size_t laidPerFrame = 1000) {
+    DigManager& dig = MakeSite({Info("one", House(), 10), Info("two", next, 20)});
     dig.blocksTakenDownPerFrame = 5;
+    dig.blocksLaidOutPerFrame = laidPerFrame;
     CreateSiteCamera(scene(), dig);
     dig.LoadDefault();
     FinishAll(dig);
@@ -92,6 +96,48 @@ TEST_F(TakeDownTest, OldBlocksStillStandingLeaveTheNextBuildingsRecordsAlone) {
   Seconds(3);
   EXPECT_EQ(Left(old), 0u);
   EXPECT_EQ(WriteBuilding(dig.GetBuildingData()), laidOut);
+}
+
+// 6 x 5 cells, two diggable layers, the base, three building layers: 180 blocks.
+BuildingData Hall() { return MakeBuilding(6, 5, 2, 3); }
+
+TEST_F(TakeDownTest, ALargerNextBuildingIsLaidOutAFrameShareAtATimeAndReadyOnlyWhole) {
+  std::vector<Standing> old;
+  DigManager& dig = MovedOnUnderCover(old, Hall(), 7);
+  const auto laid = [&] { return BlocksNow().size() - Left(old); };
+  std::size_t before = laid();
+  EXPECT_LE(before, 7u) << "the move's own frame lays its share";
+  int frames = 0;
+  while (dig.LayingOut() && frames < 100) {
+    EXPECT_FALSE(dig.CheckReady());
+    EXPECT_TRUE(dig.MovingOn());
+    Frames(1);
+    ++frames;
+    EXPECT_LE(laid() - before, 7u);
+    before = laid();
+  }
+  EXPECT_GE(frames, 180 / 7);
+  EXPECT_TRUE(dig.CheckReady());
+  EXPECT_FALSE(dig.MovingOn());
+  EXPECT_EQ(laid(), 180u);
+  EXPECT_EQ(dig.BlockCount(), 6 * 5 * 2 + 2 * 6 * 5 * 3);
+}
+
+TEST_F(TakeDownTest, ASaveWhileTheNextBuildingIsLaidOutSavesItWhole) {
+  std::vector<Standing> old;
+  DigManager& dig = MovedOnUnderCover(old, Hall(), 7);
+  Frames(2);
+  ASSERT_TRUE(dig.LayingOut());
+  SaveTable table;
+  dig.Save(SaveDataWrapper(table));
+  EXPECT_FALSE(dig.LayingOut());
+  EXPECT_TRUE(dig.CheckReady());
+  const auto* text = std::get_if<std::string>(table.Get("buildProgress"));
+  ASSERT_NE(text, nullptr);
+  const auto saved = BuildingManager::Load(*text);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->Blocks.size(), 180u);
+  EXPECT_EQ(saved->DimensionsX, 6);
 }
 
 }  // namespace
