@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/core/ref.h"
+#include "engine/render/render_registry.h"
 #include "engine/runtime.h"
 #include "engine/scene/scene_object.h"
 
@@ -12,13 +13,11 @@ namespace cobbleton {
 
 namespace {
 
-engine::Camera* FirstCamera(const engine::SceneObject& obj) {
-  if (!obj.ActiveInHierarchy() || obj.DestroyPending()) return nullptr;
-  if (engine::Camera* cam = obj.GetComponent<engine::Camera>(); cam && cam->Enabled()) return cam;
-  for (std::size_t i = 0; i < obj.ChildCount(); ++i) {
-    if (engine::Camera* cam = FirstCamera(*obj.Child(i))) return cam;
-  }
-  return nullptr;
+// An object that goes at the end of the frame, or is under one that goes.
+bool Going(const engine::SceneObject& obj) {
+  for (const engine::SceneObject* o = &obj; o; o = o->Parent())
+    if (o->DestroyPending()) return true;
+  return false;
 }
 
 // What one scene's look-up found. A single one is kept: the game has one scene at a time.
@@ -41,10 +40,15 @@ Kept& TheKept() {
 }  // namespace
 
 engine::Camera* FindMainCamera(const engine::Scene& scene) {
-  for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-    if (engine::Camera* cam = FirstCamera(*scene.Root(i))) return cam;
+  // The first in scene order of the cameras the runtime has switched on: found without a walk
+  // over the scene's objects (a large site has tens of thousands).
+  engine::Camera* first = nullptr;
+  for (engine::Camera* cam : scene.GetRuntime().renderables.Cameras()) {
+    const engine::SceneObject& owner = cam->Owner();
+    if (&owner.GetScene() != &scene || !cam->Enabled() || !owner.ActiveInHierarchy() || Going(owner)) continue;
+    if (!first || engine::Scene::InSceneOrder(*cam, *first)) first = cam;
   }
-  return nullptr;
+  return first;
 }
 
 engine::Camera* MainCamera(const engine::Scene& scene) {
