@@ -62,9 +62,8 @@ class BoxReader {
         continue;
       }
       LootDistribution out;
-      const auto rarity = d.contains("rarity") && d["rarity"].is_string()
-                              ? RarityFromName(d["rarity"].get<std::string>())
-                              : std::nullopt;
+      std::optional<BuilderRarity> rarity;
+      if (d.contains("rarity") && d["rarity"].is_string()) rarity = RarityFromName(d["rarity"].get<std::string>());
       if (!rarity) Problem(key + ".rarity", "not one of Default, Common, Rare, Epic, Legendary");
       const auto n = Count(d, key + ".numberToInclude", "numberToInclude");
       if (!rarity || !n) continue;

@@ -285,7 +285,9 @@ TEST_F(SpecialTest, DanceEarnsThroughTheIncomeMultiplierAndLeavesBlocksAlone) {
   for (int l = 0; l < dig.LayerCount(); ++l)
     for (auto& column : dig.GetBlocksForLayer(l))
       for (Block* b : column)
-        if (b->Type == BlockType::Diggable) EXPECT_EQ(b->Progress(), 0) << "a dance does no work";
+        if (b->Type == BlockType::Diggable) {
+          EXPECT_EQ(b->Progress(), 0) << "a dance does no work";
+        }
   EXPECT_FALSE(dancer.HoldsClaim());
 }
 

@@ -126,10 +126,14 @@ TEST_F(IslandSceneTest, LayingTheIslandLeavesTheGamesRandomSourceAlone) {
     Island* island = withIsland ? &CreateIsland(dig, ShippedIsland()) : nullptr;
     Seconds(0.1);
     const float firstReach = island ? island->Laid().radius : 0;
-    if (island) EXPECT_FALSE(island->Laid().props.empty());
+    if (island) {
+      EXPECT_FALSE(island->Laid().props.empty());
+    }
     dig.SkipBuilding();
     Seconds(0.1);
-    if (island) EXPECT_GT(island->Laid().radius, firstReach);  // laid again round the larger building
+    if (island) {
+      EXPECT_GT(island->Laid().radius, firstReach);  // laid again round the larger building
+    }
     return runtime.random.Next();
   };
   const std::uint64_t without = play(false);

@@ -32,7 +32,10 @@ TEST(MapIcons, EveryShippedBuildingGetsItsPicture) {
 }
 
 TEST(MapIcons, ANameThatIsNoPlainFileNameIsRefused) {
-  BuildingProgression progression({BuildingInfo{.BuildingName = "X", .icon = "../levels"}});
+  BuildingInfo info;
+  info.BuildingName = "X";
+  info.icon = "../levels";
+  BuildingProgression progression({info});
   progression.name = "A";
   std::vector<std::string> problems;
   AttachMapIcons({&progression}, problems);
