@@ -26,23 +26,31 @@ void main() {
   vLocal = aLocal; vUv = aUv; vColour = aColour; vShape = aShape; vFill = aFill;
 })";
 
+// Each shape is drawn by the program that does its own work and no more: a software
+// rasteriser works through every branch of a shader for every pixel, so a panel's pixel must
+// not pay for a glyph's texture read, nor a glyph's for a panel's rounded corners. One source,
+// cut down to each program by its defines (kProgramDefines).
 const char* kFs = R"(
 in vec2 vLocal; in vec2 vUv; in vec4 vColour; in vec4 vShape; in vec2 vFill;
 uniform sampler2D uAtlas; uniform float uPixelRatio;
 out vec4 fragColour;
 void main() {
   float a = 1.0;
+  vec3 rgb = vColour.rgb;
+#ifdef GLYPHS
+  // Glyphs: the distance field's edge sits at 0.5; vShape.x moves it out for outlines.
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d) * 0.7, 0.001);
+  a = smoothstep(vShape.x - w, vShape.x + w, d);
+#else
   float kind = vShape.w;
-  if (kind > 1.5 && kind < 2.5) {
-    // Glyphs: the distance field's edge sits at 0.5; vShape.x moves it out for outlines.
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.001);
-    a = smoothstep(vShape.x - w, vShape.x + w, d);
-  } else if (kind > 0.5 && kind < 1.5) {
+  if (kind > 0.5 && kind < 1.5) {
     vec2 q = abs(vLocal) - vShape.xy + vec2(vShape.z);
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
     a = clamp(0.5 - dist * uPixelRatio, 0.0, 1.0);
-  } else if (kind > 2.5) {
+  }
+#ifdef FILLS
+  else if (kind > 2.5) {
     vec2 h = max(vShape.xy, vec2(0.001));
     float dist = (abs(vLocal.x) / h.x + abs(vLocal.y) / h.y - 1.0) * min(h.x, h.y) * 0.7071;
     a = clamp(0.5 - dist * uPixelRatio, 0.0, 1.0);
@@ -54,14 +62,22 @@ void main() {
     float t;
     if (method < 1.5) t = (vLocal.x + vShape.x) / max(2.0 * vShape.x, 0.001);
     else if (method < 2.5) t = (vLocal.y + vShape.y) / max(2.0 * vShape.y, 0.001);
+#ifdef SWEEP
     else { t = atan(vLocal.x, vLocal.y) / 6.2831853; if (t < 0.0) t += 1.0; }
+#else
+    else t = 0.0;
+#endif
     if (t > vFill.y) discard;
   }
-  if (a <= 0.002) discard;
-  vec3 rgb = vColour.rgb;
   if (striped && fract((vLocal.x - vLocal.y) / 12.0) < 0.5) rgb *= 0.55;
+#endif
+#endif
+  if (a <= 0.002) discard;
   fragColour = vec4(rgb, vColour.a * a);
 })";
+
+// The defines of each program (UiRenderer::Program), in its order.
+constexpr const char* kProgramDefines[] = {"#define GLYPHS\n", "", "#define FILLS\n", "#define FILLS\n#define SWEEP\n"};
 
 Colour Times(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Colour WithAlpha(Colour c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
@@ -105,11 +121,20 @@ bool UiRenderer::Init(const std::string& fontCacheDir, std::string& error) {
   if (!font_.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                   fontCacheDir, error))
     return false;
-  if (!shader_.Build(kVs, kFs, {{0, "aPos"}, {1, "aLocal"}, {2, "aUv"}, {3, "aColour"}, {4, "aShape"}, {5, "aFill"}}, error))
-    return false;
-  screenUniform_ = shader_.Uniform("uScreen");
-  pixelRatioUniform_ = shader_.Uniform("uPixelRatio");
-  atlasUniform_ = shader_.Uniform("uAtlas");
+  // The programs share their vertex stage, compiled once.
+  const GLuint vs = ShaderProgram::Compile(GL_VERTEX_SHADER, kVs, error);
+  if (!vs) return false;
+  bool linked = true;
+  for (int i = 0; i < kPrograms && linked; ++i) {
+    const std::string source = std::string(kProgramDefines[i]) + kFs;
+    const GLuint fs = ShaderProgram::Compile(GL_FRAGMENT_SHADER, source.c_str(), error);
+    linked = fs && programs_[i].Link(vs, fs, {{0, "aPos"}, {1, "aLocal"}, {2, "aUv"}, {3, "aColour"}, {4, "aShape"}, {5, "aFill"}},
+                                     error);
+    if (fs) gl::DeleteShader(fs);
+    uniforms_[i] = {programs_[i].Uniform("uScreen"), programs_[i].Uniform("uPixelRatio"), programs_[i].Uniform("uAtlas")};
+  }
+  gl::DeleteShader(vs);
+  if (!linked) return false;
   gl::GenTextures(1, &atlas_);
   gl::BindTexture(GL_TEXTURE_2D, atlas_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -230,8 +255,9 @@ void UiRenderer::DrawParts() {
   gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
   // Runs of vertices that follow each other in the buffer go in one draw, across parts.
   std::size_t runFirst = 0, runCount = 0;
+  Program runProgram = kShapes;
   const auto drawRun = [&] {
-    if (runCount > 0) gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
+    if (runCount > 0) DrawVertices(runProgram, runFirst, runCount);
     runCount = 0;
   };
   bool clipped = false;
@@ -239,12 +265,13 @@ void UiRenderer::DrawParts() {
     for (const Step& step : part.steps) {
       if (step.kind == Step::kVertices) {
         const std::size_t first = part.base + step.first;
-        if (runCount > 0 && runFirst + runCount == first) {
+        if (runCount > 0 && runFirst + runCount == first && runProgram == step.program) {
           runCount += step.count;
         } else {
           drawRun();
           runFirst = first;
           runCount = step.count;
+          runProgram = step.program;
         }
         continue;
       }
@@ -283,10 +310,13 @@ void UiRenderer::UseState() {
   gl::Disable(GL_DEPTH_TEST);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  shader_.Use();
-  gl::Uniform2f(screenUniform_, screen_.x, screen_.y);
-  gl::Uniform1f(pixelRatioUniform_, pixelRatio_);
-  gl::Uniform1i(atlasUniform_, 0);
+  for (int i = 0; i < kPrograms; ++i) {
+    programs_[i].Use();
+    gl::Uniform2f(uniforms_[i].screen, screen_.x, screen_.y);
+    gl::Uniform1f(uniforms_[i].pixelRatio, pixelRatio_);
+    gl::Uniform1i(uniforms_[i].atlas, 0);
+  }
+  inUse_ = kSweeps;
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, atlas_);
   gl::BindVertexArray(vao_);
@@ -806,19 +836,46 @@ void UiRenderer::Glyph(const Font::Glyph& g, float penX, float baseline, float s
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
+UiRenderer::Program UiRenderer::ProgramOf(const Vertex& v) {
+  if (v.kind == static_cast<float>(kGlyph)) return kGlyphs;
+  if (v.fillMethod == static_cast<float>(engine::FillMethod::Radial) ||
+      v.fillMethod == static_cast<float>(engine::FillMethod::Radial) + 8)
+    return kSweeps;
+  return v.fillMethod == 0 && v.kind != static_cast<float>(kDiamond) ? kShapes : kFilled;
+}
+
+void UiRenderer::DrawVertices(Program program, std::size_t first, std::size_t count) {
+  if (program != inUse_) programs_[program].Use();
+  inUse_ = program;
+  gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+}
+
 void UiRenderer::Flush() {
+  if (vertices_.empty()) return;
   if (building_) {
-    // The canvases' vertices are kept: the run so far becomes a step of their drawing.
-    if (vertices_.empty()) return;
-    part_->steps.push_back({.kind = Step::kVertices, .first = part_->vertices.size(), .count = vertices_.size()});
+    // The canvases' vertices are kept: the run so far becomes steps of their drawing, one a
+    // run of shapes of one program (every shape is whole triangles of one kind).
+    for (std::size_t i = 0; i < vertices_.size();) {
+      const Program program = ProgramOf(vertices_[i]);
+      std::size_t end = i + 1;
+      while (end < vertices_.size() && ProgramOf(vertices_[end]) == program) ++end;
+      part_->steps.push_back(
+          {.kind = Step::kVertices, .first = part_->vertices.size() + i, .count = end - i, .program = program});
+      i = end;
+    }
     part_->vertices.insert(part_->vertices.end(), vertices_.begin(), vertices_.end());
     vertices_.clear();
     return;
   }
-  if (vertices_.empty()) return;
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (std::size_t i = 0; i < vertices_.size();) {
+    const Program program = ProgramOf(vertices_[i]);
+    std::size_t end = i + 1;
+    while (end < vertices_.size() && ProgramOf(vertices_[end]) == program) ++end;
+    DrawVertices(program, i, end - i);
+    i = end;
+  }
   vertices_.clear();
 }
 
