@@ -7,6 +7,7 @@
 #include "engine/render/world_text.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/focus.h"
+#include "platform/ui_batches.h"
 
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -240,69 +241,96 @@ void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const 
   building_ = false;
   part_ = nullptr;
   if (!built && same) return;
-  canvasVertices_.clear();
-  for (Part& part : parts_) {
-    part.base = canvasVertices_.size();
-    canvasVertices_.insert(canvasVertices_.end(), part.vertices.begin(), part.vertices.end());
-  }
+  OrderParts();
   gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVertices_.size() * sizeof(Vertex)),
                  canvasVertices_.data(), GL_DYNAMIC_DRAW);
 }
 
-void UiRenderer::DrawParts() {
-  gl::BindVertexArray(canvasVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-  // Runs of vertices that follow each other in the buffer go in one draw, across parts.
-  std::size_t runFirst = 0, runCount = 0;
-  Program runProgram = kShapes;
-  const auto drawRun = [&] {
-    if (runCount > 0) DrawVertices(runProgram, runFirst, runCount);
-    runCount = 0;
+void UiRenderer::OrderParts() {
+  // The parts' steps one after the other, the quads between two other steps (a clip, a figure),
+  // across parts, put in the fewest runs of one program (ui_batches.h).
+  canvasVertices_.clear();
+  drawn_.clear();
+  UiBatches batches(kPrograms, screen_.x, screen_.y);
+  std::vector<const Vertex*> starts;  // the first vertex of each quad
+  std::vector<UiBatches::Quad> quads;
+  std::vector<std::size_t> order;
+  std::vector<UiBatches::Run> runs;
+  const auto putQuads = [&] {
+    order.clear();
+    runs.clear();
+    batches.Order(quads, order, runs);
+    std::size_t next = 0;
+    for (const UiBatches::Run& run : runs) {
+      drawn_.push_back({.kind = Step::kVertices, .first = canvasVertices_.size(), .count = run.count * 6,
+                        .program = static_cast<Program>(run.program)});
+      for (std::size_t i = 0; i < run.count; ++i) {
+        const Vertex* quad = starts[order[next++]];
+        canvasVertices_.insert(canvasVertices_.end(), quad, quad + 6);
+      }
+    }
+    starts.clear();
+    quads.clear();
   };
-  bool clipped = false;
   for (const Part& part : parts_) {
+    bool clipped = false;
     for (const Step& step : part.steps) {
-      if (step.kind == Step::kVertices) {
-        const std::size_t first = part.base + step.first;
-        if (runCount > 0 && runFirst + runCount == first && runProgram == step.program) {
-          runCount += step.count;
-        } else {
-          drawRun();
-          runFirst = first;
-          runCount = step.count;
-          runProgram = step.program;
+      if (step.kind != Step::kVertices) {
+        putQuads();
+        drawn_.push_back(step);
+        if (step.kind != Step::kModel) clipped = step.kind == Step::kClip;
+        continue;
+      }
+      // Every shape is a quad of two triangles, six vertices.
+      for (std::size_t v = step.first; v + 6 <= step.first + step.count; v += 6) {
+        const Vertex* quad = &part.vertices[v];
+        UiBatches::Quad box{quad->x, quad->y, quad->x, quad->y, step.program};
+        for (int k = 1; k < 6; ++k) {
+          box.x0 = std::min(box.x0, quad[k].x);
+          box.y0 = std::min(box.y0, quad[k].y);
+          box.x1 = std::max(box.x1, quad[k].x);
+          box.y1 = std::max(box.y1, quad[k].y);
         }
-        continue;
+        starts.push_back(quad);
+        quads.push_back(box);
       }
-      drawRun();
-      if (step.kind == Step::kClip || step.kind == Step::kNoClip) {
-        SetClip(step.kind == Step::kClip ? &step.box : nullptr);
-        clipped = step.kind == Step::kClip;
-        continue;
-      }
-      const auto pixels = [this](const Box& b, int (&out)[4]) {
-        out[0] = static_cast<int>(b.x * pixelRatio_);
-        out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
-        out[2] = static_cast<int>(b.w * pixelRatio_);
-        out[3] = static_cast<int>(b.h * pixelRatio_);
-      };
-      int at[4], clip[4];
-      pixels(step.box, at);
-      pixels(step.clip, clip);
-      if (drawModel) drawModel(*step.model, at, clip);
-      UseState();
-      gl::BindVertexArray(canvasVao_);
-      gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     }
     // A part ends unclipped, as it began.
     if (clipped) {
-      drawRun();
-      SetClip(nullptr);
-      clipped = false;
+      putQuads();
+      drawn_.push_back({.kind = Step::kNoClip});
     }
   }
-  drawRun();
+  putQuads();
+}
+
+void UiRenderer::DrawParts() {
+  gl::BindVertexArray(canvasVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  for (const Step& step : drawn_) {
+    if (step.kind == Step::kVertices) {
+      DrawVertices(step.program, step.first, step.count);
+      continue;
+    }
+    if (step.kind == Step::kClip || step.kind == Step::kNoClip) {
+      SetClip(step.kind == Step::kClip ? &step.box : nullptr);
+      continue;
+    }
+    const auto pixels = [this](const Box& b, int (&out)[4]) {
+      out[0] = static_cast<int>(b.x * pixelRatio_);
+      out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
+      out[2] = static_cast<int>(b.w * pixelRatio_);
+      out[3] = static_cast<int>(b.h * pixelRatio_);
+    };
+    int at[4], clip[4];
+    pixels(step.box, at);
+    pixels(step.clip, clip);
+    if (drawModel) drawModel(*step.model, at, clip);
+    UseState();
+    gl::BindVertexArray(canvasVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  }
 }
 
 void UiRenderer::UseState() {

@@ -85,6 +85,8 @@ class UiRenderer {
   };
   // Builds the vertices of every part that changed, and puts the kept parts together.
   void BuildParts(const std::vector<engine::Canvas*>& canvases, const UiWatch::Frame& frame);
+  // Puts the parts' vertices together in canvasVertices_ in the order drawn_ draws them.
+  void OrderParts();
   void DrawParts();
   // None when the object does not show (inactive, under another canvas, faded out, no rect).
   [[nodiscard]] std::optional<Placed> Place(const engine::SceneObject& object, const UiWatch::Widgets& w,
@@ -140,7 +142,6 @@ class UiRenderer {
     UiWatch watch{};
     std::vector<Vertex> vertices{};
     std::vector<Step> steps{};
-    std::size_t base = 0;  // where its vertices start in canvasVertices_
   };
   // The kept parts, their vertices together in their own buffer.
   GLuint canvasVao_ = 0, canvasVbo_ = 0;
@@ -148,6 +149,7 @@ class UiRenderer {
   Part* part_ = nullptr;
   std::vector<Part> parts_;
   std::vector<Vertex> canvasVertices_;
+  std::vector<Step> drawn_;  // the kept parts' drawing, its vertices in canvasVertices_
   long long canvasBuilds_ = 0;
   std::vector<Vertex> vertices_;
   engine::Vec2 screen_;
