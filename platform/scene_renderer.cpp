@@ -871,12 +871,17 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
       gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     DrawMeshes(*camera, aspect, false);
+    // A software rasteriser's threads start drawing only when they are handed the work: handed
+    // the opaque meshes now (and the rest of the scene at the end), they draw while this thread
+    // goes on with the sky, what is seen through and the interface. A GPU takes no harm.
+    gl::Flush();
     // Behind everything but under what is seen through.
     if (first && sky_) DrawSky(sky_);
     first = false;
     DrawMeshes(*camera, aspect, true);
     DrawParticles(*camera, aspect);
   }
+  gl::Flush();
 }
 
 // === drawing ===================================================================================
