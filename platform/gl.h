@@ -31,6 +31,7 @@ namespace platform::gl {
   X(PFNGLVERTEXATTRIBPOINTERPROC, VertexAttribPointer, glVertexAttribPointer) \
   X(PFNGLVERTEXATTRIBDIVISORPROC, VertexAttribDivisor, glVertexAttribDivisor) \
   X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray, glEnableVertexAttribArray) \
+  X(PFNGLVERTEXATTRIB4FVPROC, VertexAttrib4fv, glVertexAttrib4fv)          \
   X(PFNGLCREATESHADERPROC, CreateShader, glCreateShader)                   \
   X(PFNGLSHADERSOURCEPROC, ShaderSource, glShaderSource)                   \
   X(PFNGLCOMPILESHADERPROC, CompileShader, glCompileShader)                \
@@ -78,7 +79,8 @@ namespace platform::gl {
   X(PFNGLREADBUFFERPROC, ReadBuffer, glReadBuffer)                         \
   X(PFNGLGETSTRINGPROC, GetString, glGetString)                            \
   X(PFNGLGETERRORPROC, GetError, glGetError)                               \
-  X(PFNGLFINISHPROC, Finish, glFinish)
+  X(PFNGLFINISHPROC, Finish, glFinish)                             \
+  X(PFNGLFLUSHPROC, Flush, glFlush)
 
 #define COBBLETON_GL_DECLARE(type, name, symbol) inline type name = nullptr;
 COBBLETON_GL_FUNCTIONS(COBBLETON_GL_DECLARE)

@@ -33,6 +33,8 @@ enum Slot : GLuint { kPos = 0, kNormal, kColour, kPart, kPaint, kRow0, kRow1, kR
 // turn and the bob.
 constexpr int kPlainFloats = 16;
 constexpr int kFigureFloats = 32;
+// The slots of an instance's four-float vectors, in its order.
+constexpr GLuint kInstanceSlots[] = {kRow0, kRow1, kRow2, kTint, kTool, kLegs, kArms, kPose};
 
 // Every face is flat, so its light is the same at its corners as anywhere on it: the light is
 // worked out per vertex (and the fog, nearly linear over a face), leaving the fragments little
@@ -127,35 +129,37 @@ void main() {
   Shade(w, wn, aPaint < 0.5 ? aColour : (aPaint < 1.5 ? iColour.rgb : iTool.rgb), iColour.a, aPos);
 })";
 
+// With EDGES defined, for the meshes whose edges are drawn; a software rasteriser would work
+// them out for every pixel of every mesh if a uniform chose them.
 const char* kMeshFs = R"(
 flat in vec3 vColour; flat in float vAlpha; in vec3 vLocal; in float vFog;
-uniform vec3 uFogColour; uniform float uBevel;
+uniform vec3 uFogColour;
 out vec4 fragColour;
 void main() {
   vec3 colour = vColour;
-  if (uBevel > 0.5) {
-    // Blocks read as blocks when their edges are drawn: darken towards the nearest edge, which
-    // on a face is where the second largest local coordinate nears the surface.
-    vec3 a = abs(vLocal) * 2.0;
-    float mid = a.x + a.y + a.z - max(a.x, max(a.y, a.z)) - min(a.x, min(a.y, a.z));
-    colour *= mix(1.0, 0.72, smoothstep(0.84, 0.96, mid));
-  }
+#ifdef EDGES
+  // Blocks read as blocks when their edges are drawn: darken towards the nearest edge, which
+  // on a face is where the second largest local coordinate nears the surface.
+  vec3 a = abs(vLocal) * 2.0;
+  float mid = a.x + a.y + a.z - max(a.x, max(a.y, a.z)) - min(a.x, min(a.y, a.z));
+  colour *= mix(1.0, 0.72, smoothstep(0.84, 0.96, mid));
+#endif
   fragColour = vec4(mix(colour, uFogColour, vFog), vAlpha);
 })";
 
 // The sky lies on the far plane and is drawn after the opaque meshes, so only what they leave
-// uncovered is filled; its gradient is eased per row of a strip (the rows are finer than a
-// colour step).
+// uncovered is filled. It is one triangle over the whole screen, its gradient eased per pixel
+// from the screen's bottom (0) to its top (1).
 const char* kSkyVs = R"(
-in vec2 aPos; uniform vec3 uTop; uniform vec3 uBottom; out vec3 vColour;
+in vec2 aPos; out float vHeight;
 void main() {
-  vColour = mix(uBottom, uTop, smoothstep(0.0, 1.0, aPos.y * 0.5 + 0.5));
+  vHeight = aPos.y * 0.5 + 0.5;
   gl_Position = vec4(aPos, 1.0, 1.0);
 })";
 
 const char* kSkyFs = R"(
-in vec3 vColour; out vec4 fragColour;
-void main() { fragColour = vec4(vColour, 1.0); })";
+in float vHeight; uniform vec3 uTop; uniform vec3 uBottom; out vec4 fragColour;
+void main() { fragColour = vec4(mix(uBottom, uTop, smoothstep(0.0, 1.0, vHeight)), 1.0); })";
 
 const char* kFlatVs = R"(
 in vec2 aPos; uniform float uDepth; void main() { gl_Position = vec4(aPos, uDepth * 2.0 - 1.0, 1.0); })";
@@ -268,7 +272,6 @@ Mat4 DrawnMatrix(const engine::MeshRenderer& r) {
 }
 
 constexpr float kRadians = engine::kPi / 180.0f;
-constexpr int kSkyRows = 48;
 
 }  // namespace
 
@@ -288,42 +291,46 @@ SceneRenderer::~SceneRenderer() {
     gl::DeleteBuffers(1, &b.buffer);
     gl::DeleteVertexArrays(1, &b.vao);
   }
-  gl::DeleteBuffers(1, &modelBuffer_);
   gl::DeleteVertexArrays(1, &modelVao_);
   gl::DeleteBuffers(1, &quadVbo_);
   gl::DeleteBuffers(1, &particleVbo_);
   gl::DeleteVertexArrays(1, &quadVao_);
-  gl::DeleteBuffers(1, &flatVbo_);
-  gl::DeleteVertexArrays(1, &flatVao_);
+  for (const Strip& strip : strips_) {
+    gl::DeleteBuffers(1, &strip.vbo);
+    gl::DeleteVertexArrays(1, &strip.vao);
+  }
 }
 
 bool SceneRenderer::Init(std::string& error) {
-  // The mesh and figure programs share their fragment stage, compiled once.
+  // The mesh programs share their stages, each compiled once.
   const GLuint meshFs = ShaderProgram::Compile(GL_FRAGMENT_SHADER, kMeshFs, error);
-  if (!meshFs) return false;
+  const std::string edgedSource = std::string("#define EDGES\n") + kMeshFs;
+  const GLuint edgedFs = meshFs ? ShaderProgram::Compile(GL_FRAGMENT_SHADER, edgedSource.c_str(), error) : 0;
   const std::string meshSource = std::string(kLighting) + kMeshVs, figureSource = std::string(kLighting) + kFigureVs;
-  const GLuint meshVs = ShaderProgram::Compile(GL_VERTEX_SHADER, meshSource.c_str(), error);
+  const GLuint meshVs = edgedFs ? ShaderProgram::Compile(GL_VERTEX_SHADER, meshSource.c_str(), error) : 0;
   const GLuint figureVs = meshVs ? ShaderProgram::Compile(GL_VERTEX_SHADER, figureSource.c_str(), error) : 0;
+  const ShaderProgram::Attributes plain = {{kPos, "aPos"},     {kNormal, "aNormal"}, {kColour, "aColour"},
+                                           {kPart, "aPart"},   {kPaint, "aPaint"},   {kRow0, "iRow0"},
+                                           {kRow1, "iRow1"},   {kRow2, "iRow2"},     {kTint, "iColour"}};
   const bool linked =
-      figureVs &&
-      meshShader_.Link(meshVs, meshFs,
-                       {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"}, {kPaint, "aPaint"},
-                        {kRow0, "iRow0"}, {kRow1, "iRow1"}, {kRow2, "iRow2"}, {kTint, "iColour"}},
-                       error) &&
-      figureShader_.Link(figureVs, meshFs,
-                         {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"},
-                          {kPaint, "aPaint"}, {kRow0, "iRow0"}, {kRow1, "iRow1"}, {kRow2, "iRow2"},
-                          {kTint, "iColour"}, {kTool, "iTool"}, {kLegs, "iLegs"}, {kArms, "iArms"},
-                          {kPose, "iPose"}},
-                         error);
-  for (GLuint s : {meshFs, meshVs, figureVs})
+      figureVs && meshPrograms_[kPlainMesh].Link(meshVs, meshFs, plain, error) &&
+      meshPrograms_[kEdgedMesh].Link(meshVs, edgedFs, plain, error) &&
+      meshPrograms_[kFigureMesh].Link(figureVs, meshFs,
+                                      {{kPos, "aPos"}, {kNormal, "aNormal"}, {kColour, "aColour"}, {kPart, "aPart"},
+                                       {kPaint, "aPaint"}, {kRow0, "iRow0"}, {kRow1, "iRow1"}, {kRow2, "iRow2"},
+                                       {kTint, "iColour"}, {kTool, "iTool"}, {kLegs, "iLegs"}, {kArms, "iArms"},
+                                       {kPose, "iPose"}},
+                                      error);
+  for (GLuint s : {meshFs, edgedFs, meshVs, figureVs})
     if (s) gl::DeleteShader(s);
   if (!linked || !skyShader_.Build(kSkyVs, kSkyFs, {{0, "aPos"}}, error) ||
       !flatShader_.Build(kFlatVs, kFlatFs, {{0, "aPos"}}, error) ||
       !particleShader_.Build(kParticleVs, kParticleFs, {{0, "aCorner"}, {1, "iPosSize"}, {2, "iColour"}, {3, "iShape"}},
                              error))
     return false;
-  for (auto [program, u] : {std::pair{&meshShader_, &meshUniforms_}, std::pair{&figureShader_, &figureUniforms_}}) {
+  for (int i = 0; i < kMeshPrograms; ++i) {
+    const ShaderProgram* program = &meshPrograms_[i];
+    MeshUniforms* u = &meshUniforms_[i];
     u->viewProj = program->Uniform("uViewProj");
     u->lightDir = program->Uniform("uLightDir");
     u->lightColour = program->Uniform("uLightColour");
@@ -331,7 +338,6 @@ bool SceneRenderer::Init(std::string& error) {
     u->fogColour = program->Uniform("uFogColour");
     u->cameraPos = program->Uniform("uCameraPos");
     u->fogDensity = program->Uniform("uFogDensity");
-    u->bevel = program->Uniform("uBevel");
     u->tint = program->Uniform("uTint");
     u->time = program->Uniform("uTime");
     u->wind = program->Uniform("uWind");
@@ -350,6 +356,11 @@ bool SceneRenderer::Init(std::string& error) {
   for (std::string_view name : kIslandMeshNames) meshByName_[std::string(name)] = AddMesh(BuildIslandMesh(name), false, false);
   for (std::string_view name : kBlockMeshNames) meshByName_[std::string(name)] = AddMesh(BuildBlockMesh(name), BlockMeshShowsEdges(name), false);
   cubeMesh_ = meshByName_["cube"];
+  // The ground and the sea lie under everything else. Drawn after the other opaque meshes (the
+  // sea last), most of their pixels are found hidden by the depth test and cost no shading.
+  meshes_[static_cast<std::size_t>(meshByName_["island"])].pass = 1;
+  meshes_[static_cast<std::size_t>(meshByName_["shore"])].pass = 1;
+  meshes_[static_cast<std::size_t>(meshByName_["plane"])].pass = 2;
   // The figure with nothing, the hammer or the shovel in hand: three ranges of one mesh.
   const FigureData figure = BuildFigure();
   const int all = AddMesh(figure.mesh, false, true);
@@ -380,11 +391,6 @@ bool SceneRenderer::Init(std::string& error) {
   FloatAttribute(2, 4, stride, offsetof(Particle, colour), true);
   FloatAttribute(3, 1, stride, offsetof(Particle, shape), true);
 
-  gl::GenVertexArrays(1, &flatVao_);
-  gl::BindVertexArray(flatVao_);
-  gl::GenBuffers(1, &flatVbo_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  FloatAttribute(0, 2, 0, 0, false);
   gl::BindVertexArray(0);
   return true;
 }
@@ -712,9 +718,9 @@ void SceneRenderer::BindInstances(const Bucket& b, std::size_t first) {
 
 void SceneRenderer::InstanceAttributes(int floats, std::size_t base) {
   const auto stride = static_cast<GLsizei>(sizeof(float) * static_cast<std::size_t>(floats));
-  const GLuint slots[] = {kRow0, kRow1, kRow2, kTint, kTool, kLegs, kArms, kPose};
   const int vectors = floats / 4;
-  for (int i = 0; i < vectors; ++i) FloatAttribute(slots[i], 4, stride, base + sizeof(float) * 4 * static_cast<std::size_t>(i), true);
+  for (int i = 0; i < vectors; ++i)
+    FloatAttribute(kInstanceSlots[i], 4, stride, base + sizeof(float) * 4 * static_cast<std::size_t>(i), true);
 }
 
 void SceneRenderer::Upload(Bucket& b) {
@@ -865,12 +871,17 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
       gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     DrawMeshes(*camera, aspect, false);
+    // A software rasteriser's threads start drawing only when they are handed the work: handed
+    // the opaque meshes now (and the rest of the scene at the end), they draw while this thread
+    // goes on with the sky, what is seen through and the interface. A GPU takes no harm.
+    gl::Flush();
     // Behind everything but under what is seen through.
     if (first && sky_) DrawSky(sky_);
     first = false;
     DrawMeshes(*camera, aspect, true);
     DrawParticles(*camera, aspect);
   }
+  gl::Flush();
 }
 
 // === drawing ===================================================================================
@@ -887,32 +898,48 @@ void SceneRenderer::DrawSky(const engine::Sky* sky) {
   const bool opaque = std::all_of(layers.begin(), layers.end(), [](const auto& l) { return l.colour.a >= 0.999f; });
   if (opaque) {
     gl::DepthMask(GL_TRUE);
-    for (std::size_t i = layers.size(); i-- > 0;) DrawLayer(layers[i], 1.0f - 1e-5f * static_cast<float>(i + 1));
+    for (std::size_t i = layers.size(); i-- > 0;) DrawLayer(layers[i], i, 1.0f - 1e-5f * static_cast<float>(i + 1));
   }
   gl::DepthMask(GL_FALSE);
   skyShader_.Use();
   gl::Uniform3f(skyTop_, sky->top.r, sky->top.g, sky->top.b);
   gl::Uniform3f(skyBottom_, sky->bottom.r, sky->bottom.g, sky->bottom.b);
-  flatVertices_.clear();
-  for (int row = 0; row <= kSkyRows; ++row) {
-    const float y = static_cast<float>(row) / kSkyRows * 2 - 1;
-    flatVertices_.insert(flatVertices_.end(), {-1.0f, y, 1.0f, y});
-  }
-  gl::BindVertexArray(flatVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
-                 GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
-  ++drawCalls_;
+  flatVertices_.assign({-1.0f, -1.0f, 3.0f, -1.0f, -1.0f, 3.0f});
+  DrawStrip(0);
   if (!opaque) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    for (const engine::ParallaxLayer& layer : layers) DrawLayer(layer, 1.0f);
+    for (std::size_t i = 0; i < layers.size(); ++i) DrawLayer(layers[i], i, 1.0f);
   }
   gl::DepthMask(GL_TRUE);
 }
 
-void SceneRenderer::DrawLayer(const engine::ParallaxLayer& layer, float depth) {
+void SceneRenderer::DrawStrip(std::size_t index) {
+  // Each strip has a buffer of its own, written only when its vertices change: a software
+  // rasteriser that is asked to rewrite a buffer an earlier draw of the frame reads first
+  // finishes drawing everything so far, and waits for it.
+  while (strips_.size() <= index) {
+    Strip strip;
+    gl::GenVertexArrays(1, &strip.vao);
+    gl::BindVertexArray(strip.vao);
+    gl::GenBuffers(1, &strip.vbo);
+    gl::BindBuffer(GL_ARRAY_BUFFER, strip.vbo);
+    FloatAttribute(0, 2, 0, 0, false);
+    strips_.push_back(strip);
+  }
+  Strip& strip = strips_[index];
+  gl::BindVertexArray(strip.vao);
+  if (strip.vertices != flatVertices_) {
+    gl::BindBuffer(GL_ARRAY_BUFFER, strip.vbo);
+    gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
+                   GL_STREAM_DRAW);
+    strip.vertices = flatVertices_;
+  }
+  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
+  ++drawCalls_;
+}
+
+void SceneRenderer::DrawLayer(const engine::ParallaxLayer& layer, std::size_t index, float depth) {
   // A skyline from the bottom of the screen up to the layer's height, shifted sideways by
   // offset x drift screen widths.
   const int columns = 96;
@@ -927,12 +954,7 @@ void SceneRenderer::DrawLayer(const engine::ParallaxLayer& layer, float depth) {
   flatShader_.Use();
   gl::Uniform1f(flatDepth_, depth);
   gl::Uniform4f(flatColour_, layer.colour.r, layer.colour.g, layer.colour.b, layer.colour.a);
-  gl::BindVertexArray(flatVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, flatVbo_);
-  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flatVertices_.size() * sizeof(float)), flatVertices_.data(),
-                 GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLE_STRIP, 0, static_cast<GLsizei>(flatVertices_.size() / 2));
-  ++drawCalls_;
+  DrawStrip(index + 1);
 }
 
 void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camera, float aspect) {
@@ -949,7 +971,6 @@ void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camer
   gl::Uniform3f(u.fogColour, fog.x, fog.y, fog.z);
   gl::Uniform3f(u.cameraPos, eye.x, eye.y, eye.z);
   gl::Uniform1f(u.fogDensity, 0.008f);
-  gl::Uniform1f(u.bevel, 0);
   gl::Uniform3f(u.tint, 1, 1, 1);
   // Real time, wrapped (after a whole number of the sway's and the drift's periods) well before
   // a float loses the beat's precision.
@@ -960,9 +981,7 @@ void SceneRenderer::SetLights(const MeshUniforms& u, const engine::Camera& camer
 
 void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {
   const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.key.mesh)];
-  const ShaderProgram& program = mesh.figure ? figureShader_ : meshShader_;
-  program.Use();
-  gl::Uniform1f((mesh.figure ? figureUniforms_ : meshUniforms_).bevel, mesh.bevel ? 1.0f : 0.0f);
+  meshPrograms_[mesh.figure ? kFigureMesh : mesh.bevel ? kEdgedMesh : kPlainMesh].Use();
   if (b.key.translucent) {
     gl::Enable(GL_BLEND);
     gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -991,9 +1010,9 @@ void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {
 }
 
 void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect, bool translucent) {
-  for (auto [program, u] : {std::pair{&meshShader_, &meshUniforms_}, std::pair{&figureShader_, &figureUniforms_}}) {
-    program->Use();
-    SetLights(*u, camera, aspect);
+  for (int i = 0; i < kMeshPrograms; ++i) {
+    meshPrograms_[i].Use();
+    SetLights(meshUniforms_[i], camera, aspect);
   }
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
@@ -1005,10 +1024,13 @@ void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect, bool 
     auto end = it;
     while (end != bucketOrder_.end() && end->first.layer == layer) ++end;
     if (!translucent) {
-      for (; it != end; ++it) {
-        Bucket& b = buckets_[static_cast<std::size_t>(it->second)];
-        if (!it->first.translucent && b.Count() > 0) DrawRun(b, 0, b.Count());
-      }
+      for (int pass = 0; pass < kOpaquePasses; ++pass)
+        for (auto b = it; b != end; ++b) {
+          Bucket& bucket = buckets_[static_cast<std::size_t>(b->second)];
+          if (!b->first.translucent && bucket.Count() > 0 && meshes_[static_cast<std::size_t>(b->first.mesh)].pass == pass)
+            DrawRun(bucket, 0, bucket.Count());
+        }
+      it = end;
       continue;
     }
     it = end;
@@ -1087,14 +1109,12 @@ void SceneRenderer::DrawModel(const engine::UiModel& model, const PixelBox& box,
   const int tool = std::clamp(model.tool, 0, 2);
   const GpuMesh& mesh = meshes_[static_cast<std::size_t>(figureMeshes_[tool])];
   if (!modelVao_) {
-    // The three ranges of the figure share its buffers.
+    // The three ranges of the figure share its buffers. The one instance is given as constant
+    // attributes, not from a buffer: a buffer rewritten for each figure of a frame would make a
+    // software rasteriser finish drawing the frame so far each time.
     gl::GenVertexArrays(1, &modelVao_);
     gl::BindVertexArray(modelVao_);
     MeshVertices(mesh);
-    gl::GenBuffers(1, &modelBuffer_);
-    gl::BindBuffer(GL_ARRAY_BUFFER, modelBuffer_);
-    gl::BufferData(GL_ARRAY_BUFFER, sizeof(float) * kFigureFloats, nullptr, GL_STREAM_DRAW);
-    InstanceAttributes(kFigureFloats, 0);
   }
   gl::BindVertexArray(modelVao_);
   // Standing at ease, turned about its upright axis.
@@ -1107,8 +1127,7 @@ void SceneRenderer::DrawModel(const engine::UiModel& model, const PixelBox& box,
     *turns++ = std::cos(degrees * kRadians);
     *turns++ = std::sin(degrees * kRadians);
   }
-  gl::BindBuffer(GL_ARRAY_BUFFER, modelBuffer_);
-  gl::BufferSubData(GL_ARRAY_BUFFER, 0, sizeof instance, instance);
+  for (int i = 0; i < kFigureFloats / 4; ++i) gl::VertexAttrib4fv(kInstanceSlots[i], instance + 4 * i);
 
   gl::Viewport(box.x, box.y, box.w, box.h);
   gl::Enable(GL_SCISSOR_TEST);
@@ -1121,8 +1140,8 @@ void SceneRenderer::DrawModel(const engine::UiModel& model, const PixelBox& box,
   gl::CullFace(GL_BACK);
   gl::FrontFace(GL_CCW);
   gl::Disable(GL_BLEND);
-  figureShader_.Use();
-  const MeshUniforms& u = figureUniforms_;
+  meshPrograms_[kFigureMesh].Use();
+  const MeshUniforms& u = meshUniforms_[kFigureMesh];
   // Seen from the front, a little more than its height in view, lit from the upper left.
   const float aspect = static_cast<float>(box.w) / static_cast<float>(box.h);
   const Mat4 viewProj = Mat4::Orthographic(0.56f, aspect, 0.1f, 10) * Mat4::Translation({0, -0.52f, -3});
@@ -1134,7 +1153,6 @@ void SceneRenderer::DrawModel(const engine::UiModel& model, const PixelBox& box,
   gl::Uniform3f(u.fogColour, 0, 0, 0);
   gl::Uniform3f(u.cameraPos, 0, 0.52f, 3);
   gl::Uniform1f(u.fogDensity, 0);
-  gl::Uniform1f(u.bevel, 0);
   gl::Uniform3f(u.tint, model.tint.r, model.tint.g, model.tint.b);
   const void* indices = reinterpret_cast<const void*>(mesh.firstIndex * sizeof(std::uint16_t));
   gl::DrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_SHORT, indices, 1);

@@ -85,7 +85,9 @@ class SceneRenderer {
     bool bevel = false;  // edges darkened, so that blocks read as blocks
     bool figure = false;
     bool shared = false;  // a range of another mesh's buffers
+    int pass = 0;         // opaque meshes are drawn by pass, in their layer
   };
+  static constexpr int kOpaquePasses = 3;
   struct BucketKey {
     int layer = 0;
     bool translucent = false;
@@ -133,7 +135,7 @@ class SceneRenderer {
   };
   struct MeshUniforms {
     GLint viewProj = -1, lightDir = -1, lightColour = -1, ambient = -1, fogColour = -1, cameraPos = -1,
-          fogDensity = -1, bevel = -1, tint = -1, time = -1, wind = -1;
+          fogDensity = -1, tint = -1, time = -1, wind = -1;
   };
   struct Translucent {
     float depth;
@@ -164,14 +166,20 @@ class SceneRenderer {
   void Upload(Bucket& b);
   void BindInstances(const Bucket& b, std::size_t first);
   void DrawSky(const engine::Sky* sky);
-  void DrawLayer(const engine::ParallaxLayer& layer, float depth);
+  // Parallax layer `index` of the sky.
+  void DrawLayer(const engine::ParallaxLayer& layer, std::size_t index, float depth);
+  // Draws flatVertices_ as a triangle strip from strip `index` (0 the sky's gradient, then one
+  // a parallax layer).
+  void DrawStrip(std::size_t index);
   void DrawMeshes(const engine::Camera& camera, float aspect, bool translucent);
   void DrawRun(Bucket& b, std::size_t first, std::size_t count);
   void DrawParticles(const engine::Camera& camera, float aspect);
   void SetLights(const MeshUniforms& u, const engine::Camera& camera, float aspect);
 
-  ShaderProgram meshShader_, figureShader_, skyShader_, flatShader_, particleShader_;
-  MeshUniforms meshUniforms_, figureUniforms_;
+  // The plain meshes, those with their edges drawn, the figures.
+  enum MeshProgram { kPlainMesh, kEdgedMesh, kFigureMesh, kMeshPrograms };
+  ShaderProgram meshPrograms_[kMeshPrograms], skyShader_, flatShader_, particleShader_;
+  MeshUniforms meshUniforms_[kMeshPrograms];
   GLint skyTop_ = -1, skyBottom_ = -1, flatColour_ = -1, flatDepth_ = -1;
   GLint particleViewProj_ = -1, particleRight_ = -1, particleUp_ = -1;
 
@@ -179,7 +187,7 @@ class SceneRenderer {
   std::unordered_map<std::string, int> meshByName_;
   int cubeMesh_ = 0;
   int figureMeshes_[3] = {};  // the figure holding nothing, the hammer, the shovel
-  GLuint modelVao_ = 0, modelBuffer_ = 0;  // the interface's figures (DrawModel)
+  GLuint modelVao_ = 0;  // the interface's figures (DrawModel)
   std::vector<Bucket> buckets_;
   std::map<BucketKey, int> bucketOrder_;  // drawn in key order
   std::vector<Proxy> proxies_;
@@ -192,7 +200,11 @@ class SceneRenderer {
     float shape;
   };
   GLuint quadVao_ = 0, quadVbo_ = 0, particleVbo_ = 0;
-  GLuint flatVao_ = 0, flatVbo_ = 0;
+  struct Strip {
+    GLuint vao = 0, vbo = 0;
+    std::vector<float> vertices;  // as last written
+  };
+  std::vector<Strip> strips_;
   std::vector<Particle> particles_;
   std::vector<float> flatVertices_;
 

@@ -7,6 +7,7 @@
 #include "engine/render/world_text.h"
 #include "engine/scene/scene.h"
 #include "engine/ui/focus.h"
+#include "platform/ui_batches.h"
 
 #include "engine/runtime.h"
 #include "engine/scene/scene.h"
@@ -26,23 +27,31 @@ void main() {
   vLocal = aLocal; vUv = aUv; vColour = aColour; vShape = aShape; vFill = aFill;
 })";
 
+// Each shape is drawn by the program that does its own work and no more: a software
+// rasteriser works through every branch of a shader for every pixel, so a panel's pixel must
+// not pay for a glyph's texture read, nor a glyph's for a panel's rounded corners. One source,
+// cut down to each program by its defines (kProgramDefines).
 const char* kFs = R"(
 in vec2 vLocal; in vec2 vUv; in vec4 vColour; in vec4 vShape; in vec2 vFill;
 uniform sampler2D uAtlas; uniform float uPixelRatio;
 out vec4 fragColour;
 void main() {
   float a = 1.0;
+  vec3 rgb = vColour.rgb;
+#ifdef GLYPHS
+  // Glyphs: the distance field's edge sits at 0.5; vShape.x moves it out for outlines.
+  float d = texture(uAtlas, vUv).r;
+  float w = max(fwidth(d) * 0.7, 0.001);
+  a = smoothstep(vShape.x - w, vShape.x + w, d);
+#else
   float kind = vShape.w;
-  if (kind > 1.5 && kind < 2.5) {
-    // Glyphs: the distance field's edge sits at 0.5; vShape.x moves it out for outlines.
-    float d = texture(uAtlas, vUv).r;
-    float w = max(fwidth(d) * 0.7, 0.001);
-    a = smoothstep(vShape.x - w, vShape.x + w, d);
-  } else if (kind > 0.5 && kind < 1.5) {
+  if (kind > 0.5 && kind < 1.5) {
     vec2 q = abs(vLocal) - vShape.xy + vec2(vShape.z);
     float dist = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - vShape.z;
     a = clamp(0.5 - dist * uPixelRatio, 0.0, 1.0);
-  } else if (kind > 2.5) {
+  }
+#ifdef FILLS
+  else if (kind > 2.5) {
     vec2 h = max(vShape.xy, vec2(0.001));
     float dist = (abs(vLocal.x) / h.x + abs(vLocal.y) / h.y - 1.0) * min(h.x, h.y) * 0.7071;
     a = clamp(0.5 - dist * uPixelRatio, 0.0, 1.0);
@@ -54,14 +63,22 @@ void main() {
     float t;
     if (method < 1.5) t = (vLocal.x + vShape.x) / max(2.0 * vShape.x, 0.001);
     else if (method < 2.5) t = (vLocal.y + vShape.y) / max(2.0 * vShape.y, 0.001);
+#ifdef SWEEP
     else { t = atan(vLocal.x, vLocal.y) / 6.2831853; if (t < 0.0) t += 1.0; }
+#else
+    else t = 0.0;
+#endif
     if (t > vFill.y) discard;
   }
-  if (a <= 0.002) discard;
-  vec3 rgb = vColour.rgb;
   if (striped && fract((vLocal.x - vLocal.y) / 12.0) < 0.5) rgb *= 0.55;
+#endif
+#endif
+  if (a <= 0.002) discard;
   fragColour = vec4(rgb, vColour.a * a);
 })";
+
+// The defines of each program (UiRenderer::Program), in its order.
+constexpr const char* kProgramDefines[] = {"#define GLYPHS\n", "", "#define FILLS\n", "#define FILLS\n#define SWEEP\n"};
 
 Colour Times(Colour a, Colour b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 Colour WithAlpha(Colour c, float alpha) { return {c.r, c.g, c.b, c.a * alpha}; }
@@ -105,11 +122,20 @@ bool UiRenderer::Init(const std::string& fontCacheDir, std::string& error) {
   if (!font_.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                   fontCacheDir, error))
     return false;
-  if (!shader_.Build(kVs, kFs, {{0, "aPos"}, {1, "aLocal"}, {2, "aUv"}, {3, "aColour"}, {4, "aShape"}, {5, "aFill"}}, error))
-    return false;
-  screenUniform_ = shader_.Uniform("uScreen");
-  pixelRatioUniform_ = shader_.Uniform("uPixelRatio");
-  atlasUniform_ = shader_.Uniform("uAtlas");
+  // The programs share their vertex stage, compiled once.
+  const GLuint vs = ShaderProgram::Compile(GL_VERTEX_SHADER, kVs, error);
+  if (!vs) return false;
+  bool linked = true;
+  for (int i = 0; i < kPrograms && linked; ++i) {
+    const std::string source = std::string(kProgramDefines[i]) + kFs;
+    const GLuint fs = ShaderProgram::Compile(GL_FRAGMENT_SHADER, source.c_str(), error);
+    linked = fs && programs_[i].Link(vs, fs, {{0, "aPos"}, {1, "aLocal"}, {2, "aUv"}, {3, "aColour"}, {4, "aShape"}, {5, "aFill"}},
+                                     error);
+    if (fs) gl::DeleteShader(fs);
+    uniforms_[i] = {programs_[i].Uniform("uScreen"), programs_[i].Uniform("uPixelRatio"), programs_[i].Uniform("uAtlas")};
+  }
+  gl::DeleteShader(vs);
+  if (!linked) return false;
   gl::GenTextures(1, &atlas_);
   gl::BindTexture(GL_TEXTURE_2D, atlas_);
   gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -215,67 +241,96 @@ void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const 
   building_ = false;
   part_ = nullptr;
   if (!built && same) return;
-  canvasVertices_.clear();
-  for (Part& part : parts_) {
-    part.base = canvasVertices_.size();
-    canvasVertices_.insert(canvasVertices_.end(), part.vertices.begin(), part.vertices.end());
-  }
+  OrderParts();
   gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVertices_.size() * sizeof(Vertex)),
                  canvasVertices_.data(), GL_DYNAMIC_DRAW);
 }
 
-void UiRenderer::DrawParts() {
-  gl::BindVertexArray(canvasVao_);
-  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
-  // Runs of vertices that follow each other in the buffer go in one draw, across parts.
-  std::size_t runFirst = 0, runCount = 0;
-  const auto drawRun = [&] {
-    if (runCount > 0) gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(runFirst), static_cast<GLsizei>(runCount));
-    runCount = 0;
+void UiRenderer::OrderParts() {
+  // The parts' steps one after the other, the quads between two other steps (a clip, a figure),
+  // across parts, put in the fewest runs of one program (ui_batches.h).
+  canvasVertices_.clear();
+  drawn_.clear();
+  UiBatches batches(kPrograms, screen_.x, screen_.y);
+  std::vector<const Vertex*> starts;  // the first vertex of each quad
+  std::vector<UiBatches::Quad> quads;
+  std::vector<std::size_t> order;
+  std::vector<UiBatches::Run> runs;
+  const auto putQuads = [&] {
+    order.clear();
+    runs.clear();
+    batches.Order(quads, order, runs);
+    std::size_t next = 0;
+    for (const UiBatches::Run& run : runs) {
+      drawn_.push_back({.kind = Step::kVertices, .first = canvasVertices_.size(), .count = run.count * 6,
+                        .program = static_cast<Program>(run.program)});
+      for (std::size_t i = 0; i < run.count; ++i) {
+        const Vertex* quad = starts[order[next++]];
+        canvasVertices_.insert(canvasVertices_.end(), quad, quad + 6);
+      }
+    }
+    starts.clear();
+    quads.clear();
   };
-  bool clipped = false;
   for (const Part& part : parts_) {
+    bool clipped = false;
     for (const Step& step : part.steps) {
-      if (step.kind == Step::kVertices) {
-        const std::size_t first = part.base + step.first;
-        if (runCount > 0 && runFirst + runCount == first) {
-          runCount += step.count;
-        } else {
-          drawRun();
-          runFirst = first;
-          runCount = step.count;
+      if (step.kind != Step::kVertices) {
+        putQuads();
+        drawn_.push_back(step);
+        if (step.kind != Step::kModel) clipped = step.kind == Step::kClip;
+        continue;
+      }
+      // Every shape is a quad of two triangles, six vertices.
+      for (std::size_t v = step.first; v + 6 <= step.first + step.count; v += 6) {
+        const Vertex* quad = &part.vertices[v];
+        UiBatches::Quad box{quad->x, quad->y, quad->x, quad->y, step.program};
+        for (int k = 1; k < 6; ++k) {
+          box.x0 = std::min(box.x0, quad[k].x);
+          box.y0 = std::min(box.y0, quad[k].y);
+          box.x1 = std::max(box.x1, quad[k].x);
+          box.y1 = std::max(box.y1, quad[k].y);
         }
-        continue;
+        starts.push_back(quad);
+        quads.push_back(box);
       }
-      drawRun();
-      if (step.kind == Step::kClip || step.kind == Step::kNoClip) {
-        SetClip(step.kind == Step::kClip ? &step.box : nullptr);
-        clipped = step.kind == Step::kClip;
-        continue;
-      }
-      const auto pixels = [this](const Box& b, int (&out)[4]) {
-        out[0] = static_cast<int>(b.x * pixelRatio_);
-        out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
-        out[2] = static_cast<int>(b.w * pixelRatio_);
-        out[3] = static_cast<int>(b.h * pixelRatio_);
-      };
-      int at[4], clip[4];
-      pixels(step.box, at);
-      pixels(step.clip, clip);
-      if (drawModel) drawModel(*step.model, at, clip);
-      UseState();
-      gl::BindVertexArray(canvasVao_);
-      gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
     }
     // A part ends unclipped, as it began.
     if (clipped) {
-      drawRun();
-      SetClip(nullptr);
-      clipped = false;
+      putQuads();
+      drawn_.push_back({.kind = Step::kNoClip});
     }
   }
-  drawRun();
+  putQuads();
+}
+
+void UiRenderer::DrawParts() {
+  gl::BindVertexArray(canvasVao_);
+  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  for (const Step& step : drawn_) {
+    if (step.kind == Step::kVertices) {
+      DrawVertices(step.program, step.first, step.count);
+      continue;
+    }
+    if (step.kind == Step::kClip || step.kind == Step::kNoClip) {
+      SetClip(step.kind == Step::kClip ? &step.box : nullptr);
+      continue;
+    }
+    const auto pixels = [this](const Box& b, int (&out)[4]) {
+      out[0] = static_cast<int>(b.x * pixelRatio_);
+      out[1] = static_cast<int>(static_cast<float>(pixelHeight_) - (b.y + b.h) * pixelRatio_);
+      out[2] = static_cast<int>(b.w * pixelRatio_);
+      out[3] = static_cast<int>(b.h * pixelRatio_);
+    };
+    int at[4], clip[4];
+    pixels(step.box, at);
+    pixels(step.clip, clip);
+    if (drawModel) drawModel(*step.model, at, clip);
+    UseState();
+    gl::BindVertexArray(canvasVao_);
+    gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  }
 }
 
 void UiRenderer::UseState() {
@@ -283,10 +338,13 @@ void UiRenderer::UseState() {
   gl::Disable(GL_DEPTH_TEST);
   gl::Enable(GL_BLEND);
   gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  shader_.Use();
-  gl::Uniform2f(screenUniform_, screen_.x, screen_.y);
-  gl::Uniform1f(pixelRatioUniform_, pixelRatio_);
-  gl::Uniform1i(atlasUniform_, 0);
+  for (int i = 0; i < kPrograms; ++i) {
+    programs_[i].Use();
+    gl::Uniform2f(uniforms_[i].screen, screen_.x, screen_.y);
+    gl::Uniform1f(uniforms_[i].pixelRatio, pixelRatio_);
+    gl::Uniform1i(uniforms_[i].atlas, 0);
+  }
+  inUse_ = kSweeps;
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, atlas_);
   gl::BindVertexArray(vao_);
@@ -806,19 +864,46 @@ void UiRenderer::Glyph(const Font::Glyph& g, float penX, float baseline, float s
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
+UiRenderer::Program UiRenderer::ProgramOf(const Vertex& v) {
+  if (v.kind == static_cast<float>(kGlyph)) return kGlyphs;
+  if (v.fillMethod == static_cast<float>(engine::FillMethod::Radial) ||
+      v.fillMethod == static_cast<float>(engine::FillMethod::Radial) + 8)
+    return kSweeps;
+  return v.fillMethod == 0 && v.kind != static_cast<float>(kDiamond) ? kShapes : kFilled;
+}
+
+void UiRenderer::DrawVertices(Program program, std::size_t first, std::size_t count) {
+  if (program != inUse_) programs_[program].Use();
+  inUse_ = program;
+  gl::DrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+}
+
 void UiRenderer::Flush() {
+  if (vertices_.empty()) return;
   if (building_) {
-    // The canvases' vertices are kept: the run so far becomes a step of their drawing.
-    if (vertices_.empty()) return;
-    part_->steps.push_back({.kind = Step::kVertices, .first = part_->vertices.size(), .count = vertices_.size()});
+    // The canvases' vertices are kept: the run so far becomes steps of their drawing, one a
+    // run of shapes of one program (every shape is whole triangles of one kind).
+    for (std::size_t i = 0; i < vertices_.size();) {
+      const Program program = ProgramOf(vertices_[i]);
+      std::size_t end = i + 1;
+      while (end < vertices_.size() && ProgramOf(vertices_[end]) == program) ++end;
+      part_->steps.push_back(
+          {.kind = Step::kVertices, .first = part_->vertices.size() + i, .count = end - i, .program = program});
+      i = end;
+    }
     part_->vertices.insert(part_->vertices.end(), vertices_.begin(), vertices_.end());
     vertices_.clear();
     return;
   }
-  if (vertices_.empty()) return;
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
                  GL_STREAM_DRAW);
-  gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+  for (std::size_t i = 0; i < vertices_.size();) {
+    const Program program = ProgramOf(vertices_[i]);
+    std::size_t end = i + 1;
+    while (end < vertices_.size() && ProgramOf(vertices_[end]) == program) ++end;
+    DrawVertices(program, i, end - i);
+    i = end;
+  }
   vertices_.clear();
 }
 

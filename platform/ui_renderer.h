@@ -67,6 +67,12 @@ class UiRenderer {
     float x, y, lx, ly, u, v, r, g, b, a, hw, hh, radius, kind, fillMethod, fill;
   };
   enum Kind { kSolid = 0, kRounded = 1, kGlyph = 2, kDiamond = 3 };
+  // The fragment programs: glyphs; solid and rounded shapes; those and diamonds, filled along
+  // x or y or striped; and filled round a sweep too.
+  enum Program { kGlyphs, kShapes, kFilled, kSweeps, kPrograms };
+  static Program ProgramOf(const Vertex& v);
+  // Draws vertices `first` on of the bound buffer with `program`.
+  void DrawVertices(Program program, std::size_t first, std::size_t count);
 
   // The interface's drawing state: its program, atlas, buffers and blending, the whole viewport.
   void UseState();
@@ -79,6 +85,8 @@ class UiRenderer {
   };
   // Builds the vertices of every part that changed, and puts the kept parts together.
   void BuildParts(const std::vector<engine::Canvas*>& canvases, const UiWatch::Frame& frame);
+  // Puts the parts' vertices together in canvasVertices_ in the order drawn_ draws them.
+  void OrderParts();
   void DrawParts();
   // None when the object does not show (inactive, under another canvas, faded out, no rect).
   [[nodiscard]] std::optional<Placed> Place(const engine::SceneObject& object, const UiWatch::Widgets& w,
@@ -112,13 +120,19 @@ class UiRenderer {
   struct Step {
     enum Kind { kVertices, kClip, kNoClip, kModel } kind = kVertices;
     std::size_t first = 0, count = 0;
+    Program program = kShapes;  // the vertices'
     Box box{};   // the clip, or the figure's box
     Box clip{};  // the figure's clip
     const engine::UiModel* model = nullptr;
   };
 
   Font font_;
-  ShaderProgram shader_;
+  ShaderProgram programs_[kPrograms];
+  struct Uniforms {
+    GLint screen = -1, pixelRatio = -1, atlas = -1;
+  };
+  Uniforms uniforms_[kPrograms];
+  Program inUse_ = kShapes;
   GLuint vao_ = 0, vbo_ = 0, atlas_ = 0;
   // One part of a canvas, kept with what it was built from.
   struct Part {
@@ -128,7 +142,6 @@ class UiRenderer {
     UiWatch watch{};
     std::vector<Vertex> vertices{};
     std::vector<Step> steps{};
-    std::size_t base = 0;  // where its vertices start in canvasVertices_
   };
   // The kept parts, their vertices together in their own buffer.
   GLuint canvasVao_ = 0, canvasVbo_ = 0;
@@ -136,8 +149,8 @@ class UiRenderer {
   Part* part_ = nullptr;
   std::vector<Part> parts_;
   std::vector<Vertex> canvasVertices_;
+  std::vector<Step> drawn_;  // the kept parts' drawing, its vertices in canvasVertices_
   long long canvasBuilds_ = 0;
-  GLint screenUniform_ = -1, pixelRatioUniform_ = -1, atlasUniform_ = -1;
   std::vector<Vertex> vertices_;
   engine::Vec2 screen_;
   float pixelRatio_ = 1;

@@ -1,0 +1,46 @@
+// The drawing order of the interface's quads: as few runs of one program as the picture allows.
+// A software rasteriser pays dearly for every change of program between two draws, while the
+// interface alternates its programs quad by quad (a button's shapes, then its caption's glyphs,
+// then the next button's shapes). A quad may be drawn before quads that came earlier when it
+// overlaps none of them, so each goes to the earliest run it can join: one level past the last
+// quad of another program it overlaps, at the level of the last of its own program it
+// overlaps. Runs are drawn level by level; within a level, quads of different programs never
+// overlap, and quads of one program keep their order. Overlaps are judged on a grid of cells
+// (two quads in one cell count as overlapping), which can only add levels, never lose one.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace platform {
+
+class UiBatches {
+ public:
+  // A quad's bounding box in screen points, and the program it is drawn with (0 to programs-1).
+  struct Quad {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int program = 0;
+  };
+  // A run of quads of one program, in the order Order puts them.
+  struct Run {
+    int program = 0;
+    std::size_t count = 0;
+  };
+
+  // `programs` programs on a screen of `width` x `height` points (quads outside it count as
+  // lying on its edge).
+  UiBatches(int programs, float width, float height);
+
+  // Appends the quads' indices in drawing order to `order`, and their runs to `runs`.
+  void Order(const std::vector<Quad>& quads, std::vector<std::size_t>& order, std::vector<Run>& runs);
+
+ private:
+  static constexpr float kCell = 32;  // points
+  int programs_, columns_, rows_;
+  // For each cell, one per program: one more than the highest level of its quads there (0: none).
+  std::vector<int> levels_;
+  std::vector<int> quadLevels_;
+  std::vector<std::size_t> byLevel_;
+};
+
+}  // namespace platform
