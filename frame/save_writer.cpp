@@ -156,9 +156,8 @@ bool SaveWriter::Write(Save& save, std::vector<LogLine>& lines) {
     const bool known = KnownReadable(save);
     if (!known && !MakeWay(save, lines)) return false;
     std::vector<LogLine> sideLines;  // the backup's
-    engine::SideTask keepingBackup([&] {
-      if (known) Guarded(sideLines, [&] { KeepBackup(save, sideLines); });
-    });
+    std::optional<engine::SideTask> keepingBackup;
+    if (known) keepingBackup.emplace([&] { Guarded(sideLines, [&] { KeepBackup(save, sideLines); }); });
     table_.SetAll(std::move(save.tags));
     const SealedSaveImage image(table_);
 
@@ -169,7 +168,7 @@ bool SaveWriter::Write(Save& save, std::vector<LogLine>& lines) {
     std::optional<engine::Files::AtomicFile> file = engine::Files::AtomicFile::Open(save.path, &why);
     if (file && file->WriteAt(image.HeadSize(), image.Body().data(), image.Body().size())) file->Flush();
     sealing.Join();
-    keepingBackup.Join();
+    if (keepingBackup) keepingBackup->Join();
     for (auto* side : {&sideLines, &sealLines})
       lines.insert(lines.end(), std::make_move_iterator(side->begin()), std::make_move_iterator(side->end()));
     if (head.empty()) return false;  // told in sealLines; the new file is dropped
