@@ -99,13 +99,15 @@ engine::Vec3 DigManager::PlacementOf(const BlockData& b, int dimensionsX, int di
 
 bool DigManager::Load(const TextAsset& file) {
   BuildingData data;
+  return ReadChecked(file, data) && LayOutChecked(data, true);
+}
+
+bool DigManager::ReadChecked(const TextAsset& file, BuildingData& data) const {
   const auto problems = BuildingManager::Check(file, blockInfo.get(), &data);
-  if (!problems.empty()) {
-    for (const auto& p : problems) engine::Log::Warning(FormatProblem(file.name, p));
-    engine::Log::Warning("Building \"" + file.name + "\" is malformed; the site is left as it was.");
-    return false;
-  }
-  return LayOutChecked(data, true);
+  if (problems.empty()) return true;
+  for (const auto& p : problems) engine::Log::Warning(FormatProblem(file.name, p));
+  engine::Log::Warning("Building \"" + file.name + "\" is malformed; the site is left as it was.");
+  return false;
 }
 
 bool DigManager::Load(const BuildingData& loaded) { return LayOut(loaded, false); }
@@ -358,15 +360,15 @@ void DigManager::AfterCover() {
   TakeUpLevel(buildID);
   // Laid out a frame's share at a time from this frame on (a small building all in this one).
   BuildingData data;
-  const auto problems = BuildingManager::Check(info.Data, blockInfo.get(), &data);
-  if (!problems.empty() || !blockInfo) {
-    Load(info.Data);  // says what is wrong, and leaves the site as it is
-    ShowNextBuilding();
+  const bool readable = ReadChecked(info.Data, data);
+  if (readable && blockInfo) {
+    layingOut = PendingLayOut{std::move(data), 0, true, {}};
+    layingOut->grids = BeginLayOut(layingOut->data);
+    LayOutSome(blocksLaidOutPerFrame);
     return;
   }
-  layingOut = PendingLayOut{std::move(data), 0, true, {}};
-  layingOut->grids = BeginLayOut(layingOut->data);
-  LayOutSome(blocksLaidOutPerFrame);
+  if (readable) LayOutChecked(data, true);  // says the site has no block table
+  ShowNextBuilding();
 }
 
 void DigManager::ShowNextBuilding() {

@@ -209,6 +209,9 @@ class DigManager : public engine::Component,
     Grids grids;
   };
   std::optional<PendingLayOut> layingOut;
+  // The building file's records, checked against the block table; false, with what is wrong
+  // logged, when it is malformed.
+  bool ReadChecked(const TextAsset& file, BuildingData& data) const;
   // Starts a lay-out: the sizes, the records and empty grids.
   Grids BeginLayOut(const BuildingData& data);
   // One block of the building into the scene and the grids; false when its template makes none.
