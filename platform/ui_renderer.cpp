@@ -21,7 +21,7 @@ namespace {
 const char* kVs = R"(
 in vec2 aPos; in vec2 aLocal; in vec2 aUv; in vec4 aColour; in vec4 aShape; in vec2 aFill;
 uniform vec2 uScreen;
-out vec2 vLocal; out vec2 vUv; out vec4 vColour; out vec4 vShape; out vec2 vFill;
+out vec2 vLocal; out vec2 vUv; flat out vec4 vColour; flat out vec4 vShape; flat out vec2 vFill;
 void main() {
   gl_Position = vec4(aPos.x / uScreen.x * 2.0 - 1.0, 1.0 - aPos.y / uScreen.y * 2.0, 0.0, 1.0);
   vLocal = aLocal; vUv = aUv; vColour = aColour; vShape = aShape; vFill = aFill;
@@ -32,7 +32,7 @@ void main() {
 // not pay for a glyph's texture read, nor a glyph's for a panel's rounded corners. One source,
 // cut down to each program by its defines (kProgramDefines).
 const char* kFs = R"(
-in vec2 vLocal; in vec2 vUv; in vec4 vColour; in vec4 vShape; in vec2 vFill;
+in vec2 vLocal; in vec2 vUv; flat in vec4 vColour; flat in vec4 vShape; flat in vec2 vFill;
 uniform sampler2D uAtlas; uniform float uPixelRatio;
 out vec4 fragColour;
 void main() {
