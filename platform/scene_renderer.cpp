@@ -864,9 +864,11 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
   bool first = true;
   for (engine::Camera* camera : cameras_) {
     if (first) {
+      // The sky fills every pixel the opaque meshes leave, so under a sky only the depth is
+      // cleared: a software rasteriser would write the whole picture's colour once more.
       const Colour bg = camera->background;
       gl::ClearColor(bg.r, bg.g, bg.b, 1);
-      gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      gl::Clear(sky_ ? GL_DEPTH_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else {
       gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
@@ -941,15 +943,22 @@ void SceneRenderer::DrawStrip(std::size_t index) {
 
 void SceneRenderer::DrawLayer(const engine::ParallaxLayer& layer, std::size_t index, float depth) {
   // A skyline from the bottom of the screen up to the layer's height, shifted sideways by
-  // offset x drift screen widths.
+  // offset x drift screen widths. Below its lowest point it is one quad, and the skyline a band
+  // of columns above that: a rasteriser sorts each triangle into every tile it spans, and tall
+  // thin columns down to the bottom would span a whole column of tiles each.
   const int columns = 96;
-  flatVertices_.clear();
   const float shift = layer.offset * layer.drift;
+  tops_.resize(columns + 1);
+  float lowest = 1;
   for (int i = 0; i <= columns; ++i) {
-    const float u = static_cast<float>(i) / columns;
-    const float h = layer.height * Skyline(layer.seed, u + shift);
-    const float x = u * 2 - 1;
-    flatVertices_.insert(flatVertices_.end(), {x, -1.0f, x, h * 2 - 1});
+    tops_[static_cast<std::size_t>(i)] = layer.height * Skyline(layer.seed, static_cast<float>(i) / columns + shift) * 2 - 1;
+    lowest = std::min(lowest, tops_[static_cast<std::size_t>(i)]);
+  }
+  // The quad, then (through triangles of no area, which are dropped unseen) the band.
+  flatVertices_.assign({-1.0f, -1.0f, -1.0f, lowest, 1.0f, -1.0f, 1.0f, lowest, 1.0f, lowest, -1.0f, lowest});
+  for (int i = 0; i <= columns; ++i) {
+    const float x = static_cast<float>(i) / columns * 2 - 1;
+    flatVertices_.insert(flatVertices_.end(), {x, lowest, x, tops_[static_cast<std::size_t>(i)]});
   }
   flatShader_.Use();
   gl::Uniform1f(flatDepth_, depth);

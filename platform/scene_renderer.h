@@ -207,6 +207,7 @@ class SceneRenderer {
   std::vector<Strip> strips_;
   std::vector<Particle> particles_;
   std::vector<float> flatVertices_;
+  std::vector<float> tops_;  // a parallax layer's skyline, in clip space
 
   // Gathered each frame.
   std::vector<engine::MeshRenderer*> changed_;
