@@ -217,6 +217,17 @@ float Ease(float t) {
 
 float Fract(float v) { return v - std::floor(v); }
 
+// The face of a cube that triangle `t` (its first index) of its mesh belongs to, as a bit of
+// SceneRenderer::HiddenFaces: the face's outward axis from the normal of the corner that lights
+// it, the last of the triangle's.
+int CubeFaceBit(const MeshData& cube, std::size_t t) {
+  const Vec3 n = cube.vertices[cube.indices[t + 2]].normal;
+  const float along[3] = {n.x, n.y, n.z};
+  for (int k = 0; k < 3; ++k)
+    if (std::abs(along[k]) > 0.5f) return 1 << (2 * k + (along[k] < 0 ? 1 : 0));
+  return 0;
+}
+
 // Skyline height (0..1) of a parallax layer at horizontal position x (screen widths).
 float Skyline(int seed, float x) {
   const float s = static_cast<float>(seed) * 1.618f;
@@ -351,11 +362,11 @@ bool SceneRenderer::Init(std::string& error) {
   particleUp_ = particleShader_.Uniform("uUp");
 
   for (std::string_view name : kMeshNames) {
-    meshByName_[std::string(name)] = AddMesh(BuildMesh(name), name == "cube", false);
+    if (name != "cube") meshByName_[std::string(name)] = AddMesh(BuildMesh(name), false, false);
   }
+  AddCube();
   for (std::string_view name : kIslandMeshNames) meshByName_[std::string(name)] = AddMesh(BuildIslandMesh(name), false, false);
   for (std::string_view name : kBlockMeshNames) meshByName_[std::string(name)] = AddMesh(BuildBlockMesh(name), BlockMeshShowsEdges(name), false);
-  cubeMesh_ = meshByName_["cube"];
   // The ground and the sea lie under everything else. Drawn after the other opaque meshes (the
   // sea last), most of their pixels are found hidden by the depth test and cost no shading.
   meshes_[static_cast<std::size_t>(meshByName_["island"])].pass = 1;
@@ -393,6 +404,31 @@ bool SceneRenderer::Init(std::string& error) {
 
   gl::BindVertexArray(0);
   return true;
+}
+
+void SceneRenderer::AddCube() {
+  // A solid cube is drawn without the faces its neighbours cover: after the whole cube's own
+  // indices come those of the cube without each set of hidden faces, every one a range of the
+  // cube's buffers.
+  MeshData cube = BuildMesh("cube");
+  const std::vector<std::uint16_t> whole = cube.indices;
+  std::size_t firsts[kEveryFace] = {};
+  for (int hidden = 1; hidden < kEveryFace; ++hidden) {
+    firsts[hidden] = cube.indices.size();
+    for (std::size_t t = 0; t + 3 <= whole.size(); t += 3)
+      if (!(hidden & CubeFaceBit(cube, t))) cube.indices.insert(cube.indices.end(), &whole[t], &whole[t] + 3);
+  }
+  cubeMesh_ = meshByName_["cube"] = AddMesh(cube, true, false);
+  meshes_[static_cast<std::size_t>(cubeMesh_)].indexCount = static_cast<GLsizei>(whole.size());
+  cubeFaces_[0] = cubeMesh_;
+  for (int hidden = 1; hidden < kEveryFace; ++hidden) {
+    GpuMesh m = meshes_[static_cast<std::size_t>(cubeMesh_)];
+    m.shared = true;
+    m.firstIndex = firsts[hidden];
+    m.indexCount = static_cast<GLsizei>((hidden + 1 < kEveryFace ? firsts[hidden + 1] : cube.indices.size()) - firsts[hidden]);
+    meshes_.push_back(m);
+    cubeFaces_[hidden] = static_cast<int>(meshes_.size()) - 1;
+  }
 }
 
 int SceneRenderer::AddMesh(const MeshData& data, bool bevel, bool figure) {
@@ -487,21 +523,24 @@ void SceneRenderer::Refresh(int handle) {
   const CellKey cell = solid ? CellOf(Column(world, 3)) : CellKey{};
   if (p.solid && (!solid || !(cell == p.cell))) LeaveCell(handle);
   if (solid && !p.solid) TakeCell(handle, cell, world);
-  if (!r.visible || Flat(world) || (p.solid && Enclosed(p))) {
+  const int hidden = p.solid ? HiddenFaces(p) : 0;
+  if (!r.visible || Flat(world) || hidden == kEveryFace) {
     Hide(p);
     return;
   }
   float instance[kPlainFloats];
   PutRows(instance, world);
   PutColour(instance + 12, r.colour);
-  Place(handle, {r.renderLayer, r.colour.a < 0.999f, p.mesh}, instance);
+  Place(handle, {r.renderLayer, r.colour.a < 0.999f, hidden ? cubeFaces_[hidden] : p.mesh}, instance);
 }
 
 // === cubes out of sight ========================================================================
-// A still, opaque, whole cube whose six neighbours are such cubes too cannot be seen: inside a
-// mound or a wall most blocks are. Such cubes are kept out of the buckets, and whenever a cube
-// takes or leaves its cell its neighbours are looked at again (a block dug out bares the ones
-// around it).
+// A face of a still, opaque, whole cube that lies against another such cube cannot be seen, and
+// neither can a cube whose six neighbours are all such cubes: inside a mound or a wall most
+// blocks are. Such faces are not drawn (the cube is drawn with a range of indices without them)
+// and such cubes are kept out of the buckets. Whenever a cube takes or leaves its cell, its
+// neighbours are looked at again once the frame's changes are in (a block dug out bares the
+// faces around it).
 
 SceneRenderer::CellKey SceneRenderer::CellOf(Vec3 centre) {
   // Neighbours' centres lie a whole unit apart; a 64th is far finer than that and far coarser
@@ -528,28 +567,34 @@ void SceneRenderer::LeaveCell(int handle) {
   LookAround(p);
 }
 
-bool SceneRenderer::Enclosed(const Proxy& p) const {
-  for (int k = 0; k < 3; ++k) {
-    for (float side : {-1.0f, 1.0f}) {
-      if (solidCells_.find(CellOf(p.centre + p.axes[k] * side)) == solidCells_.end()) return false;
-    }
-  }
-  return true;
+int SceneRenderer::HiddenFaces(const Proxy& p) const {
+  // Bit 2k is the face its own axis k points out of, bit 2k + 1 the face opposite.
+  int hidden = 0;
+  for (int k = 0; k < 3; ++k)
+    for (int side = 0; side < 2; ++side)
+      if (solidCells_.contains(CellOf(p.centre + p.axes[k] * (side ? -1.0f : 1.0f)))) hidden |= 1 << (2 * k + side);
+  return hidden;
 }
 
 void SceneRenderer::LookAround(const Proxy& p) {
-  const Vec3 centre = p.centre, axes[3] = {p.axes[0], p.axes[1], p.axes[2]};
   for (int k = 0; k < 3; ++k) {
     for (float side : {-1.0f, 1.0f}) {
-      const auto it = solidCells_.find(CellOf(centre + axes[k] * side));
-      if (it == solidCells_.end()) continue;
-      Proxy& n = proxies_[static_cast<std::size_t>(it->second)];
-      // Its cell is unchanged, so this only shows or hides it (one that is leaving too is not
-      // looked at: its own leaving looks around again).
-      if (!n.renderer || Enclosed(n) == (n.bucket < 0)) continue;
-      Refresh(it->second);
+      const auto it = solidCells_.find(CellOf(p.centre + p.axes[k] * side));
+      if (it != solidCells_.end()) bared_.push_back(it->second);
     }
   }
+}
+
+void SceneRenderer::RefreshBared() {
+  // Their cells are unchanged, so this only shows or hides them or faces of them; one that left
+  // too is not looked at (its own leaving looked around), nor one that is no longer solid.
+  std::sort(bared_.begin(), bared_.end());
+  bared_.erase(std::unique(bared_.begin(), bared_.end()), bared_.end());
+  for (int handle : bared_) {
+    const Proxy& n = proxies_[static_cast<std::size_t>(handle)];
+    if (n.renderer && n.solid) Refresh(handle);
+  }
+  bared_.clear();
 }
 
 void SceneRenderer::RefreshTool(Proxy& tool) {
@@ -838,6 +883,7 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
       Refresh(r->drawHandle);
   }
   for (int handle : figures_) Refresh(handle);
+  RefreshBared();
 
   cameras_.assign(registry.Cameras().begin(), registry.Cameras().end());
   std::stable_sort(cameras_.begin(), cameras_.end(),

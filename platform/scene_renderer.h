@@ -128,7 +128,7 @@ class SceneRenderer {
     unsigned figureGeneration = 0;
     int tool = 0;  // figures: the tool seen this frame (0 none, 1 hammer, 2 shovel)
     engine::Colour toolColour;
-    // A still, opaque, whole cube fills its cell for its neighbours (see Enclosed).
+    // A still, opaque, whole cube fills its cell for its neighbours (see HiddenFaces).
     bool solid = false;
     CellKey cell;
     engine::Vec3 centre, axes[3];
@@ -155,8 +155,14 @@ class SceneRenderer {
   static CellKey CellOf(engine::Vec3 centre);
   void TakeCell(int handle, const CellKey& cell, const engine::Mat4& world);
   void LeaveCell(int handle);
-  [[nodiscard]] bool Enclosed(const Proxy& p) const;
+  // The faces of a solid cube that solid neighbours cover, a bit each (kEveryFace: all six).
+  [[nodiscard]] int HiddenFaces(const Proxy& p) const;
+  static constexpr int kEveryFace = 63;
+  // Lists the solid neighbours of a cube that takes or leaves its cell, for RefreshBared.
   void LookAround(const Proxy& p);
+  void RefreshBared();
+  // The cube, and the ranges of it drawn without each set of hidden faces.
+  void AddCube();
   void Place(int handle, const BucketKey& key, const float* instance);
   void Hide(Proxy& p);
   int BucketFor(const BucketKey& key);
@@ -186,6 +192,7 @@ class SceneRenderer {
   std::vector<GpuMesh> meshes_;
   std::unordered_map<std::string, int> meshByName_;
   int cubeMesh_ = 0;
+  int cubeFaces_[kEveryFace] = {};  // the cube without the faces of each HiddenFaces value
   int figureMeshes_[3] = {};  // the figure holding nothing, the hammer, the shovel
   GLuint modelVao_ = 0;  // the interface's figures (DrawModel)
   std::vector<Bucket> buckets_;
@@ -211,7 +218,7 @@ class SceneRenderer {
 
   // Gathered each frame.
   std::vector<engine::MeshRenderer*> changed_;
-  std::vector<int> released_, figures_, order_;
+  std::vector<int> released_, figures_, order_, bared_;
   std::vector<Translucent> translucent_;
   std::vector<engine::Camera*> cameras_;
   std::vector<engine::WorldText*> worldTexts_;

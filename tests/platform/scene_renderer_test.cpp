@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/render/render.h"
 #include "engine/runtime.h"
@@ -82,6 +83,15 @@ class SceneRendererTest : public ::testing::Test {
     renderer_.Render(runtime_, kSize, kSize);
   }
   std::array<int, 3> Centre() { return PixelAt(kSize / 2, kSize / 2); }
+  // Pixels of the picture that read as red.
+  int RedPixels() {
+    std::vector<unsigned char> rgba(kSize * kSize * 4);
+    platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    platform::gl::ReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    int red = 0;
+    for (std::size_t i = 0; i < rgba.size(); i += 4) red += rgba[i] > 40 && rgba[i] > 2 * rgba[i + 1] + 20;
+    return red;
+  }
   std::array<int, 3> PixelAt(int x, int y) {
     unsigned char rgba[4] = {};
     platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -97,8 +107,10 @@ class SceneRendererTest : public ::testing::Test {
 };
 
 TEST_F(SceneRendererTest, AStillBlockIsUploadedOnceAndThenOnlyWhenItChanges) {
+  // A gap between each two: a block beside another hides a face of it, and a change of the one
+  // then bares or hides that face, which is a change of the other too.
   std::vector<MeshRenderer*> blocks;
-  for (int i = 0; i < 10; ++i) blocks.push_back(&Cube({static_cast<float>(i) - 5, -2, -3}, Colour::White, true));
+  for (int i = 0; i < 10; ++i) blocks.push_back(&Cube({static_cast<float>(2 * i) - 9, -2, -8}, Colour::White, true));
   MeshRenderer& figure = Cube({0, 1, 0}, Colour::White);
   Render();
   EXPECT_EQ(renderer_.InstanceUploads(), 11);
@@ -159,6 +171,31 @@ TEST_F(SceneRendererTest, ACubeClosedInOnEverySideIsNotDrawnUntilANeighbourGoes)
   runtime_.RunFrames(1, 1.0 / 60);
   Render();
   EXPECT_EQ(renderer_.InstancesDrawn(), 0);
+}
+
+TEST_F(SceneRendererTest, AFaceAgainstASolidNeighbourIsBaredWhenTheNeighbourIsDug) {
+  // A red block with a green one between it and the camera and a blue one behind it: while the
+  // green one is whole, it covers the red block's near face, which is not drawn. Dug down to
+  // half, the green one leaves the red face round it in view, whichever of the red block's own
+  // faces that is (and the blue block still hides only the red block's far face).
+  for (float turn : {0.0f, 90.0f, 180.0f, 270.0f}) {
+    MeshRenderer& green = Cube({0, 0, 1}, {0, 1, 0, 1}, true);
+    MeshRenderer& blue = Cube({0, 0, -1}, {0, 0, 1, 1}, true);
+    MeshRenderer& red = Cube({0, 0, 0}, {1, 0, 0, 1}, true);
+    red.Owner().transform.SetLocalEulerAngles({0, turn, 0});
+    Render();
+    EXPECT_EQ(RedPixels(), 0) << "turned " << turn << ": behind the whole green block";
+    green.Owner().transform.SetLocalScale({0.5f, 0.5f, 0.5f});
+    green.MarkChanged();
+    Render();
+    EXPECT_GT(RedPixels(), 40) << "turned " << turn << ": the red face round the dug green block";
+    green.Owner().transform.SetLocalScale({1, 1, 1});
+    green.MarkChanged();
+    Render();
+    EXPECT_EQ(RedPixels(), 0) << "turned " << turn << ": the green block whole again";
+    for (MeshRenderer* r : {&red, &green, &blue}) scene().Destroy(r->Owner());
+    runtime_.RunFrames(1, 1.0 / 60);
+  }
 }
 
 TEST_F(SceneRendererTest, TranslucentBlocksAreDrawnFromTheFarthest) {
