@@ -50,9 +50,11 @@ class SitePlot : public engine::Component {
   void Awake() override {
     grass_ = &Owner().CreateChild("Grass");
     grass_->transform.SetLocalPosition({0, -1.0f, 0});
-    grass_->AddComponent<engine::MeshRenderer>("cube", engine::Colour{0.38f, 0.58f, 0.3f, 1});
+    // Both lie under the building and most of them out of sight: drawn after what stands on
+    // them, their hidden pixels fail the depth test instead of being shaded and covered.
+    grass_->AddComponent<engine::MeshRenderer>("cube", engine::Colour{0.38f, 0.58f, 0.3f, 1}).renderLayer = 1;
     soil_ = &Owner().CreateChild("Soil");
-    soil_->AddComponent<engine::MeshRenderer>("box", engine::Colour{0.42f, 0.3f, 0.19f, 1});
+    soil_->AddComponent<engine::MeshRenderer>("box", engine::Colour{0.42f, 0.3f, 0.19f, 1}).renderLayer = 1;
   }
   void Update() override {
     const DigManager* site = DigManager::Instance();
