@@ -855,12 +855,21 @@ void UiRenderer::Shape(Box box, Colour colour, Kind kind, float radius, engine::
 }
 
 void UiRenderer::Glyph(const Font::Glyph& g, float penX, float baseline, float s, Colour colour, float threshold) {
-  const float x0 = penX + g.xOffset * s, y0 = baseline + g.yOffset * s;
-  const float x1 = x0 + g.width * s, y1 = y0 + g.height * s;
+  // The baked box reaches Font::kPadding bake pixels past the ink. The edge drawn at `threshold`
+  // lies (0.5 - threshold) / kFieldStep of them out and its smoothing well within one more
+  // screen pixel (1 / s bake pixels) and one more bake pixel: the rest of the box would only
+  // be discarded, pixel by pixel, so the quad stops short of it.
+  constexpr float kFieldStep = 128.0f / Font::kPadding / 255.0f;  // the field's fall a bake pixel
+  const float reach = (0.5f - threshold) / kFieldStep + 1.0f / s + 1.0f;
+  const float cut = std::clamp(static_cast<float>(Font::kPadding) - reach, 0.0f, std::min(g.width, g.height) / 2);
+  const float du = g.width > 0 ? (g.u1 - g.u0) / g.width * cut : 0, dv = g.height > 0 ? (g.v1 - g.v0) / g.height * cut : 0;
+  const float x0 = penX + (g.xOffset + cut) * s, y0 = baseline + (g.yOffset + cut) * s;
+  const float x1 = x0 + (g.width - 2 * cut) * s, y1 = y0 + (g.height - 2 * cut) * s;
+  const float u0 = g.u0 + du, v0 = g.v0 + dv, u1 = g.u1 - du, v1 = g.v1 - dv;
   auto v = [&](float x, float y, float u, float w) {
     return Vertex{x, y, 0, 0, u, w, colour.r, colour.g, colour.b, colour.a, threshold, 0, 0, static_cast<float>(kGlyph), 0, 1};
   };
-  const Vertex a = v(x0, y0, g.u0, g.v0), b = v(x1, y0, g.u1, g.v0), c = v(x1, y1, g.u1, g.v1), d = v(x0, y1, g.u0, g.v1);
+  const Vertex a = v(x0, y0, u0, v0), b = v(x1, y0, u1, v0), c = v(x1, y1, u1, v1), d = v(x0, y1, u0, v1);
   vertices_.insert(vertices_.end(), {a, b, c, a, c, d});
 }
 
