@@ -16,12 +16,17 @@ int CellOf(float v, float cell, int count) {
   return static_cast<int>(c);
 }
 
-int Cells(float length, float cell) { return std::max(1, static_cast<int>(std::ceil(length / cell))); }
+int CellCount(float length, float cell) { return std::max(1, static_cast<int>(std::ceil(length / cell))); }
 
 }  // namespace
 
 UiBatches::UiBatches(int programs, float width, float height)
-    : programs_(programs), columns_(Cells(width, kCell)), rows_(Cells(height, kCell)) {}
+    : programs_(programs), columns_(CellCount(width, kCell)), rows_(CellCount(height, kCell)) {}
+
+UiBatches::Cells UiBatches::CellsOf(const Quad& q) const {
+  return {CellOf(q.x0, kCell, columns_), CellOf(q.y0, kCell, rows_), CellOf(q.x1, kCell, columns_),
+          CellOf(q.y1, kCell, rows_)};
+}
 
 void UiBatches::Order(const std::vector<Quad>& quads, std::vector<std::size_t>& order, std::vector<Run>& runs) {
   levels_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_) * static_cast<std::size_t>(programs_),
@@ -29,8 +34,7 @@ void UiBatches::Order(const std::vector<Quad>& quads, std::vector<std::size_t>& 
   quadLevels_.resize(quads.size());
   for (std::size_t i = 0; i < quads.size(); ++i) {
     const Quad& q = quads[i];
-    const int cx0 = CellOf(q.x0, kCell, columns_), cx1 = CellOf(q.x1, kCell, columns_);
-    const int cy0 = CellOf(q.y0, kCell, rows_), cy1 = CellOf(q.y1, kCell, rows_);
+    const auto [cx0, cy0, cx1, cy1] = CellsOf(q);
     const auto at = [&](int x, int y) {
       return &levels_[(static_cast<std::size_t>(y) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(x)) *
                       static_cast<std::size_t>(programs_)];

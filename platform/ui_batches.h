@@ -31,6 +31,14 @@ class UiBatches {
   // lying on its edge).
   UiBatches(int programs, float width, float height);
 
+  // The cells of the grid a quad covers (first and last column and row). The order depends on
+  // nothing else of a quad's box: quads that keep their programs and cells keep their order.
+  struct Cells {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool operator==(const Cells&) const = default;
+  };
+  [[nodiscard]] Cells CellsOf(const Quad& quad) const;
+
   // Appends the quads' indices in drawing order to `order`, and their runs to `runs`.
   void Order(const std::vector<Quad>& quads, std::vector<std::size_t>& order, std::vector<Run>& runs);
 

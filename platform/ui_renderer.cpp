@@ -215,12 +215,12 @@ void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const 
                       return a.canvas == b.canvas && a.child == b.child && a.whole == b.whole;
                     });
   if (!same) parts_ = std::move(parts);
-  bool built = false;
+  rebuilt_.clear();
   building_ = true;
   for (Part& part : parts_) {
     if (part.watch.Unchanged(frame)) continue;
     ++canvasBuilds_;
-    built = true;
+    rebuilt_.push_back(&part);
     part_ = &part;
     part.watch.Begin();
     part.vertices.clear();
@@ -240,11 +240,65 @@ void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const 
   }
   building_ = false;
   part_ = nullptr;
-  if (!built && same) return;
+  if (rebuilt_.empty() && same) return;
+  if (same && KeepOrder()) return;
   OrderParts();
   gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVertices_.size() * sizeof(Vertex)),
                  canvasVertices_.data(), GL_DYNAMIC_DRAW);
+}
+
+namespace {
+
+// Calls `each(first vertex)` for every quad of a step of vertices: every shape is a quad of
+// two triangles, six vertices.
+template <class Vertex, class Step, class Each>
+void ForEachQuad(const std::vector<Vertex>& vertices, const Step& step, Each each) {
+  if (step.kind != Step::kVertices) return;
+  for (std::size_t v = step.first; v + 6 <= step.first + step.count; v += 6) each(&vertices[v]);
+}
+
+template <class Vertex>
+UiBatches::Quad QuadBox(const Vertex* quad, int program) {
+  UiBatches::Quad box{quad->x, quad->y, quad->x, quad->y, program};
+  for (int k = 1; k < 6; ++k) {
+    box.x0 = std::min(box.x0, quad[k].x);
+    box.y0 = std::min(box.y0, quad[k].y);
+    box.x1 = std::max(box.x1, quad[k].x);
+    box.y1 = std::max(box.y1, quad[k].y);
+  }
+  return box;
+}
+
+}  // namespace
+
+bool UiRenderer::KeepOrder() {
+  if (screen_ != orderedScreen_) return false;
+  std::size_t low = canvasVertices_.size(), high = 0;  // the quads written, in vertices
+  for (Part* part : rebuilt_) {
+    if (part->steps != part->orderedSteps) return false;
+    std::size_t q = 0;
+    bool moved = false;
+    for (const Step& step : part->steps)
+      ForEachQuad(part->vertices, step, [&](const Vertex* quad) {
+        moved = moved || batches_.CellsOf(QuadBox(quad, step.program)) != part->orderedCells[q];
+        ++q;
+      });
+    if (moved) return false;
+    q = 0;
+    for (const Step& step : part->steps)
+      ForEachQuad(part->vertices, step, [&](const Vertex* quad) {
+        const std::size_t at = part->places[q++] * 6;
+        std::copy(quad, quad + 6, canvasVertices_.begin() + static_cast<std::ptrdiff_t>(at));
+        low = std::min(low, at);
+        high = std::max(high, at + 6);
+      });
+  }
+  if (low >= high) return true;
+  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(low * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>((high - low) * sizeof(Vertex)), canvasVertices_.data() + low);
+  return true;
 }
 
 void UiRenderer::OrderParts() {
@@ -252,28 +306,41 @@ void UiRenderer::OrderParts() {
   // across parts, put in the fewest runs of one program (ui_batches.h).
   canvasVertices_.clear();
   drawn_.clear();
-  UiBatches batches(kPrograms, screen_.x, screen_.y);
-  std::vector<const Vertex*> starts;  // the first vertex of each quad
+  if (screen_ != orderedScreen_) batches_ = UiBatches(kPrograms, screen_.x, screen_.y);
+  orderedScreen_ = screen_;
+  struct From {
+    const Vertex* first;
+    std::size_t* place;  // where the quad's part keeps where it went
+  };
+  std::vector<From> from;  // each quad's
   std::vector<UiBatches::Quad> quads;
   std::vector<std::size_t> order;
   std::vector<UiBatches::Run> runs;
   const auto putQuads = [&] {
     order.clear();
     runs.clear();
-    batches.Order(quads, order, runs);
+    batches_.Order(quads, order, runs);
     std::size_t next = 0;
     for (const UiBatches::Run& run : runs) {
       drawn_.push_back({.kind = Step::kVertices, .first = canvasVertices_.size(), .count = run.count * 6,
                         .program = static_cast<Program>(run.program)});
       for (std::size_t i = 0; i < run.count; ++i) {
-        const Vertex* quad = starts[order[next++]];
-        canvasVertices_.insert(canvasVertices_.end(), quad, quad + 6);
+        const From& quad = from[order[next++]];
+        *quad.place = canvasVertices_.size() / 6;
+        canvasVertices_.insert(canvasVertices_.end(), quad.first, quad.first + 6);
       }
     }
-    starts.clear();
+    from.clear();
     quads.clear();
   };
-  for (const Part& part : parts_) {
+  for (Part& part : parts_) {
+    part.orderedSteps = part.steps;
+    part.orderedCells.clear();
+    std::size_t count = 0;
+    for (const Step& step : part.steps)
+      if (step.kind == Step::kVertices) count += step.count / 6;
+    part.places.assign(count, 0);
+    std::size_t q = 0;
     bool clipped = false;
     for (const Step& step : part.steps) {
       if (step.kind != Step::kVertices) {
@@ -282,19 +349,11 @@ void UiRenderer::OrderParts() {
         if (step.kind != Step::kModel) clipped = step.kind == Step::kClip;
         continue;
       }
-      // Every shape is a quad of two triangles, six vertices.
-      for (std::size_t v = step.first; v + 6 <= step.first + step.count; v += 6) {
-        const Vertex* quad = &part.vertices[v];
-        UiBatches::Quad box{quad->x, quad->y, quad->x, quad->y, step.program};
-        for (int k = 1; k < 6; ++k) {
-          box.x0 = std::min(box.x0, quad[k].x);
-          box.y0 = std::min(box.y0, quad[k].y);
-          box.x1 = std::max(box.x1, quad[k].x);
-          box.y1 = std::max(box.y1, quad[k].y);
-        }
-        starts.push_back(quad);
-        quads.push_back(box);
-      }
+      ForEachQuad(part.vertices, step, [&](const Vertex* quad) {
+        quads.push_back(QuadBox(quad, step.program));
+        part.orderedCells.push_back(batches_.CellsOf(quads.back()));
+        from.push_back({quad, &part.places[q++]});
+      });
     }
     // A part ends unclipped, as it began.
     if (clipped) {
