@@ -202,19 +202,31 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
 void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const UiWatch::Frame& frame) {
   // The parts as the canvases stand: each canvas's own widgets, then one part a child (a
   // canvas that clips is one part). Parts that stand as before and read the same are kept.
-  std::vector<Part> parts;
-  for (engine::Canvas* canvas : canvases) {
-    engine::SceneObject& root = canvas->Owner();
-    const bool whole = root.GetComponent<engine::ScrollView>() != nullptr;
-    parts.push_back({.canvas = canvas, .child = nullptr, .whole = whole});
-    if (!whole)
-      for (std::size_t i = 0; i < root.ChildCount(); ++i) parts.push_back({.canvas = canvas, .child = root.Child(i)});
+  const auto eachPart = [&canvases](auto each) {
+    for (engine::Canvas* canvas : canvases) {
+      engine::SceneObject& root = canvas->Owner();
+      const bool whole = root.GetComponent<engine::ScrollView>() != nullptr;
+      each(canvas, nullptr, whole);
+      if (!whole)
+        for (std::size_t i = 0; i < root.ChildCount(); ++i) each(canvas, root.Child(i), false);
+    }
+  };
+  std::size_t count = 0;
+  bool same = true;
+  eachPart([&](engine::Canvas* canvas, engine::SceneObject* child, bool whole) {
+    same = same && count < parts_.size() && parts_[count].canvas == canvas && parts_[count].child == child &&
+           parts_[count].whole == whole;
+    ++count;
+  });
+  same = same && count == parts_.size();
+  if (!same) {
+    std::vector<Part> parts;
+    parts.reserve(count);
+    eachPart([&](engine::Canvas* canvas, engine::SceneObject* child, bool whole) {
+      parts.push_back({.canvas = canvas, .child = child, .whole = whole});
+    });
+    parts_ = std::move(parts);
   }
-  const bool same = parts.size() == parts_.size() &&
-                    std::equal(parts.begin(), parts.end(), parts_.begin(), [](const Part& a, const Part& b) {
-                      return a.canvas == b.canvas && a.child == b.child && a.whole == b.whole;
-                    });
-  if (!same) parts_ = std::move(parts);
   rebuilt_.clear();
   building_ = true;
   for (Part& part : parts_) {
