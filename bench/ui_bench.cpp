@@ -10,7 +10,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -60,15 +59,7 @@ class Interface {
     started_ = RegisterGameScenes(*runtime_, options, problems);
     if (!started_) return;
     for (int i = 0; i < 5 * 30; ++i) runtime_->Step(1.0 / 30.0);
-    engine::Scene& scene = runtime_->GetScene();
-    std::vector<engine::Canvas*> canvases;
-    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-      engine::SceneObject* root = scene.Root(i);
-      if (auto* c = root->GetComponent<engine::Canvas>(); c && c->Enabled() && root->ActiveInHierarchy())
-        canvases.push_back(c);
-    }
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+    const std::vector<engine::Canvas*> canvases = UiWatch::DrawnCanvases(runtime_->GetScene());
     frame_ = {{540, 960}, 540, 960, {canvases.begin(), canvases.end()}, true};
     for (engine::Canvas* canvas : canvases) {
       engine::SceneObject& root = canvas->Owner();

@@ -170,16 +170,7 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   blink_ = static_cast<float>(runtime.time.unscaledTime * 2);
   pixelRatio_ = screen.x > 0 ? static_cast<float>(pixelWidth) / screen.x : 1;
   pixelHeight_ = pixelHeight;
-  engine::Scene& scene = runtime.GetScene();
-  std::vector<engine::Canvas*> canvases;
-  // Canvases sit on root objects, so the site's blocks are never walked for them.
-  for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-    engine::SceneObject* root = scene.Root(i);
-    if (auto* c = root->GetComponent<engine::Canvas>(); c && c->Enabled() && root->ActiveInHierarchy())
-      canvases.push_back(c);
-  }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const std::vector<engine::Canvas*> canvases = UiWatch::DrawnCanvases(runtime.GetScene());
   pixelWidth_ = pixelWidth;
   UseState();
   vertices_.clear();

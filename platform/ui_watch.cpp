@@ -6,13 +6,35 @@
 #include <type_traits>
 
 #include "engine/render/render.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
 namespace platform {
 namespace {
 
-// Appends values to a reading as bytes: the run grows by doubling and each value is copied in.
-class Writer {
+// A reading's values as bytes, handed to `Sink::Put` one value at a time (a text as its
+// length, then its characters).
+template <class Sink>
+class Values {
+ public:
+  template <class T>
+  Sink& operator<<(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    Self().Put(&value, sizeof(T));
+    return Self();
+  }
+  Sink& operator<<(const std::string& text) {
+    *this << text.size();
+    Self().Put(text.data(), text.size());
+    return Self();
+  }
+
+ private:
+  Sink& Self() { return static_cast<Sink&>(*this); }
+};
+
+// Appends a reading: the run grows by doubling and each value is copied in.
+class Writer : public Values<Writer> {
  public:
   explicit Writer(std::vector<unsigned char>& out) : out_(out) { out_.resize(out_.capacity()); }
   ~Writer() { out_.resize(size_); }
@@ -20,52 +42,27 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
   [[nodiscard]] static bool Going() { return true; }
 
-  template <class T>
-  Writer& operator<<(const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    Put(&value, sizeof(T));
-    return *this;
-  }
-  Writer& operator<<(const std::string& text) {
-    *this << text.size();
-    Put(text.data(), text.size());
-    return *this;
-  }
-
- private:
   void Put(const void* bytes, std::size_t count) {
     if (size_ + count > out_.size()) out_.resize(std::max<std::size_t>({64, 2 * out_.size(), size_ + count}));
     if (count) std::memcpy(out_.data() + size_, bytes, count);
     size_ += count;
   }
 
+ private:
   std::vector<unsigned char>& out_;
   std::size_t size_ = 0;
 };
 
 // Compares values, as they are read, with a kept reading from its start; once one differs the
 // rest are not looked at.
-class Comparer {
+class Comparer : public Values<Comparer> {
  public:
   explicit Comparer(const std::vector<unsigned char>& kept) : kept_(kept) {}
   [[nodiscard]] bool Going() const { return same_; }
   // Whether everything read matched the whole kept reading.
   [[nodiscard]] bool Same() const { return same_ && at_ == kept_.size(); }
 
-  template <class T>
-  Comparer& operator<<(const T& value) {
-    static_assert(std::is_trivially_copyable_v<T>);
-    Match(&value, sizeof(T));
-    return *this;
-  }
-  Comparer& operator<<(const std::string& text) {
-    *this << text.size();
-    Match(text.data(), text.size());
-    return *this;
-  }
-
- private:
-  void Match(const void* bytes, std::size_t count) {
+  void Put(const void* bytes, std::size_t count) {
     if (!same_) return;
     if (count > kept_.size() - at_ || (count && std::memcmp(kept_.data() + at_, bytes, count) != 0)) {
       same_ = false;
@@ -74,6 +71,7 @@ class Comparer {
     at_ += count;
   }
 
+ private:
   const std::vector<unsigned char>& kept_;
   std::size_t at_ = 0;
   bool same_ = true;
@@ -106,6 +104,19 @@ UiWatch::Widgets UiWatch::Find(const engine::SceneObject& object) {
     Take(w.scroll, c);
   }
   return w;
+}
+
+std::vector<engine::Canvas*> UiWatch::DrawnCanvases(engine::Scene& scene) {
+  std::vector<engine::Canvas*> canvases;
+  // Canvases sit on root objects, so the site's blocks are never walked for them.
+  for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+    engine::SceneObject* root = scene.Root(i);
+    if (auto* c = root->GetComponent<engine::Canvas>(); c && c->Enabled() && root->ActiveInHierarchy())
+      canvases.push_back(c);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return canvases;
 }
 
 void UiWatch::Begin() {

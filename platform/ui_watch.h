@@ -15,7 +15,8 @@
 
 namespace engine {
 class ParticleEffect;
-}
+class Scene;
+}  // namespace engine
 
 namespace platform {
 
@@ -39,6 +40,9 @@ class UiWatch {
     const engine::ScrollView* scroll = nullptr;
   };
   [[nodiscard]] static Widgets Find(const engine::SceneObject& object);
+
+  // The canvases a scene shows, in drawing order (by sort order): enabled, on active roots.
+  [[nodiscard]] static std::vector<engine::Canvas*> DrawnCanvases(engine::Scene& scene);
 
   // What a whole frame of canvases depends on besides their objects.
   struct Frame {

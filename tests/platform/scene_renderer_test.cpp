@@ -81,6 +81,13 @@ class SceneRendererTest : public ::testing::Test {
     platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     renderer_.Render(runtime_, kSize, kSize);
   }
+  // An interface canvas over the whole framebuffer, a canvas unit a pixel.
+  SceneObject& UiCanvas() {
+    SceneObject& root = scene().CreateObject("Canvas");
+    root.AddComponent<engine::Canvas>().referenceResolution = {kSize, kSize};
+    root.AddComponent<engine::UiRect>().Stretch();
+    return root;
+  }
   std::array<int, 3> Centre() { return PixelAt(kSize / 2, kSize / 2); }
   std::array<int, 3> PixelAt(int x, int y) {
     unsigned char rgba[4] = {};
@@ -237,9 +244,7 @@ TEST_F(SceneRendererTest, AnUnchangedInterfaceIsNotBuiltAgain) {
   platform::UiRenderer ui;
   std::string error;
   ASSERT_TRUE(ui.Init("", error)) << error;
-  SceneObject& root = scene().CreateObject("Canvas");
-  root.AddComponent<engine::Canvas>().referenceResolution = {kSize, kSize};
-  root.AddComponent<engine::UiRect>().Stretch();
+  SceneObject& root = UiCanvas();
   SceneObject& bar = root.CreateChild("Bar");
   bar.AddComponent<engine::UiRect>().Place({0.5f, 0.5f}, {0, 0}, {40, 10});
   auto& fill = bar.AddComponent<engine::Image>();
@@ -287,9 +292,7 @@ TEST_F(SceneRendererTest, AMovedInterfacePartShowsWhereItWentBeneathLaterParts) 
   platform::UiRenderer ui;
   std::string error;
   ASSERT_TRUE(ui.Init("", error)) << error;
-  SceneObject& root = scene().CreateObject("Canvas");
-  root.AddComponent<engine::Canvas>().referenceResolution = {kSize, kSize};
-  root.AddComponent<engine::UiRect>().Stretch();
+  SceneObject& root = UiCanvas();
   auto& barRect = root.CreateChild("Bar").AddComponent<engine::UiRect>();
   barRect.Place({0.5f, 0.5f}, {-16, 16}, {8, 8});
   auto& bar = barRect.Owner().AddComponent<engine::Image>();
