@@ -170,16 +170,7 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
   blink_ = static_cast<float>(runtime.time.unscaledTime * 2);
   pixelRatio_ = screen.x > 0 ? static_cast<float>(pixelWidth) / screen.x : 1;
   pixelHeight_ = pixelHeight;
-  engine::Scene& scene = runtime.GetScene();
-  std::vector<engine::Canvas*> canvases;
-  // Canvases sit on root objects, so the site's blocks are never walked for them.
-  for (std::size_t i = 0; i < scene.RootCount(); ++i) {
-    engine::SceneObject* root = scene.Root(i);
-    if (auto* c = root->GetComponent<engine::Canvas>(); c && c->Enabled() && root->ActiveInHierarchy())
-      canvases.push_back(c);
-  }
-  std::stable_sort(canvases.begin(), canvases.end(),
-                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  const std::vector<engine::Canvas*> canvases = UiWatch::DrawnCanvases(runtime.GetScene());
   pixelWidth_ = pixelWidth;
   UseState();
   vertices_.clear();
@@ -202,25 +193,37 @@ void UiRenderer::Render(engine::Runtime& runtime, engine::Vec2 screen, int pixel
 void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const UiWatch::Frame& frame) {
   // The parts as the canvases stand: each canvas's own widgets, then one part a child (a
   // canvas that clips is one part). Parts that stand as before and read the same are kept.
-  std::vector<Part> parts;
-  for (engine::Canvas* canvas : canvases) {
-    engine::SceneObject& root = canvas->Owner();
-    const bool whole = root.GetComponent<engine::ScrollView>() != nullptr;
-    parts.push_back({.canvas = canvas, .child = nullptr, .whole = whole});
-    if (!whole)
-      for (std::size_t i = 0; i < root.ChildCount(); ++i) parts.push_back({.canvas = canvas, .child = root.Child(i)});
+  const auto eachPart = [&canvases](auto each) {
+    for (engine::Canvas* canvas : canvases) {
+      engine::SceneObject& root = canvas->Owner();
+      const bool whole = root.GetComponent<engine::ScrollView>() != nullptr;
+      each(canvas, nullptr, whole);
+      if (!whole)
+        for (std::size_t i = 0; i < root.ChildCount(); ++i) each(canvas, root.Child(i), false);
+    }
+  };
+  std::size_t count = 0;
+  bool same = true;
+  eachPart([&](engine::Canvas* canvas, engine::SceneObject* child, bool whole) {
+    same = same && count < parts_.size() && parts_[count].canvas == canvas && parts_[count].child == child &&
+           parts_[count].whole == whole;
+    ++count;
+  });
+  same = same && count == parts_.size();
+  if (!same) {
+    std::vector<Part> parts;
+    parts.reserve(count);
+    eachPart([&](engine::Canvas* canvas, engine::SceneObject* child, bool whole) {
+      parts.push_back({.canvas = canvas, .child = child, .whole = whole});
+    });
+    parts_ = std::move(parts);
   }
-  const bool same = parts.size() == parts_.size() &&
-                    std::equal(parts.begin(), parts.end(), parts_.begin(), [](const Part& a, const Part& b) {
-                      return a.canvas == b.canvas && a.child == b.child && a.whole == b.whole;
-                    });
-  if (!same) parts_ = std::move(parts);
-  bool built = false;
+  rebuilt_.clear();
   building_ = true;
   for (Part& part : parts_) {
     if (part.watch.Unchanged(frame)) continue;
     ++canvasBuilds_;
-    built = true;
+    rebuilt_.push_back(&part);
     part_ = &part;
     part.watch.Begin();
     part.vertices.clear();
@@ -240,11 +243,65 @@ void UiRenderer::BuildParts(const std::vector<engine::Canvas*>& canvases, const 
   }
   building_ = false;
   part_ = nullptr;
-  if (!built && same) return;
+  if (rebuilt_.empty() && same) return;
+  if (same && KeepOrder()) return;
   OrderParts();
   gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
   gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(canvasVertices_.size() * sizeof(Vertex)),
                  canvasVertices_.data(), GL_DYNAMIC_DRAW);
+}
+
+namespace {
+
+// Calls `each(first vertex)` for every quad of a step of vertices: every shape is a quad of
+// two triangles, six vertices.
+template <class Vertex, class Step, class Each>
+void ForEachQuad(const std::vector<Vertex>& vertices, const Step& step, Each each) {
+  if (step.kind != Step::kVertices) return;
+  for (std::size_t v = step.first; v + 6 <= step.first + step.count; v += 6) each(&vertices[v]);
+}
+
+template <class Vertex>
+UiBatches::Quad QuadBox(const Vertex* quad, int program) {
+  UiBatches::Quad box{quad->x, quad->y, quad->x, quad->y, program};
+  for (int k = 1; k < 6; ++k) {
+    box.x0 = std::min(box.x0, quad[k].x);
+    box.y0 = std::min(box.y0, quad[k].y);
+    box.x1 = std::max(box.x1, quad[k].x);
+    box.y1 = std::max(box.y1, quad[k].y);
+  }
+  return box;
+}
+
+}  // namespace
+
+bool UiRenderer::KeepOrder() {
+  if (screen_ != orderedScreen_) return false;
+  std::size_t low = canvasVertices_.size(), high = 0;  // the quads written, in vertices
+  for (Part* part : rebuilt_) {
+    if (part->steps != part->orderedSteps) return false;
+    std::size_t q = 0;
+    bool moved = false;
+    for (const Step& step : part->steps)
+      ForEachQuad(part->vertices, step, [&](const Vertex* quad) {
+        moved = moved || batches_.CellsOf(QuadBox(quad, step.program)) != part->orderedCells[q];
+        ++q;
+      });
+    if (moved) return false;
+    q = 0;
+    for (const Step& step : part->steps)
+      ForEachQuad(part->vertices, step, [&](const Vertex* quad) {
+        const std::size_t at = part->places[q++] * 6;
+        std::copy(quad, quad + 6, canvasVertices_.begin() + static_cast<std::ptrdiff_t>(at));
+        low = std::min(low, at);
+        high = std::max(high, at + 6);
+      });
+  }
+  if (low >= high) return true;
+  gl::BindBuffer(GL_ARRAY_BUFFER, canvasVbo_);
+  gl::BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(low * sizeof(Vertex)),
+                    static_cast<GLsizeiptr>((high - low) * sizeof(Vertex)), canvasVertices_.data() + low);
+  return true;
 }
 
 void UiRenderer::OrderParts() {
@@ -252,28 +309,41 @@ void UiRenderer::OrderParts() {
   // across parts, put in the fewest runs of one program (ui_batches.h).
   canvasVertices_.clear();
   drawn_.clear();
-  UiBatches batches(kPrograms, screen_.x, screen_.y);
-  std::vector<const Vertex*> starts;  // the first vertex of each quad
+  if (screen_ != orderedScreen_) batches_ = UiBatches(kPrograms, screen_.x, screen_.y);
+  orderedScreen_ = screen_;
+  struct From {
+    const Vertex* first;
+    std::size_t* place;  // where the quad's part keeps where it went
+  };
+  std::vector<From> from;  // each quad's
   std::vector<UiBatches::Quad> quads;
   std::vector<std::size_t> order;
   std::vector<UiBatches::Run> runs;
   const auto putQuads = [&] {
     order.clear();
     runs.clear();
-    batches.Order(quads, order, runs);
+    batches_.Order(quads, order, runs);
     std::size_t next = 0;
     for (const UiBatches::Run& run : runs) {
       drawn_.push_back({.kind = Step::kVertices, .first = canvasVertices_.size(), .count = run.count * 6,
                         .program = static_cast<Program>(run.program)});
       for (std::size_t i = 0; i < run.count; ++i) {
-        const Vertex* quad = starts[order[next++]];
-        canvasVertices_.insert(canvasVertices_.end(), quad, quad + 6);
+        const From& quad = from[order[next++]];
+        *quad.place = canvasVertices_.size() / 6;
+        canvasVertices_.insert(canvasVertices_.end(), quad.first, quad.first + 6);
       }
     }
-    starts.clear();
+    from.clear();
     quads.clear();
   };
-  for (const Part& part : parts_) {
+  for (Part& part : parts_) {
+    part.orderedSteps = part.steps;
+    part.orderedCells.clear();
+    std::size_t count = 0;
+    for (const Step& step : part.steps)
+      if (step.kind == Step::kVertices) count += step.count / 6;
+    part.places.assign(count, 0);
+    std::size_t q = 0;
     bool clipped = false;
     for (const Step& step : part.steps) {
       if (step.kind != Step::kVertices) {
@@ -282,19 +352,11 @@ void UiRenderer::OrderParts() {
         if (step.kind != Step::kModel) clipped = step.kind == Step::kClip;
         continue;
       }
-      // Every shape is a quad of two triangles, six vertices.
-      for (std::size_t v = step.first; v + 6 <= step.first + step.count; v += 6) {
-        const Vertex* quad = &part.vertices[v];
-        UiBatches::Quad box{quad->x, quad->y, quad->x, quad->y, step.program};
-        for (int k = 1; k < 6; ++k) {
-          box.x0 = std::min(box.x0, quad[k].x);
-          box.y0 = std::min(box.y0, quad[k].y);
-          box.x1 = std::max(box.x1, quad[k].x);
-          box.y1 = std::max(box.y1, quad[k].y);
-        }
-        starts.push_back(quad);
-        quads.push_back(box);
-      }
+      ForEachQuad(part.vertices, step, [&](const Vertex* quad) {
+        quads.push_back(QuadBox(quad, step.program));
+        part.orderedCells.push_back(batches_.CellsOf(quads.back()));
+        from.push_back({quad, &part.places[q++]});
+      });
     }
     // A part ends unclipped, as it began.
     if (clipped) {

@@ -22,6 +22,7 @@
 #include "platform/font.h"
 #include "platform/gl.h"
 #include "platform/shader.h"
+#include "platform/ui_batches.h"
 #include "platform/ui_watch.h"
 
 namespace engine {
@@ -56,6 +57,7 @@ class UiRenderer {
   // Screen rectangle in points, origin top left, y down.
   struct Box {
     float x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Box&) const = default;
   };
 
   // How many times a part of the canvases had its vertices built since Init (a canvas's own
@@ -87,6 +89,10 @@ class UiRenderer {
   void BuildParts(const std::vector<engine::Canvas*>& canvases, const UiWatch::Frame& frame);
   // Puts the parts' vertices together in canvasVertices_ in the order drawn_ draws them.
   void OrderParts();
+  // Where the rebuilt parts drew what they drew before (the same steps, each quad of the same
+  // program in the same cells), the order drawn_ holds still: their vertices are written over
+  // their old places in canvasVertices_ and uploaded. False (nothing uploaded) when one moved.
+  bool KeepOrder();
   void DrawParts();
   // None when the object does not show (inactive, under another canvas, faded out, no rect).
   [[nodiscard]] std::optional<Placed> Place(const engine::SceneObject& object, const UiWatch::Widgets& w,
@@ -124,6 +130,7 @@ class UiRenderer {
     Box box{};   // the clip, or the figure's box
     Box clip{};  // the figure's clip
     const engine::UiModel* model = nullptr;
+    bool operator==(const Step&) const = default;
   };
 
   Font font_;
@@ -142,6 +149,11 @@ class UiRenderer {
     UiWatch watch{};
     std::vector<Vertex> vertices{};
     std::vector<Step> steps{};
+    // As it was last ordered: its steps, the cells each of its quads covered and the quad of
+    // canvasVertices_ each went to.
+    std::vector<Step> orderedSteps{};
+    std::vector<UiBatches::Cells> orderedCells{};
+    std::vector<std::size_t> places{};
   };
   // The kept parts, their vertices together in their own buffer.
   GLuint canvasVao_ = 0, canvasVbo_ = 0;
@@ -150,6 +162,9 @@ class UiRenderer {
   std::vector<Part> parts_;
   std::vector<Vertex> canvasVertices_;
   std::vector<Step> drawn_;  // the kept parts' drawing, its vertices in canvasVertices_
+  UiBatches batches_{kPrograms, 0, 0};  // for the screen the parts were last ordered on
+  engine::Vec2 orderedScreen_;
+  std::vector<Part*> rebuilt_;  // the parts built again this frame
   long long canvasBuilds_ = 0;
   std::vector<Vertex> vertices_;
   engine::Vec2 screen_;

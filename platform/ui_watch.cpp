@@ -1,34 +1,80 @@
 #include "platform/ui_watch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <type_traits>
 
 #include "engine/render/render.h"
+#include "engine/scene/scene.h"
 #include "engine/scene/scene_object.h"
 
 namespace platform {
 namespace {
 
-// Appends values to a reading as bytes.
-class Reading {
+// A reading's values as bytes, handed to `Sink::Put` one value at a time (a text as its
+// length, then its characters).
+template <class Sink>
+class Values {
  public:
-  explicit Reading(std::vector<unsigned char>& out) : out_(out) {}
   template <class T>
-  Reading& operator<<(const T& value) {
+  Sink& operator<<(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(&value);
-    out_.insert(out_.end(), bytes, bytes + sizeof(T));
-    return *this;
+    Self().Put(&value, sizeof(T));
+    return Self();
   }
-  Reading& operator<<(const std::string& text) {
+  Sink& operator<<(const std::string& text) {
     *this << text.size();
-    out_.insert(out_.end(), text.begin(), text.end());
-    return *this;
+    Self().Put(text.data(), text.size());
+    return Self();
+  }
+
+ private:
+  Sink& Self() { return static_cast<Sink&>(*this); }
+};
+
+// Appends a reading: the run grows by doubling and each value is copied in.
+class Writer : public Values<Writer> {
+ public:
+  explicit Writer(std::vector<unsigned char>& out) : out_(out) { out_.resize(out_.capacity()); }
+  ~Writer() { out_.resize(size_); }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+  [[nodiscard]] static bool Going() { return true; }
+
+  void Put(const void* bytes, std::size_t count) {
+    if (size_ + count > out_.size()) out_.resize(std::max<std::size_t>({64, 2 * out_.size(), size_ + count}));
+    if (count) std::memcpy(out_.data() + size_, bytes, count);
+    size_ += count;
   }
 
  private:
   std::vector<unsigned char>& out_;
+  std::size_t size_ = 0;
+};
+
+// Compares values, as they are read, with a kept reading from its start; once one differs the
+// rest are not looked at.
+class Comparer : public Values<Comparer> {
+ public:
+  explicit Comparer(const std::vector<unsigned char>& kept) : kept_(kept) {}
+  [[nodiscard]] bool Going() const { return same_; }
+  // Whether everything read matched the whole kept reading.
+  [[nodiscard]] bool Same() const { return same_ && at_ == kept_.size(); }
+
+  void Put(const void* bytes, std::size_t count) {
+    if (!same_) return;
+    if (count > kept_.size() - at_ || (count && std::memcmp(kept_.data() + at_, bytes, count) != 0)) {
+      same_ = false;
+      return;
+    }
+    at_ += count;
+  }
+
+ private:
+  const std::vector<unsigned char>& kept_;
+  std::size_t at_ = 0;
+  bool same_ = true;
 };
 
 template <class T>
@@ -60,6 +106,19 @@ UiWatch::Widgets UiWatch::Find(const engine::SceneObject& object) {
   return w;
 }
 
+std::vector<engine::Canvas*> UiWatch::DrawnCanvases(engine::Scene& scene) {
+  std::vector<engine::Canvas*> canvases;
+  // Canvases sit on root objects, so the site's blocks are never walked for them.
+  for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+    engine::SceneObject* root = scene.Root(i);
+    if (auto* c = root->GetComponent<engine::Canvas>(); c && c->Enabled() && root->ActiveInHierarchy())
+      canvases.push_back(c);
+  }
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortOrder < b->sortOrder; });
+  return canvases;
+}
+
 void UiWatch::Begin() {
   watched_.clear();
   components_.clear();
@@ -75,21 +134,23 @@ void UiWatch::Watch(const engine::SceneObject& object, const Widgets& widgets) {
 
 void UiWatch::End(const Frame& frame) {
   kept_.clear();
-  taken_ = Read(frame, kept_);
+  Writer r(kept_);
+  taken_ = Read(frame, r);
 }
 
 bool UiWatch::Unchanged(const Frame& frame) {
   if (!taken_) return false;
-  now_.clear();
-  return Read(frame, now_) && now_ == kept_;
+  Comparer r(kept_);
+  return Read(frame, r) && r.Same();
 }
 
-bool UiWatch::Read(const Frame& frame, std::vector<unsigned char>& out) {
-  Reading r(out);
+template <class Sink>
+bool UiWatch::Read(const Frame& frame, Sink& r) {
   r << frame.screen << frame.pixelWidth << frame.pixelHeight << engine::Label::textScale << engine::Image::patternedFills
     << frame.canvases.size();
   for (const engine::Canvas* c : frame.canvases) r << c << c->referenceResolution << c->matchWidthOrHeight;
   for (const Watched& w : watched_) {
+    if (!r.Going()) return true;
     const engine::SceneObject* o = w.object.Get();
     if (!o || o->ComponentCount() != w.componentCount) return false;
     for (std::size_t i = 0; i < w.componentCount; ++i)

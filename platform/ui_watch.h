@@ -15,7 +15,8 @@
 
 namespace engine {
 class ParticleEffect;
-}
+class Scene;
+}  // namespace engine
 
 namespace platform {
 
@@ -40,6 +41,9 @@ class UiWatch {
   };
   [[nodiscard]] static Widgets Find(const engine::SceneObject& object);
 
+  // The canvases a scene shows, in drawing order (by sort order): enabled, on active roots.
+  [[nodiscard]] static std::vector<engine::Canvas*> DrawnCanvases(engine::Scene& scene);
+
   // What a whole frame of canvases depends on besides their objects.
   struct Frame {
     engine::Vec2 screen;
@@ -62,13 +66,15 @@ class UiWatch {
     Widgets widgets;
     std::size_t firstComponent = 0, componentCount = 0;
   };
-  // Appends the reading to `out`; false when a watched object or component has gone, or an
-  // object's components are others than they were.
-  bool Read(const Frame& frame, std::vector<unsigned char>& out);
+  // Puts the reading into `sink` (which writes it, or compares it with the kept one and may stop
+  // it early); false when a watched object or component has gone, or an object's components are
+  // others than they were.
+  template <class Sink>
+  bool Read(const Frame& frame, Sink& sink);
 
   std::vector<Watched> watched_;
   std::vector<engine::Ref<engine::Component>> components_;
-  std::vector<unsigned char> kept_, now_;
+  std::vector<unsigned char> kept_;
   bool taken_ = false;
   unsigned moving_ = 0;  // counts readings of moving particles, which never read the same
 };

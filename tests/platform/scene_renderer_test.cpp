@@ -82,6 +82,13 @@ class SceneRendererTest : public ::testing::Test {
     platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     renderer_.Render(runtime_, kSize, kSize);
   }
+  // An interface canvas over the whole framebuffer, a canvas unit a pixel.
+  SceneObject& UiCanvas() {
+    SceneObject& root = scene().CreateObject("Canvas");
+    root.AddComponent<engine::Canvas>().referenceResolution = {kSize, kSize};
+    root.AddComponent<engine::UiRect>().Stretch();
+    return root;
+  }
   std::array<int, 3> Centre() { return PixelAt(kSize / 2, kSize / 2); }
   // Pixels of the picture that read as red.
   int RedPixels() {
@@ -274,9 +281,7 @@ TEST_F(SceneRendererTest, AnUnchangedInterfaceIsNotBuiltAgain) {
   platform::UiRenderer ui;
   std::string error;
   ASSERT_TRUE(ui.Init("", error)) << error;
-  SceneObject& root = scene().CreateObject("Canvas");
-  root.AddComponent<engine::Canvas>().referenceResolution = {kSize, kSize};
-  root.AddComponent<engine::UiRect>().Stretch();
+  SceneObject& root = UiCanvas();
   SceneObject& bar = root.CreateChild("Bar");
   bar.AddComponent<engine::UiRect>().Place({0.5f, 0.5f}, {0, 0}, {40, 10});
   auto& fill = bar.AddComponent<engine::Image>();
@@ -315,6 +320,48 @@ TEST_F(SceneRendererTest, AnUnchangedInterfaceIsNotBuiltAgain) {
   EXPECT_EQ(draw(), 3) << "an object destroyed";
   EXPECT_EQ(draw(), 0);
   EXPECT_EQ(draw({kSize / 2, kSize}), 3) << "the screen's size";
+}
+
+// Interface parts drawn again in a new place: moved a little, a part shows where it went and
+// nowhere else; moved under a later part, it is drawn beneath that part though its own program
+// comes later in the drawing (a filled bar, then a plain block).
+TEST_F(SceneRendererTest, AMovedInterfacePartShowsWhereItWentBeneathLaterParts) {
+  platform::UiRenderer ui;
+  std::string error;
+  ASSERT_TRUE(ui.Init("", error)) << error;
+  SceneObject& root = UiCanvas();
+  auto& barRect = root.CreateChild("Bar").AddComponent<engine::UiRect>();
+  barRect.Place({0.5f, 0.5f}, {-16, 16}, {8, 8});
+  auto& bar = barRect.Owner().AddComponent<engine::Image>();
+  bar.colour = {0, 1, 0, 1};
+  bar.fillMethod = engine::FillMethod::Horizontal;
+  auto& blockRect = root.CreateChild("Block").AddComponent<engine::UiRect>();
+  blockRect.Place({0.5f, 0.5f}, {16, -16}, {12, 12});
+  blockRect.Owner().AddComponent<engine::Image>().colour = {1, 0, 0, 1};
+  const auto draw = [&] {
+    platform::gl::BindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    platform::gl::ClearColor(0, 0, 0, 1);
+    platform::gl::Clear(GL_COLOR_BUFFER_BIT);
+    ui.Render(runtime_, {kSize, kSize}, kSize, kSize, nullptr, {});
+  };
+  const auto green = [](std::array<int, 3> p) { return p[1] > 200 && p[0] < 60; };
+  const auto red = [](std::array<int, 3> p) { return p[0] > 200 && p[1] < 60; };
+  // Points from the top left; pixels are read from the bottom left.
+  const auto at = [&](int x, int y) { return PixelAt(x, kSize - 1 - y); };
+  draw();
+  EXPECT_TRUE(green(at(13, 16)));
+  EXPECT_TRUE(red(at(48, 48)));
+
+  barRect.anchoredPosition.x = -13;  // the bar now spans points 15 to 23
+  draw();
+  EXPECT_EQ(at(13, 16), (std::array<int, 3>{0, 0, 0})) << "where the bar was";
+  EXPECT_TRUE(green(at(22, 16))) << "where the bar went";
+  EXPECT_TRUE(red(at(48, 48)));
+
+  barRect.anchoredPosition = {16, -16};  // under the block
+  draw();
+  EXPECT_TRUE(red(at(48, 48))) << "the block is drawn over the bar";
+  EXPECT_EQ(at(22, 16), (std::array<int, 3>{0, 0, 0}));
 }
 
 }  // namespace

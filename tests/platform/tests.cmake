@@ -10,7 +10,7 @@ else()
   # The font packs its glyphs with the rectangle packer the window build links in through ImGui.
   target_sources(platform_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/meshes.cpp ${CMAKE_SOURCE_DIR}/platform/font.cpp
                                         ${CMAKE_SOURCE_DIR}/platform/island_meshes.cpp ${CMAKE_SOURCE_DIR}/platform/block_meshes.cpp
-                                        ${CMAKE_SOURCE_DIR}/platform/ui_batches.cpp
+                                        ${CMAKE_SOURCE_DIR}/platform/ui_batches.cpp ${CMAKE_SOURCE_DIR}/platform/ui_watch.cpp
                                         ${CMAKE_SOURCE_DIR}/platform/imgui_rect_pack.c)
 endif()
 target_include_directories(platform_tests PRIVATE ${CMAKE_SOURCE_DIR} /usr/include/stb)
