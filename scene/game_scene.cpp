@@ -41,7 +41,7 @@ namespace cobbleton {
 namespace {
 
 // The plot of meadow the site stands on, turned with it and a little wider than the building;
-// its top is the underside of the base layer.
+// its top is the underside of the base layer. The island's meadow hides what is under it.
 class SitePlot : public engine::Component {
  public:
   SitePlot() { WantsUpdate(); }
@@ -50,11 +50,9 @@ class SitePlot : public engine::Component {
   void Awake() override {
     grass_ = &Owner().CreateChild("Grass");
     grass_->transform.SetLocalPosition({0, -1.0f, 0});
-    // Both lie under the building and most of them out of sight: drawn after what stands on
-    // them, their hidden pixels fail the depth test instead of being shaded and covered.
+    // It lies under the building and mostly out of sight: drawn after what stands on it, its
+    // hidden pixels fail the depth test instead of being shaded and covered.
     grass_->AddComponent<engine::MeshRenderer>("cube", engine::Colour{0.38f, 0.58f, 0.3f, 1}).renderLayer = 1;
-    soil_ = &Owner().CreateChild("Soil");
-    soil_->AddComponent<engine::MeshRenderer>("box", engine::Colour{0.42f, 0.3f, 0.19f, 1}).renderLayer = 1;
   }
   void Update() override {
     const DigManager* site = DigManager::Instance();
@@ -65,13 +63,10 @@ class SitePlot : public engine::Component {
     size_ = size;
     const auto s = static_cast<float>(size);
     grass_->transform.SetLocalScale({s, 1, s});
-    soil_->transform.SetLocalPosition({0, -2.5f, 0});
-    soil_->transform.SetLocalScale({s - 0.4f, 2, s - 0.4f});
   }
 
  private:
   engine::SceneObject* grass_ = nullptr;
-  engine::SceneObject* soil_ = nullptr;
   int size_ = -1;
 };
 
