@@ -919,17 +919,17 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
       gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     DrawMeshes(*camera, aspect, false);
-    // A software rasteriser's threads start drawing only when they are handed the work: handed
-    // the opaque meshes now (and the rest of the scene at the end), they draw while this thread
-    // goes on with the sky, what is seen through and the interface. A GPU takes no harm.
-    gl::Flush();
+    // The rest of the opaque meshes, now (and the rest of the scene at the end): a software
+    // rasteriser's threads draw them while this thread goes on with the sky, what is seen
+    // through and the interface.
+    Flush();
     // Behind everything but under what is seen through.
     if (first && sky_) DrawSky(sky_);
     first = false;
     DrawMeshes(*camera, aspect, true);
     DrawParticles(*camera, aspect);
   }
-  gl::Flush();
+  Flush();
 }
 
 // === drawing ===================================================================================
@@ -1064,6 +1064,20 @@ void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {
   ++drawCalls_;
 }
 
+void SceneRenderer::DrawOpaque(Bucket& b) {
+  DrawRun(b, 0, b.Count());
+  // A software rasteriser draws what it is handed in one go after this thread has set up all
+  // of it: handed the opaque meshes a few thousand triangles at a time, its threads draw the
+  // first while this one sets up the next. A GPU takes no harm.
+  unflushed_ += b.Count() * static_cast<std::size_t>(meshes_[static_cast<std::size_t>(b.key.mesh)].indexCount / 3);
+  if (unflushed_ >= kTrianglesAFlush) Flush();
+}
+
+void SceneRenderer::Flush() {
+  gl::Flush();
+  unflushed_ = 0;
+}
+
 void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect, bool translucent) {
   for (int i = 0; i < kMeshPrograms; ++i) {
     meshPrograms_[i].Use();
@@ -1083,7 +1097,7 @@ void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect, bool 
         for (auto b = it; b != end; ++b) {
           Bucket& bucket = buckets_[static_cast<std::size_t>(b->second)];
           if (!b->first.translucent && bucket.Count() > 0 && meshes_[static_cast<std::size_t>(b->first.mesh)].pass == pass)
-            DrawRun(bucket, 0, bucket.Count());
+            DrawOpaque(bucket);
         }
       it = end;
       continue;

@@ -179,6 +179,11 @@ class SceneRenderer {
   void DrawStrip(std::size_t index);
   void DrawMeshes(const engine::Camera& camera, float aspect, bool translucent);
   void DrawRun(Bucket& b, std::size_t first, std::size_t count);
+  // Draws a whole opaque bucket, and hands the GL what it was given once that comes to
+  // kTrianglesAFlush triangles.
+  void DrawOpaque(Bucket& b);
+  static constexpr std::size_t kTrianglesAFlush = 2000;
+  void Flush();
   void DrawParticles(const engine::Camera& camera, float aspect);
   void SetLights(const MeshUniforms& u, const engine::Camera& camera, float aspect);
 
@@ -227,6 +232,7 @@ class SceneRenderer {
   engine::Runtime* runtime_ = nullptr;
   float frameDt_ = 0;
   int instancesDrawn_ = 0, drawCalls_ = 0, uploads_ = 0;
+  std::size_t unflushed_ = 0;  // triangles of opaque meshes drawn since the last flush
 };
 
 }  // namespace platform
