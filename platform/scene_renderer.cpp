@@ -25,6 +25,10 @@ namespace {
 
 // === shaders ===================================================================================
 
+// How far a cloud drifts to and fro along its own x, and how far out a bird circles, in its
+// own units, as kMeshVs moves them: the culling allows for it.
+constexpr float kDrift = 8, kCircle = 6;
+
 // Vertex attribute slots, shared by the mesh and the figure programs.
 enum Slot : GLuint { kPos = 0, kNormal, kColour, kPart, kPaint, kRow0, kRow1, kRow2, kTint, kTool, kLegs, kArms, kPose };
 
@@ -435,6 +439,17 @@ int SceneRenderer::AddMesh(const MeshData& data, bool bevel, bool figure) {
   GpuMesh mesh;
   mesh.bevel = bevel;
   mesh.figure = figure;
+  // How far from its origin the mesh can reach wherever the vertex stage moves it: a drifting
+  // cloud or a circling bird by the whole drift or circle, a figure's limbs as they turn about
+  // hips and shoulders (within twice its size), leaves by their sway.
+  float far = 0;
+  for (const MeshVertex& v : data.vertices) {
+    float reach = v.position.Length();
+    if (!figure && v.paint > 0.5f) reach += v.paint < 1.5f ? kDrift : kCircle;
+    far = std::max(far, reach);
+    if (!figure) mesh.sway = std::max(mesh.sway, std::abs(v.part));
+  }
+  mesh.reach = figure ? 2 * far + 0.25f : far;
   mesh.indexCount = static_cast<GLsizei>(data.indices.size());
   gl::GenBuffers(1, &mesh.vbo);
   gl::BindBuffer(GL_ARRAY_BUFFER, mesh.vbo);
@@ -862,7 +877,7 @@ void SceneRenderer::Reorder(int bucket) {
 // === a frame ===================================================================================
 
 void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
-  instancesDrawn_ = drawCalls_ = uploads_ = 0;
+  instancesDrawn_ = drawCalls_ = uploads_ = instancesOutOfSight_ = 0;
   runtime_ = &runtime;
   engine::RenderRegistry& registry = runtime.renderables;
   frameDt_ = runtime.time.deltaTime;
@@ -1064,12 +1079,34 @@ void SceneRenderer::DrawRun(Bucket& b, std::size_t first, std::size_t count) {
   ++drawCalls_;
 }
 
+bool SceneRenderer::InSight(const Bucket& b, std::size_t i) const {
+  const float* m = &b.data[i * static_cast<std::size_t>(b.stride)];
+  const Vec3 centre{m[3], m[7], m[11]};
+  const float scale = std::max({Vec3{m[0], m[4], m[8]}.Length(), Vec3{m[1], m[5], m[9]}.Length(), Vec3{m[2], m[6], m[10]}.Length()});
+  const GpuMesh& mesh = meshes_[static_cast<std::size_t>(b.key.mesh)];
+  const float reach = scale * (mesh.reach + mesh.sway * 0.3f * wind_);
+  for (const auto& side : sight_)
+    if (side[0] * centre.x + side[1] * centre.y + side[2] * centre.z + side[3] < -reach) return false;
+  return true;
+}
+
 void SceneRenderer::DrawOpaque(Bucket& b) {
-  DrawRun(b, 0, b.Count());
+  // Runs of instances in sight: one draw for a bucket wholly in view, as most are.
+  for (std::size_t i = 0; i < b.Count();) {
+    if (!InSight(b, i)) {
+      ++instancesOutOfSight_;
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    while (end < b.Count() && InSight(b, end)) ++end;
+    DrawRun(b, i, end - i);
+    unflushed_ += (end - i) * static_cast<std::size_t>(meshes_[static_cast<std::size_t>(b.key.mesh)].indexCount / 3);
+    i = end;
+  }
   // A software rasteriser draws what it is handed in one go after this thread has set up all
   // of it: handed the opaque meshes a few thousand triangles at a time, its threads draw the
   // first while this one sets up the next. A GPU takes no harm.
-  unflushed_ += b.Count() * static_cast<std::size_t>(meshes_[static_cast<std::size_t>(b.key.mesh)].indexCount / 3);
   if (unflushed_ >= kTrianglesAFlush) Flush();
 }
 
@@ -1083,6 +1120,18 @@ void SceneRenderer::DrawMeshes(const engine::Camera& camera, float aspect, bool 
     meshPrograms_[i].Use();
     SetLights(meshUniforms_[i], camera, aspect);
   }
+  // The view's sides from its matrix: a point p is inside where row 3 + row k and row 3 - row k
+  // (k = 0, 1, 2) give p a positive distance; each plane normalised, so distances are in world units.
+  const Mat4 viewProj = camera.ProjectionMatrix(aspect) * camera.ViewMatrix();
+  for (int k = 0; k < 3; ++k)
+    for (int sign = 0; sign < 2; ++sign) {
+      float* side = sight_[2 * k + sign];
+      for (int col = 0; col < 4; ++col)
+        side[col] = viewProj.At(3, col) + (sign ? -1.0f : 1.0f) * viewProj.At(k, col);
+      const float length = Vec3{side[0], side[1], side[2]}.Length();
+      for (int col = 0; col < 4 && length > 0; ++col) side[col] /= length;
+    }
+  wind_ = sky_ ? sky_->wind : 1.0f;
   gl::Enable(GL_DEPTH_TEST);
   gl::DepthFunc(GL_LEQUAL);
   gl::Enable(GL_CULL_FACE);

@@ -71,6 +71,8 @@ class SceneRenderer {
   [[nodiscard]] int InstancesDrawn() const { return instancesDrawn_; }
   [[nodiscard]] int DrawCalls() const { return drawCalls_; }
   [[nodiscard]] int InstanceUploads() const { return uploads_; }
+  // Opaque instances the last Render left undrawn, being wholly out of the camera's view.
+  [[nodiscard]] int InstancesOutOfSight() const { return instancesOutOfSight_; }
   // What the last Render found, valid until the next: the camera the picture was drawn
   // through (nullptr when none) and the world texts to letter over it.
   [[nodiscard]] const engine::Camera* MainCamera() const { return cameras_.empty() ? nullptr : cameras_.front(); }
@@ -86,6 +88,8 @@ class SceneRenderer {
     bool figure = false;
     bool shared = false;  // a range of another mesh's buffers
     int pass = 0;         // opaque meshes are drawn by pass, in their layer
+    float reach = 0;      // the radius round its origin that holds it wherever it is moved
+    float sway = 0;       // how much its vertices sway with the wind, at most
   };
   static constexpr int kOpaquePasses = 3;
   struct BucketKey {
@@ -179,9 +183,14 @@ class SceneRenderer {
   void DrawStrip(std::size_t index);
   void DrawMeshes(const engine::Camera& camera, float aspect, bool translucent);
   void DrawRun(Bucket& b, std::size_t first, std::size_t count);
-  // Draws a whole opaque bucket, and hands the GL what it was given once that comes to
-  // kTrianglesAFlush triangles.
+  // Draws the instances of an opaque bucket that may be in sight (runs of them), and hands the
+  // GL what it was given once that comes to kTrianglesAFlush triangles.
   void DrawOpaque(Bucket& b);
+  // Whether instance `i` of `b` may be in sight: its reach is not wholly outside a side of the
+  // view (sight_, set by DrawMeshes).
+  [[nodiscard]] bool InSight(const Bucket& b, std::size_t i) const;
+  float sight_[6][4] = {};  // the view's six sides, as planes facing in
+  float wind_ = 1;
   static constexpr std::size_t kTrianglesAFlush = 2000;
   void Flush();
   void DrawParticles(const engine::Camera& camera, float aspect);
@@ -233,6 +242,7 @@ class SceneRenderer {
   float frameDt_ = 0;
   int instancesDrawn_ = 0, drawCalls_ = 0, uploads_ = 0;
   std::size_t unflushed_ = 0;  // triangles of opaque meshes drawn since the last flush
+  int instancesOutOfSight_ = 0;
 };
 
 }  // namespace platform

@@ -117,7 +117,7 @@ TEST_F(SceneRendererTest, AStillBlockIsUploadedOnceAndThenOnlyWhenItChanges) {
   // A gap between each two: a block beside another hides a face of it, and a change of the one
   // then bares or hides that face, which is a change of the other too.
   std::vector<MeshRenderer*> blocks;
-  for (int i = 0; i < 10; ++i) blocks.push_back(&Cube({static_cast<float>(2 * i) - 9, -2, -8}, Colour::White, true));
+  for (int i = 0; i < 10; ++i) blocks.push_back(&Cube({static_cast<float>(2 * i) - 9, -2, -20}, Colour::White, true));
   MeshRenderer& figure = Cube({0, 1, 0}, Colour::White);
   Render();
   EXPECT_EQ(renderer_.InstanceUploads(), 11);
@@ -142,10 +142,10 @@ TEST_F(SceneRendererTest, AStillBlockIsUploadedOnceAndThenOnlyWhenItChanges) {
 }
 
 TEST_F(SceneRendererTest, ACubeClosedInOnEverySideIsNotDrawnUntilANeighbourGoes) {
-  // A 3 x 3 x 3 heap, turned like the site, far below the camera's view: only the middle one is hidden.
+  // A 3 x 3 x 3 heap, turned like the site, in the camera's view: only the middle one is hidden.
   SceneObject& heap = scene().CreateObject("heap");
   heap.transform.SetLocalEulerAngles({0, 45, 0});
-  heap.transform.SetLocalPosition({0, -20, -30});
+  heap.transform.SetLocalPosition({0, -2, -12});
   MeshRenderer* above = nullptr;
   for (int x = -1; x <= 1; ++x)
     for (int y = -1; y <= 1; ++y)
@@ -201,6 +201,35 @@ TEST_F(SceneRendererTest, AFaceAgainstASolidNeighbourIsBaredWhenTheNeighbourIsDu
     Render();
     EXPECT_EQ(RedPixels(), 0) << "turned " << turn << ": the green block whole again";
     for (MeshRenderer* r : {&red, &green, &blue}) scene().Destroy(r->Owner());
+    runtime_.RunFrames(1, 1.0 / 60);
+  }
+}
+
+TEST_F(SceneRendererTest, WhatIsWhollyOutOfSightIsNotDrawn) {
+  // The camera looks down -z from z = 5 with a view 60 degrees high, as wide as high: at z = 0
+  // its view ends 2.9 units either side.
+  struct Case {
+    const char* what;
+    const char* mesh;
+    engine::Vec3 at;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"in the middle of the view", "cube", {0, 0, 0}, true},
+      {"behind the camera", "cube", {0, 0, 10}, false},
+      {"beside the view", "cube", {20, 0, 0}, false},
+      {"across the edge of the view", "cube", {3.2f, 0, 0}, true},
+      {"a cloud its drift can bring into view", "cloud", {7, 0, 0}, true},
+      {"a cloud farther out than it drifts", "cloud", {20, 0, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SceneObject& o = scene().CreateObject("thing");
+    o.transform.SetLocalPosition(c.at);
+    o.AddComponent<MeshRenderer>(c.mesh, Colour::White).SetStill(true);
+    Render();
+    EXPECT_EQ(renderer_.InstancesDrawn(), c.drawn ? 1 : 0) << c.what;
+    EXPECT_EQ(renderer_.InstancesOutOfSight(), c.drawn ? 0 : 1) << c.what;
+    scene().Destroy(o);
     runtime_.RunFrames(1, 1.0 / 60);
   }
 }
