@@ -1091,19 +1091,30 @@ bool SceneRenderer::InSight(const Bucket& b, std::size_t i) const {
 }
 
 void SceneRenderer::DrawOpaque(Bucket& b) {
-  // Runs of instances in sight: one draw for a bucket wholly in view, as most are.
+  // Runs of instances in sight: one draw for a bucket wholly in view, as most are. Those out of
+  // sight at either end of a run are left out; a gap between two runs only when it holds more
+  // triangles than a draw of its own costs.
+  const auto triangles = static_cast<std::size_t>(meshes_[static_cast<std::size_t>(b.key.mesh)].indexCount / 3);
+  std::size_t first = 0, end = 0;  // the run so far
   for (std::size_t i = 0; i < b.Count();) {
-    if (!InSight(b, i)) {
-      ++instancesOutOfSight_;
-      ++i;
+    if (InSight(b, i)) {
+      if (end == first) first = i;
+      end = ++i;
       continue;
     }
-    std::size_t end = i + 1;
-    while (end < b.Count() && InSight(b, end)) ++end;
-    DrawRun(b, i, end - i);
-    unflushed_ += (end - i) * static_cast<std::size_t>(meshes_[static_cast<std::size_t>(b.key.mesh)].indexCount / 3);
-    i = end;
+    std::size_t gap = i + 1;
+    while (gap < b.Count() && !InSight(b, gap)) ++gap;
+    if (end > first && gap < b.Count() && (gap - i) * triangles < kTrianglesADraw) {
+      i = gap;  // drawn through
+      continue;
+    }
+    instancesOutOfSight_ += static_cast<int>(gap - i);
+    if (end > first) DrawRun(b, first, end - first);
+    unflushed_ += (end - first) * triangles;
+    first = end = i = gap;
   }
+  if (end > first) DrawRun(b, first, end - first);
+  unflushed_ += (end - first) * triangles;
   // A software rasteriser draws what it is handed in one go after this thread has set up all
   // of it: handed the opaque meshes a few thousand triangles at a time, its threads draw the
   // first while this one sets up the next. A GPU takes no harm.

@@ -192,6 +192,8 @@ class SceneRenderer {
   float sight_[6][4] = {};  // the view's six sides, as planes facing in
   float wind_ = 1;
   static constexpr std::size_t kTrianglesAFlush = 2000;
+  // About what a software rasteriser's set-up of one more draw costs, in triangles.
+  static constexpr std::size_t kTrianglesADraw = 64;
   void Flush();
   void DrawParticles(const engine::Camera& camera, float aspect);
   void SetLights(const MeshUniforms& u, const engine::Camera& camera, float aspect);
