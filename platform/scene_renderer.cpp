@@ -934,9 +934,9 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
       gl::Clear(GL_DEPTH_BUFFER_BIT);
     }
     DrawMeshes(*camera, aspect, false);
-    // The rest of the opaque meshes, now (and the rest of the scene at the end): a software
-    // rasteriser's threads draw them while this thread goes on with the sky, what is seen
-    // through and the interface.
+    // The rest of the opaque meshes, now: a software rasteriser's threads draw them while this
+    // thread goes on with the sky, what is seen through and the interface, which go with the
+    // interface's own drawing when the picture is shown.
     Flush();
     // Behind everything but under what is seen through.
     if (first && sky_) DrawSky(sky_);
@@ -944,7 +944,6 @@ void SceneRenderer::Render(engine::Runtime& runtime, int width, int height) {
     DrawMeshes(*camera, aspect, true);
     DrawParticles(*camera, aspect);
   }
-  Flush();
 }
 
 // === drawing ===================================================================================
