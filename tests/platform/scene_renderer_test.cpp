@@ -234,6 +234,31 @@ TEST_F(SceneRendererTest, WhatIsWhollyOutOfSightIsNotDrawn) {
   }
 }
 
+TEST_F(SceneRendererTest, AFewUnseenInstancesBetweenSeenOnesAreDrawnThroughInOneDraw) {
+  // Three of a kind in one batch: in view, behind the camera, in view. A small mesh out of
+  // sight costs less than a second draw would, a large one more.
+  struct Case {
+    const char* mesh;
+    int drawn, outOfSight, draws;
+  };
+  for (const Case& c : {Case{"cube", 3, 0, 1}, Case{"tree", 2, 1, 2}}) {
+    std::vector<SceneObject*> things;
+    for (const engine::Vec3 at : {engine::Vec3{-1, 0, 0}, engine::Vec3{0, 0, 10}, engine::Vec3{1, 0, 0}}) {
+      SceneObject& o = scene().CreateObject("thing");
+      o.transform.SetLocalPosition(at);
+      o.transform.SetLocalScale({0.3f, 0.3f, 0.3f});
+      o.AddComponent<MeshRenderer>(c.mesh, Colour::White).SetStill(true);
+      things.push_back(&o);
+    }
+    Render();
+    EXPECT_EQ(renderer_.InstancesDrawn(), c.drawn) << c.mesh;
+    EXPECT_EQ(renderer_.InstancesOutOfSight(), c.outOfSight) << c.mesh;
+    EXPECT_EQ(renderer_.DrawCalls(), c.draws) << c.mesh;
+    for (SceneObject* o : things) scene().Destroy(*o);
+    runtime_.RunFrames(1, 1.0 / 60);
+  }
+}
+
 TEST_F(SceneRendererTest, TranslucentBlocksAreDrawnFromTheFarthest) {
   // The near one first in scene order: drawn in that order, the far one would be laid over it.
   Cube({0, 0, 2}, {0, 0, 1, 0.5f});
